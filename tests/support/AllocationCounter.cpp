@@ -1,0 +1,88 @@
+#include "support/AllocationCounter.h"
+
+#include <cstdlib>
+#include <new>
+
+namespace
+{
+thread_local bool counting = false;
+thread_local std::size_t count = 0;
+
+void* countedAllocate (std::size_t size, std::size_t alignment = 0)
+{
+    if (counting)
+        ++count;
+
+    if (size == 0)
+        size = 1;
+
+    void* p = nullptr;
+
+    if (alignment > alignof (std::max_align_t))
+    {
+        if (posix_memalign (&p, alignment, size) != 0)
+            p = nullptr;
+    }
+    else
+    {
+        p = std::malloc (size);
+    }
+
+    return p;
+}
+} // namespace
+
+namespace PelmoraTest
+{
+ScopedAllocationCounter::ScopedAllocationCounter()
+    : startCount (count), wasCounting (counting)
+{
+    counting = true;
+}
+
+ScopedAllocationCounter::~ScopedAllocationCounter() { counting = wasCounting; }
+
+std::size_t ScopedAllocationCounter::getCount() const noexcept { return count - startCount; }
+
+std::size_t allocationsOnThisThread() noexcept { return count; }
+} // namespace PelmoraTest
+
+void* operator new (std::size_t size)
+{
+    if (auto* p = countedAllocate (size))
+        return p;
+    throw std::bad_alloc();
+}
+
+void* operator new[] (std::size_t size)
+{
+    if (auto* p = countedAllocate (size))
+        return p;
+    throw std::bad_alloc();
+}
+
+void* operator new (std::size_t size, std::align_val_t alignment)
+{
+    if (auto* p = countedAllocate (size, static_cast<std::size_t> (alignment)))
+        return p;
+    throw std::bad_alloc();
+}
+
+void* operator new[] (std::size_t size, std::align_val_t alignment)
+{
+    if (auto* p = countedAllocate (size, static_cast<std::size_t> (alignment)))
+        return p;
+    throw std::bad_alloc();
+}
+
+void* operator new (std::size_t size, const std::nothrow_t&) noexcept { return countedAllocate (size); }
+void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept { return countedAllocate (size); }
+
+void operator delete (void* p) noexcept { std::free (p); }
+void operator delete[] (void* p) noexcept { std::free (p); }
+void operator delete (void* p, std::size_t) noexcept { std::free (p); }
+void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
+void operator delete (void* p, std::align_val_t) noexcept { std::free (p); }
+void operator delete[] (void* p, std::align_val_t) noexcept { std::free (p); }
+void operator delete (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
+void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }

@@ -1,0 +1,28 @@
+// Counts heap allocations made by the current thread while a ScopedAllocationCounter is alive.
+// The test binary replaces the global operator new/delete (AllocationCounter.cpp), so every
+// allocation through new, std containers or juce::HeapBlock is seen; malloc is counted too.
+#pragma once
+
+#include <cstddef>
+
+namespace PelmoraTest
+{
+/** Allocations seen on this thread since counting was switched on. */
+struct ScopedAllocationCounter
+{
+    ScopedAllocationCounter();
+    ~ScopedAllocationCounter();
+
+    std::size_t getCount() const noexcept;
+
+    ScopedAllocationCounter (const ScopedAllocationCounter&) = delete;
+    ScopedAllocationCounter& operator= (const ScopedAllocationCounter&) = delete;
+
+private:
+    std::size_t startCount;
+    bool wasCounting;
+};
+
+/** Total allocations counted on this thread while any counter was active. */
+std::size_t allocationsOnThisThread() noexcept;
+} // namespace PelmoraTest
