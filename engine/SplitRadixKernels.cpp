@@ -213,30 +213,23 @@ void stage2 (int n, float* a, const float* w) noexcept
 //==================================================================================================
 // Leaves
 
-template <bool avx>
 inline void leafKernel16 (float* a, const float* w, bool twisted) noexcept
 {
-    if (avx)
-        SplitRadixAvx::kernel16 (a, twisted);
-    else if (twisted)
+    if (twisted)
         kernel16b (a, w);
     else
         kernel16a (a, w);
 }
 
-template <bool avx>
 inline void leafKernel8 (float* a, const float* w, bool twisted) noexcept
 {
-    if (avx)
-        SplitRadixAvx::kernel8 (a, twisted);
-    else if (twisted)
+    if (twisted)
         kernel8b (a, w);
     else
         kernel8a (a, w);
 }
 
 // A leaf of 512 or 256 floats: stages of 128 (64) floats, then the 16- (8-) point kernels.
-template <bool avx>
 void leafImpl (int n, int isplt, float* a, int nw, const float* w) noexcept
 {
     const float* w16a = w + nw - 8;
@@ -245,106 +238,105 @@ void leafImpl (int n, int isplt, float* a, int nw, const float* w) noexcept
     if (n == 512)
     {
         stage1 (128, a, w + nw - 64);
-        leafKernel16<avx> (a, w16a, false);
-        leafKernel16<avx> (a + 32, w16b, true);
-        leafKernel16<avx> (a + 64, w16a, false);
-        leafKernel16<avx> (a + 96, w16a, false);
+        leafKernel16 (a, w16a, false);
+        leafKernel16 (a + 32, w16b, true);
+        leafKernel16 (a + 64, w16a, false);
+        leafKernel16 (a + 96, w16a, false);
         stage2 (128, a + 128, w + nw - 128);
-        leafKernel16<avx> (a + 128, w16a, false);
-        leafKernel16<avx> (a + 160, w16b, true);
-        leafKernel16<avx> (a + 192, w16a, false);
-        leafKernel16<avx> (a + 224, w16b, true);
+        leafKernel16 (a + 128, w16a, false);
+        leafKernel16 (a + 160, w16b, true);
+        leafKernel16 (a + 192, w16a, false);
+        leafKernel16 (a + 224, w16b, true);
         stage1 (128, a + 256, w + nw - 64);
-        leafKernel16<avx> (a + 256, w16a, false);
-        leafKernel16<avx> (a + 288, w16b, true);
-        leafKernel16<avx> (a + 320, w16a, false);
-        leafKernel16<avx> (a + 352, w16a, false);
+        leafKernel16 (a + 256, w16a, false);
+        leafKernel16 (a + 288, w16b, true);
+        leafKernel16 (a + 320, w16a, false);
+        leafKernel16 (a + 352, w16a, false);
 
         if (isplt != 0)
         {
             stage1 (128, a + 384, w + nw - 64);
-            leafKernel16<avx> (a + 480, w16a, false);
+            leafKernel16 (a + 480, w16a, false);
         }
         else
         {
             stage2 (128, a + 384, w + nw - 128);
-            leafKernel16<avx> (a + 480, w16b, true);
+            leafKernel16 (a + 480, w16b, true);
         }
 
-        leafKernel16<avx> (a + 384, w16a, false);
-        leafKernel16<avx> (a + 416, w16b, true);
-        leafKernel16<avx> (a + 448, w16a, false);
+        leafKernel16 (a + 384, w16a, false);
+        leafKernel16 (a + 416, w16b, true);
+        leafKernel16 (a + 448, w16a, false);
     }
     else
     {
         const float* w8 = w + nw - 8;
         stage1 (64, a, w + nw - 32);
-        leafKernel8<avx> (a, w8, false);
-        leafKernel8<avx> (a + 16, w8, true);
-        leafKernel8<avx> (a + 32, w8, false);
-        leafKernel8<avx> (a + 48, w8, false);
+        leafKernel8 (a, w8, false);
+        leafKernel8 (a + 16, w8, true);
+        leafKernel8 (a + 32, w8, false);
+        leafKernel8 (a + 48, w8, false);
         stage2 (64, a + 64, w + nw - 64);
-        leafKernel8<avx> (a + 64, w8, false);
-        leafKernel8<avx> (a + 80, w8, true);
-        leafKernel8<avx> (a + 96, w8, false);
-        leafKernel8<avx> (a + 112, w8, true);
+        leafKernel8 (a + 64, w8, false);
+        leafKernel8 (a + 80, w8, true);
+        leafKernel8 (a + 96, w8, false);
+        leafKernel8 (a + 112, w8, true);
         stage1 (64, a + 128, w + nw - 32);
-        leafKernel8<avx> (a + 128, w8, false);
-        leafKernel8<avx> (a + 144, w8, true);
-        leafKernel8<avx> (a + 160, w8, false);
-        leafKernel8<avx> (a + 176, w8, false);
+        leafKernel8 (a + 128, w8, false);
+        leafKernel8 (a + 144, w8, true);
+        leafKernel8 (a + 160, w8, false);
+        leafKernel8 (a + 176, w8, false);
 
         if (isplt != 0)
         {
             stage1 (64, a + 192, w + nw - 32);
-            leafKernel8<avx> (a + 240, w8, false);
+            leafKernel8 (a + 240, w8, false);
         }
         else
         {
             stage2 (64, a + 192, w + nw - 64);
-            leafKernel8<avx> (a + 240, w8, true);
+            leafKernel8 (a + 240, w8, true);
         }
 
-        leafKernel8<avx> (a + 192, w8, false);
-        leafKernel8<avx> (a + 208, w8, true);
-        leafKernel8<avx> (a + 224, w8, false);
+        leafKernel8 (a + 192, w8, false);
+        leafKernel8 (a + 208, w8, true);
+        leafKernel8 (a + 224, w8, false);
     }
 }
 
 void leaf (int n, int isplt, float* a, int nw, const float* w) noexcept
 {
     if (hasAvx2Fma())
-        leafImpl<true> (n, isplt, a, nw, w);
+        SplitRadixAvx::leaf (n, isplt != 0, a);
     else
-        leafImpl<false> (n, isplt, a, nw, w);
+        leafImpl (n, isplt, a, nw, w);
 }
 
 // Transforms of 64 and 128 floats after their first stage.
-template <bool avx>
 void smallBodyImpl (int n, float* a, int nw, const float* w) noexcept
 {
     if (n == 128)
     {
-        leafKernel16<avx> (a, w + nw - 8, false);
-        leafKernel16<avx> (a + 32, w + nw - 32, true);
-        leafKernel16<avx> (a + 64, w + nw - 8, false);
-        leafKernel16<avx> (a + 96, w + nw - 8, false);
+        leafKernel16 (a, w + nw - 8, false);
+        leafKernel16 (a + 32, w + nw - 32, true);
+        leafKernel16 (a + 64, w + nw - 8, false);
+        leafKernel16 (a + 96, w + nw - 8, false);
     }
     else
     {
-        leafKernel8<avx> (a, w + nw - 8, false);
-        leafKernel8<avx> (a + 16, w + nw - 8, true);
-        leafKernel8<avx> (a + 32, w + nw - 8, false);
-        leafKernel8<avx> (a + 48, w + nw - 8, false);
+        leafKernel8 (a, w + nw - 8, false);
+        leafKernel8 (a + 16, w + nw - 8, true);
+        leafKernel8 (a + 32, w + nw - 8, false);
+        leafKernel8 (a + 48, w + nw - 8, false);
     }
 }
 
 void smallBody (int n, float* a, int nw, const float* w) noexcept
 {
     if (hasAvx2Fma())
-        smallBodyImpl<true> (n, a, nw, w);
+        SplitRadixAvx::smallBody (n, a);
     else
-        smallBodyImpl<false> (n, a, nw, w);
+        smallBodyImpl (n, a, nw, w);
 }
 
 // Before leaf k (counted from 1) that ends at j: the stages of the blocks that start with it.
