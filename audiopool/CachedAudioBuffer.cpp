@@ -13,6 +13,8 @@ CachedAudioBuffer::CachedAudioBuffer (AudioPoolMemoryInfo* info, int owner, bool
 
 CachedAudioBuffer::~CachedAudioBuffer()
 {
+    notifyDeletion();
+
     const juce::ScopedLock sl (lock);
     parts.clear();
 }

@@ -7,13 +7,15 @@
 #include "audiopool/AudioPoolStatus.h"
 #include "audiopool/CachedAudioPart.h"
 #include "gui/EvenSplit.h"
+#include "gui/DeletionBroadcaster.h"
 #include <juce_events/juce_events.h>
 
 namespace QxLib
 {
 struct AudioPoolMemoryInfo;
 
-class CachedAudioBuffer : public juce::ChangeBroadcaster
+class CachedAudioBuffer : public juce::ChangeBroadcaster,
+                          public DeletionBroadcaster
 {
 public:
     CachedAudioBuffer (AudioPoolMemoryInfo* memoryInfo, int ownerId, bool thumbnailsWanted,

@@ -18,6 +18,8 @@ CachedAudioPart::CachedAudioPart (int start, int lengthInSamples, int channels, 
 
 CachedAudioPart::~CachedAudioPart()
 {
+    notifyDeletion();
+
     const juce::ScopedWriteLock sl (partLock);
 
     if (memoryInfo != nullptr)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "audiopool/AudioSliceLoaderThread.h"
+#include "gui/DeletionBroadcaster.h"
 #include <juce_events/juce_events.h>
 #include <juce_graphics/juce_graphics.h>
 #include <memory>
@@ -14,7 +15,8 @@ struct AudioPoolMemoryInfo;
 class AudioSampleBufferQx;
 class AudioThumbnailQx;
 
-class CachedAudioPart : public juce::ChangeBroadcaster
+class CachedAudioPart : public juce::ChangeBroadcaster,
+                        public DeletionBroadcaster
 {
 public:
     /** 0 nothing to load, 1 only the thumbnail is missing, 2 samples are needed. */

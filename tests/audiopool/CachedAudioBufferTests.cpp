@@ -289,3 +289,15 @@ TEST_F (CachedAudioBufferTest, FailedReadsLeavePartsUnloaded)
     EXPECT_EQ (buffer->getMaxLoadNeed(), 2);
     EXPECT_EQ (info.loadedBytes.load(), 0);
 }
+
+TEST_F (CachedAudioBufferTest, WatchersLearnWhenBufferAndPartsDie)
+{
+    auto buffer = makeBuffer (true);
+    ASSERT_EQ (buffer->open (makeWav ("watched.wav", 1, 1000)), QxLib::audioPoolOpened);
+    QxLib::DeletionChecker bufferChecker (buffer.get());
+    QxLib::DeletionChecker partChecker (buffer->getPart (0));
+    EXPECT_TRUE (bufferChecker.isValid());
+    buffer.reset();
+    EXPECT_FALSE (bufferChecker.isValid());
+    EXPECT_FALSE (partChecker.isValid());
+}
