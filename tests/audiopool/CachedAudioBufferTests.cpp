@@ -301,3 +301,29 @@ TEST_F (CachedAudioBufferTest, WatchersLearnWhenBufferAndPartsDie)
     EXPECT_FALSE (bufferChecker.isValid());
     EXPECT_FALSE (partChecker.isValid());
 }
+
+TEST_F (CachedAudioBufferTest, LoaderThreadLoadsListedPartsUpToItsLimit)
+{
+    const auto path = makeWav ("threaded.wav", 2, 3 * L);
+    auto buffer = makeBuffer (true);
+    ASSERT_EQ (buffer->open (path), QxLib::audioPoolOpened);
+
+    {
+        QxLib::AudioSliceLoaderThread loader (path, nullptr, 2);
+
+        for (int i = 0; i < 3; ++i)
+            loader.addPart (buffer->getPart (i));
+
+        loader.startAndWait (10000, 1000);
+        EXPECT_EQ (loader.getNumPartsLoaded(), 2);
+        EXPECT_EQ (loader.getReaderState(), nullptr) << "the thread releases its reader";
+    }
+
+    EXPECT_TRUE (buffer->getPart (0)->isLoaded());
+    EXPECT_TRUE (buffer->getPart (1)->isLoaded());
+    EXPECT_FALSE (buffer->getPart (2)->isLoaded());
+
+    juce::AudioBuffer<float> destination (1, 10);
+    EXPECT_TRUE (buffer->read (1, L + 5, 10, destination, 0, 0, true, 0));
+    EXPECT_EQ (destination.getSample (0, 0), ramp (1, L + 5));
+}
