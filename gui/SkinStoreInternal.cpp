@@ -86,7 +86,8 @@ void SkinStoreInternal::notifyColoursChanged()
         juce::LookAndFeel::getDefaultLookAndFeel().setColour (binding.frameworkColourId,
                                                               getColour (binding.id, juce::Colour (0xff008000), true));
 
-    startTimer (500);
+    lastChangeTime = juce::Time::getMillisecondCounter();
+    startTimer (repaintDelayMs);
 }
 
 void SkinStoreInternal::addColourBinding (int frameworkColourId, const juce::Identifier& id)
@@ -111,6 +112,16 @@ void SkinStoreInternal::addColourBinding (int frameworkColourId, const juce::Ide
 
 void SkinStoreInternal::timerCallback()
 {
+    // The framework's timer may fire early (it neither always resets a running countdown nor
+    // starts a new one exactly), so wait on until the last change is really 500 ms old.
+    const auto sinceLastChange = (int) (juce::Time::getMillisecondCounter() - lastChangeTime);
+
+    if (sinceLastChange < repaintDelayMs)
+    {
+        startTimer (repaintDelayMs - sinceLastChange);
+        return;
+    }
+
     stopTimer();
     ++numRepaintPasses;
     auto& desktop = juce::Desktop::getInstance();

@@ -127,6 +127,8 @@ private:
     juce::OwnedArray<SkinColourEntry> entries;
     juce::OwnedArray<SkinPresetStore> presetStores;
     juce::Array<Binding> bindings;
+    static constexpr int repaintDelayMs = 500;
+    juce::uint32 lastChangeTime = 0;
     int numRepaintPasses = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SkinStoreInternal)
