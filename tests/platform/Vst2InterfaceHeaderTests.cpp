@@ -38,7 +38,8 @@ std::vector<Row> layoutRows()
 {
 #define PELMORA_OFFSET_ROW(type, member, offset) { "offsetof (" #type ", " #member ")", (long long) offsetof (Vst2::type, member), offset },
 #define PELMORA_SIZE_ROW(type, size) { "sizeof (" #type ")", (long long) sizeof (Vst2::type), size },
-    return { PELMORA_VST2_PUBLISHED_OFFSETS (PELMORA_OFFSET_ROW) PELMORA_VST2_PUBLISHED_SIZES (PELMORA_SIZE_ROW) };
+    return { PELMORA_VST2_PUBLISHED_OFFSETS (PELMORA_OFFSET_ROW) PELMORA_VST2_PUBLISHED_CHUNK_OFFSETS (PELMORA_OFFSET_ROW)
+             PELMORA_VST2_PUBLISHED_SIZES (PELMORA_SIZE_ROW) };
 #undef PELMORA_OFFSET_ROW
 #undef PELMORA_SIZE_ROW
 }

@@ -107,8 +107,11 @@
     X (VstSpeakerArrangement, speakers, 8) \
     X (fxBank, chunkMagic, 0) X (fxBank, byteSize, 4) X (fxBank, fxMagic, 8) X (fxBank, version, 12) \
     X (fxBank, fxID, 16) X (fxBank, fxVersion, 20) X (fxBank, numPrograms, 24) X (fxBank, currentProgram, 28) \
-    X (fxBank, content.data.size, 156) X (fxBank, content.data.chunk, 160) \
-    X (fxProgram, numParams, 24) X (fxProgram, prgName, 28) X (fxProgram, content.data.size, 56)
+    X (fxProgram, numParams, 24) X (fxProgram, prgName, 28)
+
+// X (structure, nested member, byte offset): where an opaque chunk sits in a bank or program
+#define PELMORA_VST2_PUBLISHED_CHUNK_OFFSETS(X) \
+    X (fxBank, content.data.size, 156) X (fxBank, content.data.chunk, 160) X (fxProgram, content.data.size, 56)
 
 // X (structure, size in bytes)
 #define PELMORA_VST2_PUBLISHED_SIZES(X) \
