@@ -6,6 +6,7 @@
 #include "filterdesign/PoleZeroLayout.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <type_traits>
 
 namespace Dsp
