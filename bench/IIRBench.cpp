@@ -8,6 +8,7 @@
 #include "filterdesign/ButterworthDesign.h"
 #include "filterdesign/FilterDesign.h"
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -51,12 +52,21 @@ struct Buffers
     Sample* pointers[numChannels];
 };
 
-void setCounters (benchmark::State& state)
+// The wall time of the timed loop divided by the samples of all channels it filtered.
+struct NsPerSampleCounter
 {
-    const auto samplesPerChannel = (double) state.iterations() * blockSize;
-    state.counters["ns/sample/ch"] = benchmark::Counter (samplesPerChannel * numChannels * 1e-9,
-                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
+    explicit NsPerSampleCounter (benchmark::State& s) : state (s) {}
+
+    ~NsPerSampleCounter()
+    {
+        const std::chrono::duration<double, std::nano> elapsed = std::chrono::steady_clock::now() - start;
+        const auto samples = (double) state.iterations() * blockSize * numChannels;
+        state.counters["ns_per_sample_per_channel"] = samples > 0 ? elapsed.count() / samples : 0.0;
+    }
+
+    benchmark::State& state;
+    const std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+};
 
 template <typename Sample>
 void dspFilterDesign (benchmark::State& state)
@@ -64,13 +74,14 @@ void dspFilterDesign (benchmark::State& state)
     auto filter = makeFilter();
     Buffers<Sample> buffers;
 
+    NsPerSampleCounter counter (state);
+
     for (auto _ : state)
     {
         filter->process (blockSize, numChannels, buffers.pointers);
         benchmark::ClobberMemory();
     }
 
-    setCounters (state);
 }
 
 // The same biquads as the library's design, one juce::dsp::IIR::Filter per stage and channel.
@@ -97,6 +108,7 @@ void juceIIRCascade (benchmark::State& state)
         f.prepare (spec);
 
     Buffers<Sample> buffers;
+    NsPerSampleCounter counter (state);
 
     for (auto _ : state)
     {
@@ -112,7 +124,6 @@ void juceIIRCascade (benchmark::State& state)
         benchmark::ClobberMemory();
     }
 
-    setCounters (state);
 }
 } // namespace
 
