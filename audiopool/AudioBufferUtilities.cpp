@@ -309,7 +309,7 @@ juce::ValueTree storeAudioBufferToTree (const juce::AudioBuffer<float>& buffer,
     const size_t channelBytes = (size_t) numSamples * sizeof (float);
     juce::MemoryBlock block ((size_t) numChannels * channelBytes, true);
 
-    if (! buffer.hasBeenCleared())
+    if (channelBytes > 0 && ! buffer.hasBeenCleared())
         for (int ch = 0; ch < numChannels; ++ch)
             std::memcpy (static_cast<char*> (block.getData()) + (size_t) ch * channelBytes, buffer.getReadPointer (ch), channelBytes);
 
@@ -339,7 +339,7 @@ std::unique_ptr<juce::AudioBuffer<float>> readAudioBufferFromTree (juce::ValueTr
     auto buffer = std::make_unique<juce::AudioBuffer<float>> (numChannels, numSamples);
     const size_t channelBytes = (size_t) numSamples * sizeof (float);
 
-    for (int ch = 0; ch < numChannels; ++ch)
+    for (int ch = 0; ch < numChannels && channelBytes > 0; ++ch)
         std::memcpy (buffer->getWritePointer (ch), static_cast<const char*> (block.getData()) + (size_t) ch * channelBytes, channelBytes);
 
     return buffer;
