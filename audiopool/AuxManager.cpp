@@ -108,9 +108,31 @@ void AuxManagerIntern<T>::removeStale()
         if (auto* send = sends.getObjectPointerUnchecked (i); send == nullptr || send->getReferenceCount() <= 1)
             sends.remove (i);
 
+    // A linked receiver is also referenced by its send's list; those references do not keep it.
     for (int i = receivers.size(); --i >= 0;)
-        if (auto* receiver = receivers.getObjectPointerUnchecked (i); receiver == nullptr || receiver->getReferenceCount() <= 1)
+    {
+        auto* receiver = receivers.getObjectPointerUnchecked (i);
+
+        if (receiver == nullptr)
+        {
             receivers.remove (i);
+            continue;
+        }
+
+        int holders = 1;
+
+        for (auto* send : sends)
+            if (send->hasReceiver (receiver))
+                ++holders;
+
+        if (receiver->getReferenceCount() > holders)
+            continue;
+
+        for (auto* send : sends)
+            send->removeReceiver (receiver);
+
+        receivers.remove (i);
+    }
 
     sends.minimiseStorageOverheads();
     receivers.minimiseStorageOverheads();

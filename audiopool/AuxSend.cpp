@@ -141,6 +141,20 @@ int AuxSend<T>::getNumReceivers() const
 }
 
 template <typename T>
+bool AuxSend<T>::hasReceiver (const AuxReceiver<T>* receiver) const
+{
+    const juce::ScopedLock sl (bufferLock);
+    return receivers.contains (receiver);
+}
+
+template <typename T>
+void AuxSend<T>::removeReceiver (AuxReceiver<T>* receiver)
+{
+    const juce::ScopedLock sl (bufferLock);
+    receivers.removeObject (receiver);
+}
+
+template <typename T>
 void AuxSend<T>::reshapeReceiverRings()
 {
     for (auto* receiver : receivers)

@@ -90,6 +90,8 @@ public:
     void setReceivers (const juce::ReferenceCountedArray<AuxReceiver<T>>& newReceivers);
 
     int getNumReceivers() const;
+    bool hasReceiver (const AuxReceiver<T>* receiver) const;
+    void removeReceiver (AuxReceiver<T>* receiver);
 
     /** Audio thread: under the buffer lock, writes the block into every linked receiver's ring
         that has room for all of it. Allocates nothing. */
