@@ -1,0 +1,61 @@
+# Shared by setup.sh and run-tests.sh: Debian packages, compiler cache and the CMake build.
+# Sourced, not run.
+
+PELMORA_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+# Everything the build, the tests, the benchmarks and the test host need on a fresh Debian 12.
+PELMORA_PACKAGES=(
+    g++ cmake ninja-build pkgconf ccache
+    juce-modules-source
+    libgtest-dev libbenchmark-dev
+    libmpg123-dev libzita-convolver-dev libfftw3-dev
+    xvfb xauth libgl1-mesa-dri x11-apps imagemagick
+    fonts-dejavu-core lame
+    lsp-plugins-vst dragonfly-reverb-vst dpf-plugins-vst
+)
+
+pelmora_log() { printf '\033[1m[pelmora]\033[0m %s\n' "$*" >&2; }
+
+pelmora_missing_packages() {
+    local p missing=()
+    for p in "${PELMORA_PACKAGES[@]}"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    done
+    echo "${missing[@]:-}"
+}
+
+pelmora_install_packages() {
+    local missing
+    missing="$(pelmora_missing_packages)"
+    if [ -z "${missing// /}" ]; then
+        return 0
+    fi
+    pelmora_log "installing Debian packages: $missing"
+    local sudo=""
+    if [ "$(id -u)" != 0 ]; then sudo="sudo"; fi
+    export DEBIAN_FRONTEND=noninteractive
+    $sudo apt-get update -qq
+    # shellcheck disable=SC2086
+    $sudo apt-get install -y -qq --no-install-recommends $missing
+}
+
+pelmora_ccache_env() {
+    # JUCE's __DATE__/__TIME__ and the checkout folder would otherwise defeat the cache.
+    export CCACHE_SLOPPINESS=time_macros
+    export CCACHE_BASEDIR="$PELMORA_ROOT"
+    export CCACHE_NOHASHDIR=1
+    export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
+}
+
+# pelmora_build <build dir> [extra cmake arguments...]
+pelmora_build() {
+    local dir="$1"; shift
+    pelmora_ccache_env
+    cmake -S "$PELMORA_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@" >"$dir.configure.log" 2>&1 \
+        || { cat "$dir.configure.log"; return 1; }
+    cmake --build "$dir" --parallel "$(nproc)"
+}
+
+pelmora_vst3_bundle() { echo "$1/Pelmora_artefacts/Release/VST3/Pelmora.vst3"; }
+pelmora_vst2_library() { echo "$1/Pelmora_artefacts/Release/VST/Pelmora.so"; }
+pelmora_host() { echo "$1/tools/PelmoraHost_artefacts/Release/PelmoraHost"; }
