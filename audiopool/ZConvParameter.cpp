@@ -1,23 +1,23 @@
 #include "audiopool/ZConvParameter.h"
 
+#include <array>
+#include <utility>
+
 namespace QxLib
 {
 namespace
 {
-struct ChildNames
+/** The six matrices with their persisted names, in the stored order. */
+std::array<std::pair<juce::Identifier, RestoreableObject*>, 6> childrenOf (ZConvParameter& p)
 {
-    juce::Identifier matrix { "matrix" };
-    juce::Identifier looseConnectionsInput { "looseConnectionsInput" };
-    juce::Identifier looseConnectionsOutput { "looseConnectionsOutput" };
-    juce::Identifier outputRerouting { "outputRerouting" };
-    juce::Identifier inputRerouting { "inputRerouting" };
-    juce::Identifier removedConnections { "removedConnections" };
-};
-
-const ChildNames& childNames()
-{
-    static const ChildNames names;
-    return names;
+    static const juce::Identifier names[] = { "matrix", "looseConnectionsInput", "looseConnectionsOutput",
+                                              "outputRerouting", "inputRerouting", "removedConnections" };
+    return { { { names[0], &p.matrix },
+               { names[1], &p.looseConnectionsInput },
+               { names[2], &p.looseConnectionsOutput },
+               { names[3], &p.outputRerouting },
+               { names[4], &p.inputRerouting },
+               { names[5], &p.removedConnections } } };
 }
 } // namespace
 
@@ -55,24 +55,14 @@ juce::Identifier ZConvParameter::getTypeName() const
 
 void ZConvParameter::storeState()
 {
-    const auto& names = childNames();
-    storeChild (names.matrix, matrix);
-    storeChild (names.looseConnectionsInput, looseConnectionsInput);
-    storeChild (names.looseConnectionsOutput, looseConnectionsOutput);
-    storeChild (names.outputRerouting, outputRerouting);
-    storeChild (names.inputRerouting, inputRerouting);
-    storeChild (names.removedConnections, removedConnections);
+    for (auto& [name, child] : childrenOf (*this))
+        storeChild (name, *child);
 }
 
 void ZConvParameter::restoreState()
 {
-    const auto& names = childNames();
-    restoreChild (names.matrix, matrix);
-    restoreChild (names.looseConnectionsInput, looseConnectionsInput);
-    restoreChild (names.looseConnectionsOutput, looseConnectionsOutput);
-    restoreChild (names.outputRerouting, outputRerouting);
-    restoreChild (names.inputRerouting, inputRerouting);
-    restoreChild (names.removedConnections, removedConnections);
+    for (auto& [name, child] : childrenOf (*this))
+        restoreChild (name, *child);
 }
 
 void ZConvParameter::trimAll()
