@@ -707,6 +707,89 @@ ZCONV_AVX2 void conjugate (int n, float* a) noexcept
     for (int i = 0; i < n; i += 8)
         store (a + i, conjugate (load (a + i)));
 }
+
+namespace
+{
+// Transposes four vectors of four complex values (as 64-bit lanes).
+ZCONV_AVX2 inline void transpose4 (__m256d& r0, __m256d& r1, __m256d& r2, __m256d& r3) noexcept
+{
+    const __m256d t0 = _mm256_unpacklo_pd (r0, r1), t1 = _mm256_unpackhi_pd (r0, r1);
+    const __m256d t2 = _mm256_unpacklo_pd (r2, r3), t3 = _mm256_unpackhi_pd (r2, r3);
+    r0 = _mm256_permute2f128_pd (t0, t2, 0x20);
+    r1 = _mm256_permute2f128_pd (t1, t3, 0x20);
+    r2 = _mm256_permute2f128_pd (t0, t2, 0x31);
+    r3 = _mm256_permute2f128_pd (t1, t3, 0x31);
+}
+
+// The 16 points (h, m, l) of middle index m, h and l of two bits each, as four vectors V_h of
+// consecutive points, turned into the vectors W_j that belong at (j, rev m, .): W_j[i] = V_rev(i)[rev(j)].
+ZCONV_AVX2 inline void loadReversedBlock (const float* a, int stride, int offset, __m256d w[4]) noexcept
+{
+    for (int h = 0; h < 4; ++h)
+        w[h] = _mm256_castps_pd (load (a + offset + h * stride));
+
+    // Rows in the order V0, V2, V1, V3; the transposed rows T0..T3 are W0, W2, W1, W3.
+    transpose4 (w[0], w[2], w[1], w[3]);
+}
+
+template <bool conj>
+ZCONV_AVX2 inline void storeBlock (float* a, int stride, int offset, const __m256d w[4]) noexcept
+{
+    for (int j = 0; j < 4; ++j)
+    {
+        const __m256 v = _mm256_castpd_ps (w[j]);
+        store (a + offset + j * stride, conj ? conjugate (v) : v);
+    }
+}
+
+template <bool conj>
+ZCONV_AVX2 inline void bitReverseImpl (int n, float* a) noexcept
+{
+    const int points = n / 2;
+    const int stride = n / 4;           // floats between the quarters (h)
+    const int middles = points / 16;    // middle indexes m
+    int reversedMiddle = 0;
+
+    for (int m = 0; m < middles; ++m)
+    {
+        if (m <= reversedMiddle)
+        {
+            __m256d first[4], second[4];
+            loadReversedBlock (a, stride, 8 * m, first);
+
+            if (m == reversedMiddle)
+            {
+                storeBlock<conj> (a, stride, 8 * m, first);
+            }
+            else
+            {
+                loadReversedBlock (a, stride, 8 * reversedMiddle, second);
+                storeBlock<conj> (a, stride, 8 * reversedMiddle, first);
+                storeBlock<conj> (a, stride, 8 * m, second);
+            }
+        }
+
+        // Next reversed middle index.
+        int bit = middles >> 1;
+
+        while (bit > 0 && (reversedMiddle & bit) != 0)
+        {
+            reversedMiddle ^= bit;
+            bit >>= 1;
+        }
+
+        reversedMiddle |= bit;
+    }
+}
+} // namespace
+
+ZCONV_AVX2 void bitReverse (int n, float* a, bool conjugate) noexcept
+{
+    if (conjugate)
+        bitReverseImpl<true> (n, a);
+    else
+        bitReverseImpl<false> (n, a);
+}
 } // namespace SplitRadixAvx
 } // namespace ZCONVOLUTION4
 
@@ -720,6 +803,7 @@ void firstStage (int, float*, const float*, bool) noexcept {}
 void stage1 (int, float*, const float*) noexcept {}
 void stage2 (int, float*, const float*) noexcept {}
 void conjugate (int, float*) noexcept {}
+void bitReverse (int, float*, bool) noexcept {}
 void leaf (int, bool, float*) noexcept {}
 void smallBody (int, float*) noexcept {}
 void toBlocks (float*, int) noexcept {}

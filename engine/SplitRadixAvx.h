@@ -27,6 +27,9 @@ namespace SplitRadixAvx
     void packSecond (float* x, const float* y, int n) noexcept;
     void unpackSecond (const float* x, float* y, int n) noexcept;
 
+    /** Bit reversal of the n / 2 complex points (n >= 64), conjugating them when `conjugate`. */
+    void bitReverse (int n, float* a, bool conjugate) noexcept;
+
     /** Negates the imaginary parts of n / 2 interleaved complex values (n a multiple of 8). */
     void conjugate (int n, float* a) noexcept;
 } // namespace SplitRadixAvx

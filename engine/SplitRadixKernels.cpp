@@ -612,6 +612,12 @@ inline void swapComplex (float* a, int i, int j) noexcept
 
 void bitReverse (int n, const int* ip, float* a, bool conjugate) noexcept
 {
+    if (n >= 64 && hasAvx2Fma())
+    {
+        SplitRadixAvx::bitReverse (n, a, conjugate);
+        return;
+    }
+
     int m = 1, l = n >> 2;
 
     for (; l > 8; l >>= 2)
