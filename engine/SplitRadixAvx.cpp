@@ -248,7 +248,7 @@ LeafConstants makeLeafConstants() noexcept
 
 const LeafConstants leafConstants = makeLeafConstants();
 
-// Stage twiddles of the small stage sizes (64 to 512 floats), four positions per group.
+// Stage twiddles of the smaller stage sizes (64 to 2048 floats), four positions per group.
 struct GroupTwiddles
 {
     alignas (32) float w1r[8];
@@ -259,8 +259,8 @@ struct GroupTwiddles
 
 struct StageConstants
 {
-    GroupTwiddles plain[16 + 8 + 4 + 2];     // per size 512, 256, 128, 64: W1 = e^(i t), W3 = e^(3 i t)
-    GroupTwiddles twisted[2 * (4 + 2)];      // sizes 128 and 64: (W1, W3) and (V1, V3) per group
+    GroupTwiddles plain[64 + 32 + 16 + 8 + 4 + 2]; // sizes 2048 .. 64: W1 = e^(i t), W3 = e^(3 i t)
+    GroupTwiddles twisted[2 * (16 + 8 + 4 + 2)]; // sizes 512 .. 64: (W1, W3) and (V1, V3) per group
 };
 
 void setLane (GroupTwiddles& g, int lane, double angle1, double angle3) noexcept
@@ -272,15 +272,36 @@ void setLane (GroupTwiddles& g, int lane, double angle1, double angle3) noexcept
 }
 
 // Offsets of each size's groups in StageConstants::plain and ::twisted.
-int plainOffset (int n) noexcept { return n == 512 ? 0 : n == 256 ? 16 : n == 128 ? 24 : 28; }
-int twistedOffset (int n) noexcept { return n == 128 ? 0 : 8; }
+constexpr int largestConstantStage = 2048;
+
+int plainOffset (int n) noexcept
+{
+    // Groups of size s: s / 32; sizes from the largest down.
+    int offset = 0;
+
+    for (int size = largestConstantStage; size > n; size >>= 1)
+        offset += size / 32;
+
+    return offset;
+}
+constexpr int largestTwistedConstantStage = 512;
+
+int twistedOffset (int n) noexcept
+{
+    int offset = 0;
+
+    for (int size = largestTwistedConstantStage; size > n; size >>= 1)
+        offset += size / 16;
+
+    return offset;
+}
 
 StageConstants makeStageConstants() noexcept
 {
     StageConstants c;
     const double pi = 3.14159265358979323846;
 
-    for (int n : { 512, 256, 128, 64 })
+    for (int n = largestConstantStage; n >= 64; n >>= 1)
     {
         const int points = n / 2, quarter = n / 8;
 
@@ -291,7 +312,7 @@ StageConstants makeStageConstants() noexcept
         }
     }
 
-    for (int n : { 128, 64 })
+    for (int n = largestTwistedConstantStage; n >= 64; n >>= 1)
     {
         const int points = n / 2, quarter = n / 8;
 
@@ -338,7 +359,7 @@ ZCONV_AVX2 inline void stage1Impl (int n, float* a, const float* w) noexcept
     const int quarter = n >> 3;  // positions per quarter
     const int half = quarter / 2;
 
-    if (n <= 512)
+    if (n <= largestConstantStage)
     {
         const GroupTwiddles* groups = stageConstants.plain + plainOffset (n);
 
@@ -378,7 +399,7 @@ ZCONV_AVX2 inline void stage2Impl (int n, float* a, const float* w) noexcept
     const int quarter = n >> 3;
     const int half = quarter / 2;
 
-    if (n <= 128)
+    if (n <= largestTwistedConstantStage)
     {
         const GroupTwiddles* groups = stageConstants.twisted + twistedOffset (n);
 
@@ -419,7 +440,7 @@ ZCONV_AVX2 inline void firstStageImpl (int n, float* a, const float* w) noexcept
     const int m = n >> 2;
     const int quarter = n >> 3;
     const int half = quarter / 2;
-    if (n <= 512)
+    if (n <= largestConstantStage)
     {
         const GroupTwiddles* groups = stageConstants.plain + plainOffset (n);
 

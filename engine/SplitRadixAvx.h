@@ -1,6 +1,6 @@
 // AVX2/FMA versions of SplitRadixFFT's radix-4 stages (internal to the engine). They compute the
 // same stages as the scalar code, four complex points per vector, and are only called when
-// hasAvx2Fma() is true and the stage has at least 64 floats. Stages of up to 512 floats and the
+// hasAvx2Fma() is true and the stage has at least 64 floats. Stages of up to 2048 floats and the
 // leaves use twiddle constants of their own instead of the table.
 #pragma once
 
