@@ -3,8 +3,8 @@
 #include "engine/CpuFeatures.h"
 
 #if defined(__x86_64__) || defined(__i386__)
- #include <immintrin.h>
- #define ZCONV_X86 1
+#include <immintrin.h>
+#define ZCONV_X86 1
 #endif
 
 namespace ZCONVOLUTION4

@@ -2,11 +2,11 @@
 
 #if defined(__x86_64__) || defined(__i386__)
 
- #include <cmath>
- #include <initializer_list>
- #include <immintrin.h>
+#include <cmath>
+#include <immintrin.h>
+#include <initializer_list>
 
- #define ZCONV_AVX2 __attribute__ ((target ("avx2,fma")))
+#define ZCONV_AVX2 __attribute__ ((target ("avx2,fma")))
 
 namespace ZCONVOLUTION4
 {
@@ -52,8 +52,14 @@ ZCONV_AVX2 inline __m128 mirrored (const float* quad) noexcept
     return _mm_xor_ps (_mm_shuffle_ps (q, q, _MM_SHUFFLE (2, 3, 0, 1)), _mm_set_ps (-0.0f, 0.0f, 0.0f, 0.0f));
 }
 
-ZCONV_AVX2 inline __m256 load (const float* p) noexcept { return _mm256_loadu_ps (p); }
-ZCONV_AVX2 inline void store (float* p, __m256 v) noexcept { _mm256_storeu_ps (p, v); }
+ZCONV_AVX2 inline __m256 load (const float* p) noexcept
+{
+    return _mm256_loadu_ps (p);
+}
+ZCONV_AVX2 inline void store (float* p, __m256 v) noexcept
+{
+    _mm256_storeu_ps (p, v);
+}
 
 // i x for four interleaved complex values.
 ZCONV_AVX2 inline __m256 timesI (__m256 x) noexcept
@@ -206,10 +212,10 @@ struct Spread
 
 struct LeafConstants
 {
-    Spread w16[3];       // e^(2 pi i k l / 16) for k = 1, 2, 3 and lanes l = 0..3
-    Spread twist32[4];   // e^(2 pi i j / 32) for j = 4v + l
-    Spread w8;           // e^(2 pi i l / 8)
-    Spread twist16[2];   // e^(2 pi i j / 16) for j = 4v + l
+    Spread w16[3];     // e^(2 pi i k l / 16) for k = 1, 2, 3 and lanes l = 0..3
+    Spread twist32[4]; // e^(2 pi i j / 32) for j = 4v + l
+    Spread w8;         // e^(2 pi i l / 8)
+    Spread twist16[2]; // e^(2 pi i j / 16) for j = 4v + l
 };
 
 Spread makeSpread (double step, int first) noexcept
@@ -260,7 +266,7 @@ struct GroupTwiddles
 struct StageConstants
 {
     GroupTwiddles plain[64 + 32 + 16 + 8 + 4 + 2]; // sizes 2048 .. 64: W1 = e^(i t), W3 = e^(3 i t)
-    GroupTwiddles twisted[2 * (16 + 8 + 4 + 2)]; // sizes 512 .. 64: (W1, W3) and (V1, V3) per group
+    GroupTwiddles twisted[2 * (16 + 8 + 4 + 2)];   // sizes 512 .. 64: (W1, W3) and (V1, V3) per group
 };
 
 void setLane (GroupTwiddles& g, int lane, double angle1, double angle3) noexcept
@@ -355,8 +361,8 @@ ZCONV_AVX2 inline __m256 transform4 (__m256 v) noexcept
 
 ZCONV_AVX2 inline void stage1Impl (int n, float* a, const float* w) noexcept
 {
-    const int m = n >> 2;        // floats per quarter
-    const int quarter = n >> 3;  // positions per quarter
+    const int m = n >> 2;       // floats per quarter
+    const int quarter = n >> 3; // positions per quarter
     const int half = quarter / 2;
 
     if (n <= largestConstantStage)
@@ -604,9 +610,18 @@ ZCONV_AVX2 void firstStage (int n, float* a, const float* w, bool conjugateInput
         firstStageImpl<false> (n, a, w);
 }
 
-ZCONV_AVX2 void stage1 (int n, float* a, const float* w) noexcept { stage1Impl (n, a, w); }
-ZCONV_AVX2 void stage2 (int n, float* a, const float* w) noexcept { stage2Impl (n, a, w); }
-ZCONV_AVX2 void leaf (int n, bool plainLast, float* a) noexcept { leafImpl (n, plainLast, a); }
+ZCONV_AVX2 void stage1 (int n, float* a, const float* w) noexcept
+{
+    stage1Impl (n, a, w);
+}
+ZCONV_AVX2 void stage2 (int n, float* a, const float* w) noexcept
+{
+    stage2Impl (n, a, w);
+}
+ZCONV_AVX2 void leaf (int n, bool plainLast, float* a) noexcept
+{
+    leafImpl (n, plainLast, a);
+}
 
 ZCONV_AVX2 void smallBody (int n, float* a) noexcept
 {
@@ -767,8 +782,8 @@ template <bool conj>
 ZCONV_AVX2 inline void bitReverseImpl (int n, float* a) noexcept
 {
     const int points = n / 2;
-    const int stride = n / 4;           // floats between the quarters (h)
-    const int middles = points / 16;    // middle indexes m
+    const int stride = n / 4;        // floats between the quarters (h)
+    const int middles = points / 16; // middle indexes m
     int reversedMiddle = 0;
 
     for (int m = 0; m < middles; ++m)

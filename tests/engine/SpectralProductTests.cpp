@@ -21,8 +21,7 @@ TEST (SpectralProduct, MultipliesSplitBlocksComplexWise)
     };
 
     // Block counts around the two-block vector step, on the wide and the fallback path.
-    for (auto [wide, blocks] : { std::pair { true, 1 }, { true, 2 }, { true, 3 }, { true, 4 }, { true, 7 }, { true, 129 },
-                                 { false, 1 }, { false, 3 }, { false, 129 } })
+    for (auto [wide, blocks] : { std::pair { true, 1 }, { true, 2 }, { true, 3 }, { true, 4 }, { true, 7 }, { true, 129 }, { false, 1 }, { false, 3 }, { false, 129 } })
     {
         ScopedWidePath path (wide);
         SCOPED_TRACE (testing::Message() << "blocks " << blocks << (wide ? " wide" : " fallback"));
