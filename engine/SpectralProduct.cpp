@@ -1,4 +1,5 @@
 #include "engine/SpectralProduct.h"
+#include "engine/CpuFeatures.h"
 
 #if defined(__x86_64__) || defined(__i386__) || defined(_M_X64)
  #define ZCONV_X86 1
@@ -280,11 +281,6 @@ ZCONV_AVX2 void multiplySumAvx2 (const float* const* a, const float* const* b, i
     }
 }
 
-bool cpuHasAvx2Fma() noexcept
-{
-    static const bool has = (__builtin_cpu_init(), true) && __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma");
-    return has;
-}
 #endif
 } // namespace
 
@@ -305,7 +301,7 @@ bool SpectralProduct::isSupported (Implementation impl) noexcept
 {
 #if ZCONV_X86
     if (impl == Implementation::avx2)
-        return cpuHasAvx2Fma();
+        return hasAvx2Fma();
     return true;
 #else
     return impl == Implementation::scalar;
