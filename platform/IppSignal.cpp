@@ -78,6 +78,17 @@ Layout complexLayout (int order) noexcept
     return layoutFor (points >= 2 ? 2 * points : 0, 0);
 }
 
+/** Only the specification needs memory: the tables are built in place and no work memory is used. */
+FFTSizes sizesFor (int order, bool isReal) noexcept
+{
+    FFTSizes sizes;
+
+    if (orderInRange (order))
+        sizes.specSize = (isReal ? realLayout (order) : complexLayout (order)).totalBytes();
+
+    return sizes;
+}
+
 template <typename SpecType>
 SpecType* initialise (int order, void* specBuffer, bool isReal) noexcept
 {
@@ -167,12 +178,7 @@ bool isInitialised() noexcept
 //==================================================================================================
 FFTSizes getRealFFTSizes (int order) noexcept
 {
-    FFTSizes sizes;
-
-    if (orderInRange (order))
-        sizes.specSize = realLayout (order).totalBytes();
-
-    return sizes;
+    return sizesFor (order, true);
 }
 
 RealFFTSpec* initRealFFT (int order, void* specBuffer, void*) noexcept
@@ -285,12 +291,7 @@ void realInverseInPlace (float* a, const RealFFTSpec* spec, void*) noexcept
 //==================================================================================================
 FFTSizes getComplexFFTSizes (int order) noexcept
 {
-    FFTSizes sizes;
-
-    if (orderInRange (order))
-        sizes.specSize = complexLayout (order).totalBytes();
-
-    return sizes;
+    return sizesFor (order, false);
 }
 
 ComplexFFTSpec* initComplexFFT (int order, void* specBuffer, void*) noexcept
