@@ -1,3 +1,4 @@
+#include "engine/CpuFeatures.h"
 #include "engine/MemoryManager.h"
 #include "engine/SpectralProduct.h"
 
@@ -6,16 +7,25 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <utility>
 
 using ZCONVOLUTION4::MemoryManager;
 using ZCONVOLUTION4::SpectralProduct;
 
 TEST (SpectralProduct, MultipliesSplitBlocksComplexWise)
 {
-    // Block counts around the two-block vector step.
-    for (int blocks : { 1, 2, 3, 4, 7, 129 })
+    struct ScopedWidePath
     {
-        SCOPED_TRACE (blocks);
+        explicit ScopedWidePath (bool allowed) { ZCONVOLUTION4::setAvx2FmaAllowed (allowed); }
+        ~ScopedWidePath() { ZCONVOLUTION4::setAvx2FmaAllowed (true); }
+    };
+
+    // Block counts around the two-block vector step, on the wide and the fallback path.
+    for (auto [wide, blocks] : { std::pair { true, 1 }, { true, 2 }, { true, 3 }, { true, 4 }, { true, 7 }, { true, 129 },
+                                 { false, 1 }, { false, 3 }, { false, 129 } })
+    {
+        ScopedWidePath path (wide);
+        SCOPED_TRACE (testing::Message() << "blocks " << blocks << (wide ? " wide" : " fallback"));
         MemoryManager memory;
         const int floats = 8 * blocks;
         auto* a = static_cast<float*> (memory.allocate (floats * 4, "a"));
