@@ -52,8 +52,9 @@ pelmora_ccache_env() {
 pelmora_build() {
     local dir="$1"; shift
     pelmora_ccache_env
-    cmake -S "$PELMORA_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@" >"$dir.configure.log" 2>&1 \
-        || { cat "$dir.configure.log"; return 1; }
+    mkdir -p "$dir"
+    cmake -S "$PELMORA_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@" >"$dir/configure.log" 2>&1 \
+        || { cat "$dir/configure.log"; return 1; }
     local targets=()
     for t in ${PELMORA_BUILD_TARGETS:-}; do targets+=(--target "$t"); done
     cmake --build "$dir" --parallel "$(nproc)" "${targets[@]}"
