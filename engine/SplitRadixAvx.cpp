@@ -746,26 +746,29 @@ ZCONV_AVX2 void conjugate (int n, float* a) noexcept
 
 namespace
 {
-// Transposes four vectors of four complex values (as 64-bit lanes).
-ZCONV_AVX2 inline void transpose4 (__m256d& r0, __m256d& r1, __m256d& r2, __m256d& r3) noexcept
+// The 16 points (h, m, l) of middle index m, h and l of two bits each: V_h holds the four
+// consecutive points (h, m, 0..3). They belong at (j, rev m, .) as W_j[i] = V_rev(i)[rev(j)],
+// a transpose of the rows V0, V2, V1, V3 whose rows T0..T3 are W0, W2, W1, W3. Halves are
+// loaded into place, so that only in-lane shuffles remain.
+ZCONV_AVX2 inline __m256d halves (const float* low, const float* high) noexcept
 {
-    const __m256d t0 = _mm256_unpacklo_pd (r0, r1), t1 = _mm256_unpackhi_pd (r0, r1);
-    const __m256d t2 = _mm256_unpacklo_pd (r2, r3), t3 = _mm256_unpackhi_pd (r2, r3);
-    r0 = _mm256_permute2f128_pd (t0, t2, 0x20);
-    r1 = _mm256_permute2f128_pd (t1, t3, 0x20);
-    r2 = _mm256_permute2f128_pd (t0, t2, 0x31);
-    r3 = _mm256_permute2f128_pd (t1, t3, 0x31);
+    return _mm256_insertf128_pd (_mm256_castpd128_pd256 (_mm_loadu_pd (reinterpret_cast<const double*> (low))),
+                                 _mm_loadu_pd (reinterpret_cast<const double*> (high)),
+                                 1);
 }
 
-// The 16 points (h, m, l) of middle index m, h and l of two bits each, as four vectors V_h of
-// consecutive points, turned into the vectors W_j that belong at (j, rev m, .): W_j[i] = V_rev(i)[rev(j)].
 ZCONV_AVX2 inline void loadReversedBlock (const float* a, int stride, int offset, __m256d w[4]) noexcept
 {
-    for (int h = 0; h < 4; ++h)
-        w[h] = _mm256_castps_pd (load (a + offset + h * stride));
-
-    // Rows in the order V0, V2, V1, V3; the transposed rows T0..T3 are W0, W2, W1, W3.
-    transpose4 (w[0], w[2], w[1], w[3]);
+    const float* v0 = a + offset;
+    const float* v1 = v0 + stride;
+    const float* v2 = v1 + stride;
+    const float* v3 = v2 + stride;
+    const __m256d lowA = halves (v0, v1), lowB = halves (v2, v3);
+    const __m256d highA = halves (v0 + 4, v1 + 4), highB = halves (v2 + 4, v3 + 4);
+    w[0] = _mm256_unpacklo_pd (lowA, lowB);
+    w[2] = _mm256_unpackhi_pd (lowA, lowB);
+    w[1] = _mm256_unpacklo_pd (highA, highB);
+    w[3] = _mm256_unpackhi_pd (highA, highB);
 }
 
 template <bool conj>
