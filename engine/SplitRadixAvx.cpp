@@ -528,74 +528,41 @@ ZCONV_AVX2 inline void kernel8Impl (float* a) noexcept
     store (a + 8, transform4 (multiply (_mm256_sub_ps (v0, v1), c.w8)));
 }
 
-// A leaf of 512 or 256 floats: stages of 128 (64) floats, then the 16- (8-) point kernels.
-ZCONV_AVX2 inline void leafImpl (int n, bool plainLast, float* a) noexcept
+// The kernel of one block of a leaf of n floats.
+template <int n, bool twisted>
+ZCONV_AVX2 inline void blockKernel (float* a) noexcept
 {
-    if (n == 512)
-    {
-        stage1Impl (128, a, nullptr);
-        kernel16Impl<false> (a);
-        kernel16Impl<true> (a + 32);
-        kernel16Impl<false> (a + 64);
-        kernel16Impl<false> (a + 96);
-        stage2Impl (128, a + 128, nullptr);
-        kernel16Impl<false> (a + 128);
-        kernel16Impl<true> (a + 160);
-        kernel16Impl<false> (a + 192);
-        kernel16Impl<true> (a + 224);
-        stage1Impl (128, a + 256, nullptr);
-        kernel16Impl<false> (a + 256);
-        kernel16Impl<true> (a + 288);
-        kernel16Impl<false> (a + 320);
-        kernel16Impl<false> (a + 352);
-
-        if (plainLast)
-        {
-            stage1Impl (128, a + 384, nullptr);
-            kernel16Impl<false> (a + 480);
-        }
-        else
-        {
-            stage2Impl (128, a + 384, nullptr);
-            kernel16Impl<true> (a + 480);
-        }
-
-        kernel16Impl<false> (a + 384);
-        kernel16Impl<true> (a + 416);
-        kernel16Impl<false> (a + 448);
-    }
+    if constexpr (n == 512)
+        kernel16Impl<twisted> (a);
     else
+        kernel8Impl<twisted> (a);
+}
+
+// A leaf of 512 or 256 floats, in the order of the fallback (SplitRadixKernels.cpp): per quarter
+// its stage, then the kernels of its four blocks.
+template <int n>
+ZCONV_AVX2 inline void leafImpl (bool plainLast, float* a) noexcept
+{
+    constexpr int quarter = n / 4, block = n / 16;
+
+    for (int s = 0; s < 4; ++s)
     {
-        stage1Impl (64, a, nullptr);
-        kernel8Impl<false> (a);
-        kernel8Impl<true> (a + 16);
-        kernel8Impl<false> (a + 32);
-        kernel8Impl<false> (a + 48);
-        stage2Impl (64, a + 64, nullptr);
-        kernel8Impl<false> (a + 64);
-        kernel8Impl<true> (a + 80);
-        kernel8Impl<false> (a + 96);
-        kernel8Impl<true> (a + 112);
-        stage1Impl (64, a + 128, nullptr);
-        kernel8Impl<false> (a + 128);
-        kernel8Impl<true> (a + 144);
-        kernel8Impl<false> (a + 160);
-        kernel8Impl<false> (a + 176);
+        const bool twisted = s == 1 || (s == 3 && ! plainLast);
+        float* sub = a + s * quarter;
 
-        if (plainLast)
-        {
-            stage1Impl (64, a + 192, nullptr);
-            kernel8Impl<false> (a + 240);
-        }
+        if (twisted)
+            stage2Impl (quarter, sub, nullptr);
         else
-        {
-            stage2Impl (64, a + 192, nullptr);
-            kernel8Impl<true> (a + 240);
-        }
+            stage1Impl (quarter, sub, nullptr);
 
-        kernel8Impl<false> (a + 192);
-        kernel8Impl<true> (a + 208);
-        kernel8Impl<false> (a + 224);
+        blockKernel<n, false> (sub);
+        blockKernel<n, true> (sub + block);
+        blockKernel<n, false> (sub + 2 * block);
+
+        if (twisted)
+            blockKernel<n, true> (sub + 3 * block);
+        else
+            blockKernel<n, false> (sub + 3 * block);
     }
 }
 } // namespace
@@ -618,9 +585,13 @@ ZCONV_AVX2 void stage2 (int n, float* a, const float* w) noexcept
 {
     stage2Impl (n, a, w);
 }
+
 ZCONV_AVX2 void leaf (int n, bool plainLast, float* a) noexcept
 {
-    leafImpl (n, plainLast, a);
+    if (n == 512)
+        leafImpl<512> (plainLast, a);
+    else
+        leafImpl<256> (plainLast, a);
 }
 
 ZCONV_AVX2 void smallBody (int n, float* a) noexcept

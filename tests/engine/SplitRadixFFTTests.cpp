@@ -104,54 +104,31 @@ double maxAbs (const std::vector<float>& values)
 //==================================================================================================
 // Core complex transforms
 
-TEST (SplitRadixFFT, ForwardMatchesDoublePrecisionDft)
+TEST (SplitRadixFFT, TransformsMatchDoublePrecisionDft)
 {
+    // The naive reference is quadratic, hence sizes up to 4096 floats.
+    const int sizes[] = { 4, 8, 16, 32, 64, 128, 256, 512, 1024, 2048, 4096 };
+
     for (bool vectorPath : bothPaths)
     {
-        SCOPED_TRACE (vectorPath ? "vector path" : "fallback path");
         ScopedVectorPath path (vectorPath);
 
-        for (int n : allSizes)
+        for (int sign : { -1, 1 })
         {
-            if (n > 4096)
-                continue; // the naive reference is quadratic
-
-            SCOPED_TRACE (n);
-            FFTFixture f (n);
-            auto data = randomFloats (n, (unsigned) n);
-            const auto reference = naiveDft (data, -1);
-            f.fft.forward (data.data());
-            const double tolerance = 2e-6 * std::sqrt ((double) n) * std::log2 ((double) n) + 1e-6;
-
-            for (int k = 0; k < n / 2; ++k)
+            for (int n : sizes)
             {
-                ASSERT_NEAR (data[(size_t) (2 * k)], reference[(size_t) k].real(), tolerance) << "bin " << k;
-                ASSERT_NEAR (data[(size_t) (2 * k + 1)], reference[(size_t) k].imag(), tolerance) << "bin " << k;
-            }
-        }
-    }
-}
+                SCOPED_TRACE (testing::Message() << (vectorPath ? "vector path" : "fallback path") << " sign " << sign << " n " << n);
+                FFTFixture f (n);
+                auto data = randomFloats (n, (unsigned) (n + sign));
+                const auto reference = naiveDft (data, sign);
+                f.fft.transform (data.data(), sign);
+                const double tolerance = 2e-6 * std::sqrt ((double) n) * std::log2 ((double) n) + 1e-6;
 
-TEST (SplitRadixFFT, InverseMatchesDoublePrecisionDft)
-{
-    for (bool vectorPath : bothPaths)
-    {
-        SCOPED_TRACE (vectorPath ? "vector path" : "fallback path");
-        ScopedVectorPath path (vectorPath);
-
-        for (int n : { 4, 8, 16, 32, 64, 128, 512, 1024, 2048 })
-        {
-            SCOPED_TRACE (n);
-            FFTFixture f (n);
-            auto data = randomFloats (n, 77u + (unsigned) n);
-            const auto reference = naiveDft (data, +1);
-            f.fft.inverse (data.data());
-            const double tolerance = 2e-6 * std::sqrt ((double) n) * std::log2 ((double) n) + 1e-6;
-
-            for (int k = 0; k < n / 2; ++k)
-            {
-                ASSERT_NEAR (data[(size_t) (2 * k)], reference[(size_t) k].real(), tolerance) << "bin " << k;
-                ASSERT_NEAR (data[(size_t) (2 * k + 1)], reference[(size_t) k].imag(), tolerance) << "bin " << k;
+                for (int k = 0; k < n / 2; ++k)
+                {
+                    ASSERT_NEAR (data[(size_t) (2 * k)], reference[(size_t) k].real(), tolerance) << "bin " << k;
+                    ASSERT_NEAR (data[(size_t) (2 * k + 1)], reference[(size_t) k].imag(), tolerance) << "bin " << k;
+                }
             }
         }
     }
