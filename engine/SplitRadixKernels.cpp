@@ -43,6 +43,29 @@ void makeBitReversalTable (int nw, int* ip) noexcept
 //==================================================================================================
 // Scalar stages (positive exponent)
 
+// The radix-4 butterfly of the plain stages at float offset j, quarters m floats apart; the input's
+// imaginary parts are multiplied by s (-1 conjugates the input).
+inline void plainButterfly (float* a, int j, int m, float s, float w1r, float w1i, float w3r, float w3i) noexcept
+{
+    const int j1 = j + m, j2 = j1 + m, j3 = j2 + m;
+    const float a0i = s * a[j + 1], a1i = s * a[j1 + 1], a2i = s * a[j2 + 1], a3i = s * a[j3 + 1];
+    const float x0r = a[j] + a[j2], x0i = a0i + a2i;
+    const float x1r = a[j] - a[j2], x1i = a0i - a2i;
+    const float x2r = a[j1] + a[j3], x2i = a1i + a3i;
+    const float x3r = a[j1] - a[j3], x3i = a1i - a3i;
+    a[j] = x0r + x2r;
+    a[j + 1] = x0i + x2i;
+    a[j1] = x0r - x2r;
+    a[j1 + 1] = x0i - x2i;
+    float yr = x1r - x3i, yi = x1i + x3r;
+    a[j2] = w1r * yr - w1i * yi;
+    a[j2 + 1] = w1r * yi + w1i * yr;
+    yr = x1r + x3i;
+    yi = x1i - x3r;
+    a[j3] = w3r * yr + w3i * yi;
+    a[j3 + 1] = w3r * yi - w3i * yr;
+}
+
 // The first stage interpolates the twiddles it needs from the table of half its size.
 void firstStageScalar (int n, float* a, const float* w, bool conj) noexcept
 {
@@ -51,25 +74,7 @@ void firstStageScalar (int n, float* a, const float* w, bool conj) noexcept
     const int m = 2 * mh;
 
     auto butterfly = [&] (int j, float w1r, float w1i, float w3r, float w3i)
-    {
-        const int j1 = j + m, j2 = j1 + m, j3 = j2 + m;
-        const float a0i = s * a[j + 1], a1i = s * a[j1 + 1], a2i = s * a[j2 + 1], a3i = s * a[j3 + 1];
-        const float x0r = a[j] + a[j2], x0i = a0i + a2i;
-        const float x1r = a[j] - a[j2], x1i = a0i - a2i;
-        const float x2r = a[j1] + a[j3], x2i = a1i + a3i;
-        const float x3r = a[j1] - a[j3], x3i = a1i - a3i;
-        a[j] = x0r + x2r;
-        a[j + 1] = x0i + x2i;
-        a[j1] = x0r - x2r;
-        a[j1 + 1] = x0i - x2i;
-        float yr = x1r - x3i, yi = x1i + x3r;
-        a[j2] = w1r * yr - w1i * yi;
-        a[j2 + 1] = w1r * yi + w1i * yr;
-        yr = x1r + x3i;
-        yi = x1i - x3r;
-        a[j3] = w3r * yr + w3i * yi;
-        a[j3 + 1] = w3r * yi - w3i * yr;
-    };
+    { plainButterfly (a, j, m, s, w1r, w1i, w3r, w3i); };
 
     butterfly (0, 1.0f, 0.0f, 1.0f, 0.0f);
 
@@ -110,24 +115,7 @@ void stage1Scalar (int n, float* a, const float* w) noexcept
     const int m = 2 * mh;
 
     auto butterfly = [&] (int j, float w1r, float w1i, float w3r, float w3i)
-    {
-        const int j1 = j + m, j2 = j1 + m, j3 = j2 + m;
-        const float x0r = a[j] + a[j2], x0i = a[j + 1] + a[j2 + 1];
-        const float x1r = a[j] - a[j2], x1i = a[j + 1] - a[j2 + 1];
-        const float x2r = a[j1] + a[j3], x2i = a[j1 + 1] + a[j3 + 1];
-        const float x3r = a[j1] - a[j3], x3i = a[j1 + 1] - a[j3 + 1];
-        a[j] = x0r + x2r;
-        a[j + 1] = x0i + x2i;
-        a[j1] = x0r - x2r;
-        a[j1 + 1] = x0i - x2i;
-        float yr = x1r - x3i, yi = x1i + x3r;
-        a[j2] = w1r * yr - w1i * yi;
-        a[j2 + 1] = w1r * yi + w1i * yr;
-        yr = x1r + x3i;
-        yi = x1i - x3r;
-        a[j3] = w3r * yr + w3i * yi;
-        a[j3 + 1] = w3r * yi - w3i * yr;
-    };
+    { plainButterfly (a, j, m, 1.0f, w1r, w1i, w3r, w3i); };
 
     butterfly (0, 1.0f, 0.0f, 1.0f, 0.0f);
     const float wn4r = w[1];
