@@ -677,6 +677,117 @@ ZCONV_AVX2 void split (float* z, float* b, int n) noexcept
     b[points + 1] = 0.0f;
 }
 
+namespace
+{
+// Bin k of the split of a packed spectrum z (M points), with the arithmetic of split's vector loop.
+inline void splitBin (const float* z, int points, int k, float* a, float* b) noexcept
+{
+    const int mirror = (points - k) & (points - 1);
+    const float zkr = z[2 * k], zki = z[2 * k + 1], zmr = z[2 * mirror], zmi = z[2 * mirror + 1];
+    a[0] = 0.5f * (zkr + zmr);
+    a[1] = 0.5f * (zki + -zmi);
+    b[0] = 0.5f * (zki - -zmi);
+    b[1] = 0.5f * -(zkr - zmr);
+}
+} // namespace
+
+ZCONV_AVX2 void splitToBlocks (float* x, float* y, int n) noexcept
+{
+    const int points = n / 2, last = points / 8;
+    const __m256 half = _mm256_set1_ps (0.5f);
+    const __m256 signs = _mm256_setr_ps (0.0f, -0.0f, 0.0f, -0.0f, 0.0f, -0.0f, 0.0f, -0.0f);
+    const __m256i order = _mm256_setr_epi32 (0, 2, 4, 6, 1, 3, 5, 7);
+
+    // Block 0 (bin 0 passes its parts through) and the last block (bin M/2 and the three raw bins
+    // after it, as split leaves them) in scalar code.
+    float first[2][8], final[2][8];
+    first[0][0] = x[0];
+    first[0][1] = 0.0f;
+    first[1][0] = x[1];
+    first[1][1] = 0.0f;
+
+    for (int k = 1; k < 4; ++k)
+        splitBin (x, points, k, first[0] + 2 * k, first[1] + 2 * k);
+
+    splitBin (x, points, points / 2, final[0], final[1]);
+    final[0][1] = 0.0f;
+    final[1][1] = 0.0f;
+
+    for (int i = 2; i < 8; ++i)
+    {
+        final[0][i] = x[points + i];
+        final[1][i] = y[points + i];
+    }
+
+    for (int b = 1; b < last; ++b)
+    {
+        const int k = 4 * b;
+        const __m256 zk = load (x + 2 * k);
+        const __m256 conjM = conjugate (reversed (load (x + 2 * (points - k - 3))));
+        const __m256 s = _mm256_sub_ps (zk, conjM);
+        store (x + 8 * b, _mm256_permutevar8x32_ps (_mm256_mul_ps (half, _mm256_add_ps (zk, conjM)), order));
+        store (y + 8 * b, _mm256_permutevar8x32_ps (_mm256_mul_ps (half, _mm256_xor_ps (_mm256_permute_ps (s, _MM_SHUFFLE (2, 3, 0, 1)), signs)), order));
+    }
+
+    store (x, _mm256_permutevar8x32_ps (_mm256_loadu_ps (first[0]), order));
+    store (y, _mm256_permutevar8x32_ps (_mm256_loadu_ps (first[1]), order));
+    store (x + 8 * last, _mm256_permutevar8x32_ps (_mm256_loadu_ps (final[0]), order));
+    store (y + 8 * last, _mm256_permutevar8x32_ps (_mm256_loadu_ps (final[1]), order));
+}
+
+ZCONV_AVX2 void expandJoin (float* x, float* y, int n) noexcept
+{
+    const int points = n / 2, last = points / 8;
+    const __m256i order = _mm256_setr_epi32 (0, 4, 1, 5, 2, 6, 3, 7);
+
+    // Bin M/2 first: the mirrored bins below overwrite the rest of its block.
+    const float halfA = x[points], halfB = y[points], halfBi = y[points + 4];
+
+    // Block 0: bin 0 carries B's real part as its imaginary part and has no mirror.
+    float a[8], b[8];
+
+    for (int i = 0; i < 8; ++i)
+    {
+        a[i] = x[i];
+        b[i] = y[i];
+    }
+
+    x[0] = a[0];
+    x[1] = b[0];
+    y[0] = b[0];
+    y[1] = b[4];
+
+    for (int k = 1; k < 4; ++k)
+    {
+        const float ar = a[k], ai = a[4 + k], br = b[k], bi = b[4 + k];
+        x[2 * k] = ar + -bi;
+        x[2 * k + 1] = ai + br;
+        y[2 * k] = br;
+        y[2 * k + 1] = bi;
+        x[2 * (points - k)] = ar + -(-bi);
+        x[2 * (points - k) + 1] = -ai + br;
+        y[2 * (points - k)] = br;
+        y[2 * (points - k) + 1] = -bi;
+    }
+
+    for (int block = 1; block < last; ++block)
+    {
+        const __m256 va = _mm256_permutevar8x32_ps (load (x + 8 * block), order);
+        const __m256 vb = _mm256_permutevar8x32_ps (load (y + 8 * block), order);
+        store (x + 8 * block, _mm256_add_ps (va, timesI (vb)));
+        store (y + 8 * block, vb);
+        const __m256 ma = conjugate (va), mb = conjugate (vb);
+        const int mirror = points - 4 * block - 3;
+        store (x + 2 * mirror, reversed (_mm256_add_ps (ma, timesI (mb))));
+        store (y + 2 * mirror, reversed (mb));
+    }
+
+    x[points] = halfA;
+    x[points + 1] = halfB;
+    y[points] = halfB;
+    y[points + 1] = halfBi;
+}
+
 ZCONV_AVX2 void join (float* a, const float* b, int n) noexcept
 {
     const int points = n / 2;
@@ -820,6 +931,8 @@ void toBlocks (float*, int) noexcept {}
 void expand (float*, int) noexcept {}
 void split (float*, float*, int) noexcept {}
 void join (float*, const float*, int) noexcept {}
+void splitToBlocks (float*, float*, int) noexcept {}
+void expandJoin (float*, float*, int) noexcept {}
 void packSecond (float*, const float*, int) noexcept {}
 void unpackSecond (const float*, float*, int) noexcept {}
 } // namespace SplitRadixAvx

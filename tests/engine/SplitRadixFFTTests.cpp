@@ -472,7 +472,7 @@ TEST (SplitRadixFFT, SteppedCompositesAreBitIdenticalToWholeOnes)
         SCOPED_TRACE (vectorPath ? "vector path" : "fallback path");
         ScopedVectorPath path (vectorPath);
 
-        for (int n : { 256, 1024, 2048, 4096, 8192, 16384, 32768 })
+        for (int n : { 64, 128, 256, 512, 1024, 2048, 4096, 8192, 16384, 32768 })
         {
             for (int sign : { -1, 1 })
             {
