@@ -103,6 +103,16 @@ public:
                                           bool isMouseOver, bool isMouseDragging) override;
 
 protected:
+    /** A button's background: the colour's saturation follows the keyboard focus, highlighting
+        contrasts it by 0.1, a disabled button is half transparent. */
+    void drawButtonBackgroundShape (juce::Graphics& g, juce::Button& button, const juce::Colour& colour,
+                                    bool highlighted, bool pressed, bool outlined, float cornerSize);
+
+    /** Both parts of a combo box as shaded shapes inset by `inset` pixels, plus the arrow when the
+        box is enabled. */
+    void drawComboBoxShapes (juce::Graphics& g, int width, int height, bool isButtonDown, int buttonX, int buttonY,
+                             int buttonW, int buttonH, juce::ComboBox& box, float inset, bool outlined);
+
     /** The Lab lightening of the shaded painters: the colour's Lab lightness moved by 100 offset,
         blended towards white past the top. */
     static juce::Colour lightened (juce::Colour colour, float offset);
