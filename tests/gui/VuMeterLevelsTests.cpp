@@ -213,6 +213,7 @@ TEST (VuMeterLevels, ReaderOnAnotherThreadSeesWholeValues)
     std::thread audio ([&]
     {
         juce::AudioBuffer<float> buffer (4, 64);
+        buffer.clear();
 
         for (int b = 0; b < 3000; ++b)
         {
