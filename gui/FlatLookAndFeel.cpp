@@ -17,11 +17,6 @@ using juce::Path;
 
 constexpr float pi = juce::MathConstants<float>::pi;
 
-ColourGradient verticalGradient (Colour top, float y0, Colour bottom, float y1)
-{
-    return ColourGradient (top, 0.0f, y0, bottom, 0.0f, y1, false);
-}
-
 /** The colour of the text colour id that the nearest tab bar or the look-and-feel specifies, if any. */
 std::optional<Colour> specifiedTabTextColour (juce::TabBarButton& button, juce::LookAndFeel& lookAndFeel, int colourId)
 {

@@ -21,11 +21,6 @@ Path connectedShape (float x, float y, float w, float h, float cornerSize, bool 
     QXLookAndFeel::makeRoundedPath (path, x, y, w, h, cornerSize, ! cl && ! ct, ! cr && ! ct, ! cl && ! cb, ! cr && ! cb);
     return path;
 }
-
-ColourGradient verticalGradient (Colour top, float y0, Colour bottom, float y1)
-{
-    return ColourGradient (top, 0.0f, y0, bottom, 0.0f, y1, false);
-}
 } // namespace
 
 QXLookAndFeel::QXLookAndFeel()
@@ -73,9 +68,9 @@ void QXLookAndFeel::drawPanelShape (juce::Graphics& g, float x, float y, float w
 }
 
 //==============================================================================
-Colour QXLookAndFeel::lightened (Colour colour, float offset)
+ColourGradient QXLookAndFeel::verticalGradient (Colour top, float y0, Colour bottom, float y1)
 {
-    return LabColour::fromRGB (colour).toRGBBrightened (offset);
+    return ColourGradient (top, 0.0f, y0, bottom, 0.0f, y1, false);
 }
 
 Colour QXLookAndFeel::buttonBaseColour (Colour colour, bool hasFocus, bool highlighted, bool pressed)

@@ -113,9 +113,8 @@ protected:
     void drawComboBoxShapes (juce::Graphics& g, int width, int height, bool isButtonDown, int buttonX, int buttonY,
                              int buttonW, int buttonH, juce::ComboBox& box, float inset, bool outlined);
 
-    /** The Lab lightening of the shaded painters: the colour's Lab lightness moved by 100 offset,
-        blended towards white past the top. */
-    static juce::Colour lightened (juce::Colour colour, float offset);
+    /** A vertical linear gradient from top at y0 to bottom at y1. */
+    static juce::ColourGradient verticalGradient (juce::Colour top, float y0, juce::Colour bottom, float y1);
 
 private:
     juce::SharedResourcePointer<SkinDb::SkinStoreInternal> store;
