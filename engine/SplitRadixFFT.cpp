@@ -1,6 +1,8 @@
 #include "engine/SplitRadixFFT.h"
 
+#include "engine/CpuFeatures.h"
 #include "engine/MemoryManager.h"
+#include "engine/SplitRadixAvx.h"
 #include "engine/SplitRadixKernels.h"
 
 #include <memory>
@@ -74,6 +76,9 @@ void SplitRadixFFT::transform (float* data, int sign) noexcept { complexTransfor
 
 void SplitRadixFFT::toBlocks (float* data, int n) noexcept
 {
+    if (n >= 64 && hasAvx2Fma())
+        return SplitRadixAvx::toBlocks (data, n);
+
     const int blocks = n / 16 + 1;
 
     for (int b = 0; b < blocks; ++b, data += 8)
@@ -93,6 +98,9 @@ void SplitRadixFFT::toBlocks (float* data, int n) noexcept
 
 void SplitRadixFFT::expand (float* data, int n) noexcept
 {
+    if (n >= 64 && hasAvx2Fma())
+        return SplitRadixAvx::expand (data, n);
+
     const int points = n / 2;
     const int blocks = n / 16 + 1;
     float* block = data;
@@ -120,6 +128,9 @@ void SplitRadixFFT::expand (float* data, int n) noexcept
 
 void SplitRadixFFT::split (float* z, float* b, int n) noexcept
 {
+    if (n >= 64 && hasAvx2Fma())
+        return SplitRadixAvx::split (z, b, n);
+
     const int points = n / 2;
 
     for (int k = 0; k <= points / 2; ++k)
@@ -141,6 +152,9 @@ void SplitRadixFFT::split (float* z, float* b, int n) noexcept
 
 void SplitRadixFFT::join (float* a, const float* b, int n) noexcept
 {
+    if (n >= 64 && hasAvx2Fma())
+        return SplitRadixAvx::join (a, b, n);
+
     const int points = n / 2;
 
     for (int k = 1; k < points; ++k)
@@ -159,12 +173,18 @@ void SplitRadixFFT::join (float* a, const float* b, int n) noexcept
 
 void SplitRadixFFT::packSecond (float* x, const float* y, int n) noexcept
 {
+    if (n >= 64 && hasAvx2Fma())
+        return SplitRadixAvx::packSecond (x, y, n);
+
     for (int i = 0; i < n; i += 2)
         x[i + 1] = y[i];
 }
 
 void SplitRadixFFT::unpackSecond (const float* x, float* y, int n) noexcept
 {
+    if (n >= 64 && hasAvx2Fma())
+        return SplitRadixAvx::unpackSecond (x, y, n);
+
     for (int i = 0; i < n; i += 2)
         y[i] = x[i + 1];
 }
