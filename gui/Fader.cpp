@@ -25,7 +25,8 @@ bool isFineModifier (const juce::ModifierKeys& mods)
 } // namespace
 
 Fader::Fader (const FaderStyle& newStyle, std::unique_ptr<FaderScale> newScale)
-    : style (newStyle), scale (std::move (newScale))
+    : style (newStyle)
+    , scale (std::move (newScale))
 {
     if (scale == nullptr)
     {
@@ -34,7 +35,8 @@ Fader::Fader (const FaderStyle& newStyle, std::unique_ptr<FaderScale> newScale)
     }
 
     jassert (scale->areMarksBuilt()); // the owner builds the marks before handing the scale over
-    popupTimer.callback = [this] { showValuePopup(); };
+    popupTimer.callback = [this]
+    { showValuePopup(); };
 }
 
 Fader::~Fader()
@@ -458,7 +460,8 @@ void Fader::startGesture()
         return;
 
     gestureActive = true;
-    callListeners ([this] (Listener& l) { l.faderGestureStarted (this); });
+    callListeners ([this] (Listener& l)
+                   { l.faderGestureStarted (this); });
 }
 
 void Fader::endGesture()
@@ -467,7 +470,8 @@ void Fader::endGesture()
         return;
 
     gestureActive = false;
-    callListeners ([this] (Listener& l) { l.faderGestureEnded (this); });
+    callListeners ([this] (Listener& l)
+                   { l.faderGestureEnded (this); });
 }
 
 void Fader::notifyChange()
@@ -478,11 +482,13 @@ void Fader::notifyChange()
     {
         gestureActive = true;
 
-        if (! callListeners ([this] (Listener& l) { l.faderGestureStarted (this); }))
+        if (! callListeners ([this] (Listener& l)
+                             { l.faderGestureStarted (this); }))
             return;
     }
 
-    if (! callListeners ([this] (Listener& l) { l.faderValueChanged (this); }))
+    if (! callListeners ([this] (Listener& l)
+                         { l.faderValueChanged (this); }))
         return;
 
     if (! wasActive)
@@ -569,8 +575,7 @@ void Fader::mouseDown (const juce::MouseEvent& e)
         showMarksMenu (createMarksMenu(), [safeThis] (int itemId)
                        {
                            if (auto* fader = safeThis.getComponent())
-                               fader->marksMenuItemChosen (itemId);
-                       });
+                               fader->marksMenuItemChosen (itemId); });
     }
     else if (mods.withoutMouseButtons() == juce::ModifierKeys (juce::ModifierKeys::altModifier))
     {

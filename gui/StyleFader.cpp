@@ -5,7 +5,8 @@
 namespace QxLib
 {
 StyleFader::StyleFader (const FaderStyle& newStyle, std::unique_ptr<FaderScale> newScale)
-    : Fader (newStyle, std::move (newScale)), knobImage (loadKnobImage (newStyle.knobImage))
+    : Fader (newStyle, std::move (newScale))
+    , knobImage (loadKnobImage (newStyle.knobImage))
 {
 }
 

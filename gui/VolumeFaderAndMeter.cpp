@@ -4,9 +4,9 @@ namespace QxLib
 {
 VolumeFaderAndMeter::VolumeFaderAndMeter (const FaderStyle& style, std::unique_ptr<FaderScale> scale,
                                           std::unique_ptr<juce::Component> meterComponent)
-    : label (std::make_unique<juce::Label>()),
-      fader (std::make_unique<StyleFader> (style, std::move (scale))),
-      meter (std::move (meterComponent))
+    : label (std::make_unique<juce::Label>())
+    , fader (std::make_unique<StyleFader> (style, std::move (scale)))
+    , meter (std::move (meterComponent))
 {
     addAndMakeVisible (*label);
     addAndMakeVisible (*fader);

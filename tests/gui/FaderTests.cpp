@@ -53,7 +53,10 @@ std::unique_ptr<FaderScale> dbScale()
     return scale;
 }
 
-ScaleValue dB (double v) { return ScaleValue::fromDouble (v); }
+ScaleValue dB (double v)
+{
+    return ScaleValue::fromDouble (v);
+}
 
 juce::MouseEvent mouseEvent (juce::Component& c, juce::Point<float> pos, juce::ModifierKeys mods)
 {
@@ -371,7 +374,11 @@ TEST_F (FaderFixture, ListenersAreCalledOnceLastFirstAndDestroyedOnesAreSkipped)
 
     struct Tagged : Fader::Listener
     {
-        Tagged (std::vector<int>& o, int t) : out (o), tag (t) {}
+        Tagged (std::vector<int>& o, int t)
+            : out (o)
+            , tag (t)
+        {
+        }
         void faderValueChanged (Fader*) override { out.push_back (tag); }
         std::vector<int>& out;
         int tag;
@@ -417,7 +424,10 @@ TEST (Fader, ListenerMayDeleteTheFader)
         }
         std::unique_ptr<TestFader>& owner;
         int calls = 0;
-        explicit Deleter (std::unique_ptr<TestFader>& o) : owner (o) {}
+        explicit Deleter (std::unique_ptr<TestFader>& o)
+            : owner (o)
+        {
+        }
     };
 
     Recorder before;
@@ -436,7 +446,9 @@ TEST_F (FaderFixture, ValueBubbleShowsTheValueBesideTheKnob)
 {
     fader->setScaleValue (dB (-6.5), false);
     fader->mouseEnter (mouseEvent (*fader, { 60, 100 }, {}));
-    ASSERT_TRUE (PelmoraTest::runMessageLoopUntil ([this] { return fader->getSharedBubble() != nullptr; }, 2000));
+    ASSERT_TRUE (PelmoraTest::runMessageLoopUntil ([this]
+                                                   { return fader->getSharedBubble() != nullptr; },
+                                                   2000));
 
     auto* bubble = fader->getSharedBubble();
     EXPECT_EQ (fader->getBubbleHost(), &host); // the topmost ancestor when nothing better is found
@@ -486,7 +498,9 @@ TEST (Fader, BubbleGoesIntoTheEditorThatHostsIt)
     fader.setBounds (10, 20, 80, 400);
 
     fader.mouseWheelMove (mouseEvent (fader, { 60, 100 }, {}), wheel (-1.0f));
-    ASSERT_TRUE (PelmoraTest::runMessageLoopUntil ([&] { return fader.getSharedBubble() != nullptr; }, 2000));
+    ASSERT_TRUE (PelmoraTest::runMessageLoopUntil ([&]
+                                                   { return fader.getSharedBubble() != nullptr; },
+                                                   2000));
     EXPECT_EQ (fader.getBubbleHost(), &editor);
     EXPECT_TRUE (fader.isBubbleHostAnEditor());
     EXPECT_EQ (fader.getSharedBubble()->getParentComponent(), &editor);
@@ -498,9 +512,11 @@ TEST (Fader, BubbleGoesIntoTheEditorThatHostsIt)
     // A value set from outside moves the visible bubble of its owner along.
     fader.now += 1000;
     EXPECT_TRUE (fader.setScaleValue (dB (12.0), false));
-    ASSERT_TRUE (PelmoraTest::runMessageLoopUntil ([&] {
+    ASSERT_TRUE (PelmoraTest::runMessageLoopUntil ([&]
+                                                   {
         auto* b = fader.getSharedBubble();
-        return b != nullptr && b->getBottom() < editor.getLocalPoint (&fader, juce::Point<int> (0, 200)).y; }, 2000));
+        return b != nullptr && b->getBottom() < editor.getLocalPoint (&fader, juce::Point<int> (0, 200)).y; },
+                                                   2000));
 }
 
 //==============================================================================
