@@ -1,0 +1,172 @@
+#include "processor/RestoreableObject.h"
+
+namespace QxLib
+{
+juce::ValueTree RestoreableObject::createStateTree (const juce::Identifier& type)
+{
+    const juce::ScopedLock sl (lock);
+    stateTree = juce::ValueTree (type);
+    storeState();
+    return stateTree;
+}
+
+void RestoreableObject::restoreFromTree (const juce::ValueTree& tree)
+{
+    const juce::ScopedLock sl (lock);
+    stateTree = tree;
+    restoreState();
+}
+
+//==============================================================================
+juce::XmlElement::TextFormat RestoreableObject::getXmlTextFormat()
+{
+    juce::XmlElement::TextFormat format;
+    format.addDefaultHeader = false;
+    format.dtd = {};
+    format.customHeader = {};
+    format.customEncoding = {};
+    format.lineWrapLength = 60;
+    format.newLineChars = "\r\n";
+    return format;
+}
+
+std::unique_ptr<juce::OutputStream> RestoreableObject::writeXml (juce::MemoryBlock* destination)
+{
+    const auto tree = createStateTree (getTypeName());
+    const auto xml = tree.createXml();
+
+    if (xml == nullptr)
+        return {};
+
+    std::unique_ptr<juce::MemoryOutputStream> stream;
+
+    if (destination != nullptr)
+        stream = std::make_unique<juce::MemoryOutputStream> (*destination, false);
+    else
+        stream = std::make_unique<juce::MemoryOutputStream> ((size_t) 256);
+
+    xml->writeTo (*stream, getXmlTextFormat());
+    return stream;
+}
+
+void RestoreableObject::writeXml (juce::MemoryBlock& destination)
+{
+    writeXml (&destination).reset();
+}
+
+juce::String RestoreableObject::toXmlString()
+{
+    auto stream = writeXml (nullptr);
+
+    if (stream == nullptr)
+        return {};
+
+    return static_cast<juce::MemoryOutputStream&> (*stream).toUTF8();
+}
+
+bool RestoreableObject::restoreFromXml (const juce::String& text)
+{
+    juce::XmlDocument document (text);
+    const auto root = document.getDocumentElement (false);
+    const auto type = getTypeName();
+
+    if (root == nullptr || root->getTagName() != type.toString())
+        return false;
+
+    const auto tree = juce::ValueTree::fromXml (*root);
+
+    if (! tree.isValid() || tree.getType() != type)
+        return false;
+
+    restoreFromTree (tree);
+    return true;
+}
+
+bool RestoreableObject::restoreFromXml (const void* data, int size)
+{
+    if (data == nullptr || size == 0)
+        return restoreFromXml (juce::String());
+
+    if (size < 0)
+        return restoreFromXml (juce::String::fromUTF8 (static_cast<const char*> (data)));
+
+    return restoreFromXml (juce::String::fromUTF8 (static_cast<const char*> (data), size));
+}
+
+bool RestoreableObject::isStateXml (const juce::String& text) const
+{
+    juce::XmlDocument document (text);
+    const auto root = document.getDocumentElement (false);
+    return root != nullptr && root->getTagName() == getTypeName().toString();
+}
+
+juce::MemoryBlock RestoreableObject::toBinary (const juce::ValueTree& tree)
+{
+    juce::MemoryBlock block;
+    {
+        juce::MemoryOutputStream out (block, false);
+        tree.writeToStream (out);
+    }
+    return block;
+}
+
+//==============================================================================
+void RestoreableObject::setProperty (const juce::Identifier& name, const juce::var& value)
+{
+    stateTree.setProperty (name, value, nullptr);
+}
+
+juce::var RestoreableObject::getProperty (const juce::Identifier& name, const juce::var& defaultValue) const
+{
+    return stateTree.getProperty (name, defaultValue);
+}
+
+void RestoreableObject::storeChild (const juce::Identifier& name, RestoreableObject& child)
+{
+    auto childTree = child.createStateTree (name);
+
+    if (! stateTree.getChildWithName (name).isValid())
+        stateTree.appendChild (childTree, nullptr);
+}
+
+bool RestoreableObject::restoreChild (const juce::Identifier& name, RestoreableObject& child)
+{
+    const auto childTree = stateTree.getChildWithName (name);
+
+    if (! childTree.isValid())
+        return false;
+
+    child.restoreFromTree (childTree);
+    return true;
+}
+
+void RestoreableObject::appendChild (const juce::Identifier& listName, RestoreableObject& child)
+{
+    auto childTree = child.createStateTree (child.getTypeName());
+    auto list = stateTree.getChildWithName (listName);
+
+    if (list.isValid())
+    {
+        list.appendChild (childTree, nullptr);
+        return;
+    }
+
+    list = juce::ValueTree (listName);
+    list.appendChild (childTree, nullptr);
+    stateTree.appendChild (list, nullptr);
+}
+
+int RestoreableObject::getNumChildrenOf (const juce::Identifier& listName) const
+{
+    const auto list = stateTree.getChildWithName (listName);
+    return list.isValid() ? list.getNumChildren() : 0;
+}
+
+void RestoreableObject::restoreChildAt (const juce::Identifier& listName, int index, RestoreableObject& child)
+{
+    const auto list = stateTree.getChildWithName (listName);
+
+    if (list.isValid() && index >= 0 && index < list.getNumChildren())
+        child.restoreFromTree (list.getChild (index));
+}
+} // namespace QxLib

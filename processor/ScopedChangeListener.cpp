@@ -1,0 +1,45 @@
+#include "processor/ScopedChangeListener.h"
+
+namespace QxLib
+{
+ScopedChangeListener::~ScopedChangeListener()
+{
+    removeAll();
+}
+
+void ScopedChangeListener::add (juce::ChangeBroadcaster* broadcaster, Callback callback)
+{
+    if (broadcaster == nullptr)
+    {
+        jassertfalse;
+        return;
+    }
+
+    registrations.append (broadcaster, std::move (callback));
+    broadcaster->addChangeListener (this);
+}
+
+void ScopedChangeListener::addAndNotify (juce::ChangeBroadcaster* broadcaster, Callback callback)
+{
+    jassert (callback != nullptr);
+    const auto copy = callback;
+    add (broadcaster, std::move (callback));
+
+    if (broadcaster == nullptr || copy == nullptr)
+        return;
+
+    if (auto* mm = juce::MessageManager::getInstanceWithoutCreating())
+        if (mm->isThisTheMessageThread())
+            copy();
+}
+
+void ScopedChangeListener::removeAll()
+{
+    registrations.removeAll ([this] (juce::ChangeBroadcaster* broadcaster) { broadcaster->removeChangeListener (this); });
+}
+
+void ScopedChangeListener::changeListenerCallback (juce::ChangeBroadcaster* source)
+{
+    registrations.call ([source] (juce::ChangeBroadcaster* broadcaster) { return broadcaster == source; });
+}
+} // namespace QxLib

@@ -1,0 +1,819 @@
+#include "HostCommands.h"
+#include "EditorSnapshot.h"
+#include "HostedPlugin.h"
+#include "WavFiles.h"
+
+#include <iostream>
+#include <map>
+
+namespace
+{
+constexpr int maxChannels = 16;
+
+void say (const juce::String& line) { std::cout << line << std::endl; }
+void complain (const juce::String& line) { std::cerr << "PelmoraHost: " << line << std::endl; }
+
+//==============================================================================
+// Positional arguments and --options of one command. Options take exactly one value; only
+// --param may be given more than once.
+class Arguments
+{
+public:
+    bool parse (const juce::StringArray& args, const juce::StringArray& knownOptions, juce::String& error)
+    {
+        for (int i = 0; i < args.size(); ++i)
+        {
+            if (! args[i].startsWith ("--"))
+            {
+                positional.add (args[i]);
+                continue;
+            }
+
+            const auto name = args[i].substring (2);
+
+            if (! knownOptions.contains (name))
+            {
+                error = "unknown option " + args[i];
+                return false;
+            }
+
+            if (i + 1 >= args.size())
+            {
+                error = "option " + args[i] + " needs a value";
+                return false;
+            }
+
+            if (options.count (name) != 0 && name != "param")
+            {
+                error = "option " + args[i] + " given twice";
+                return false;
+            }
+
+            options[name].add (args[++i]);
+        }
+
+        return true;
+    }
+
+    bool has (const juce::String& name) const { return options.count (name) != 0; }
+    juce::String get (const juce::String& name) const { return has (name) ? options.at (name)[0] : juce::String(); }
+    juce::StringArray getAll (const juce::String& name) const { return has (name) ? options.at (name) : juce::StringArray(); }
+
+    /** The option as a number within [minimum, maximum], or `fallback` when absent. */
+    bool getNumber (const juce::String& name, double minimum, double maximum, double fallback, double& value,
+                    juce::String& error) const
+    {
+        value = fallback;
+
+        if (! has (name))
+            return true;
+
+        const auto text = get (name).trim();
+
+        if (! text.containsOnly ("0123456789.-+eE") || text.isEmpty())
+        {
+            error = "--" + name + " needs a number, not \"" + text + "\"";
+            return false;
+        }
+
+        value = text.getDoubleValue();
+
+        if (value < minimum || value > maximum)
+        {
+            error = "--" + name + " must lie between " + juce::String (minimum) + " and " + juce::String (maximum);
+            return false;
+        }
+
+        return true;
+    }
+
+    juce::StringArray positional;
+
+private:
+    std::map<juce::String, juce::StringArray> options;
+};
+
+// The settings most commands share.
+struct RunSettings
+{
+    double sampleRate = 48000.0;
+    int blockSize = 512;
+    int channels = 0;      // 0: the plug-in's own layout
+    double seconds = 1.0;
+};
+
+bool readRunSettings (const Arguments& arguments, RunSettings& settings, juce::String& error)
+{
+    double rate, block, channels, seconds;
+
+    if (! arguments.getNumber ("rate", 8000.0, 384000.0, 48000.0, rate, error)
+        || ! arguments.getNumber ("block", 1.0, 65536.0, 512.0, block, error)
+        || ! arguments.getNumber ("channels", 1.0, (double) maxChannels, 0.0, channels, error)
+        || ! arguments.getNumber ("seconds", 0.001, 600.0, 1.0, seconds, error))
+        return false;
+
+    settings = { rate, (int) block, (int) channels, seconds };
+    return true;
+}
+
+juce::String describeId (int id)
+{
+    juce::String code;
+
+    for (int shift = 24; shift >= 0; shift -= 8)
+    {
+        const auto c = (char) ((id >> shift) & 0xff);
+
+        if (c < 0x20 || c > 0x7e)
+            return juce::String::toHexString (id);
+
+        code << c;
+    }
+
+    return code + " (0x" + juce::String::toHexString (id) + ")";
+}
+
+float maxDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
+        return std::numeric_limits<float>::infinity();
+
+    float largest = 0.0f;
+
+    for (int ch = 0; ch < a.getNumChannels(); ++ch)
+        for (int i = 0; i < a.getNumSamples(); ++i)
+            largest = juce::jmax (largest, std::abs (a.getSample (ch, i) - b.getSample (ch, i)));
+
+    return largest;
+}
+
+//==============================================================================
+// A plug-in file with one instance, prepared for offline processing.
+struct LoadedInstance
+{
+    std::unique_ptr<HostedPlugin> plugin;
+    std::unique_ptr<juce::AudioPluginInstance> instance;
+};
+
+int load (const juce::String& path, const RunSettings& settings, LoadedInstance& loaded)
+{
+    loaded.plugin = std::make_unique<HostedPlugin> (juce::File::getCurrentWorkingDirectory().getChildFile (path));
+
+    if (! loaded.plugin->scan())
+    {
+        complain (loaded.plugin->getError());
+        return HostCommands::loadFailed;
+    }
+
+    loaded.instance = loaded.plugin->createInstance (settings.sampleRate, settings.blockSize);
+
+    if (loaded.instance == nullptr)
+    {
+        complain (loaded.plugin->getError());
+        return HostCommands::loadFailed;
+    }
+
+    return HostCommands::ok;
+}
+
+/** Sets the channel count (when asked) and prepares the instance. */
+int prepare (juce::AudioPluginInstance& instance, const RunSettings& settings)
+{
+    if (settings.channels > 0 && ! HostedPlugin::applyLayout (instance, settings.channels, settings.channels))
+    {
+        complain (instance.getName() + " refuses " + juce::String (settings.channels) + " inputs and outputs");
+        return HostCommands::checkFailed;
+    }
+
+    instance.prepareToPlay (settings.sampleRate, settings.blockSize);
+    return HostCommands::ok;
+}
+
+int applyParameters (juce::AudioPluginInstance& instance, const juce::StringArray& assignments)
+{
+    for (auto& assignment : assignments)
+    {
+        const auto index = assignment.upToFirstOccurrenceOf ("=", false, false).trim();
+        const auto value = assignment.fromFirstOccurrenceOf ("=", false, false).trim();
+
+        if (! assignment.contains ("=") || ! index.containsOnly ("0123456789") || index.isEmpty() || value.isEmpty()
+            || ! HostedPlugin::setParameter (instance, index.getIntValue(), value.getFloatValue()))
+        {
+            complain ("bad --param " + assignment + " (INDEX=VALUE, VALUE normalised to 0..1, "
+                      + juce::String (instance.getParameters().size()) + " parameters)");
+            return HostCommands::usageError;
+        }
+    }
+
+    return HostCommands::ok;
+}
+
+void printParameters (juce::AudioPluginInstance& instance)
+{
+    const auto& parameters = instance.getParameters();
+    say ("parameters: " + juce::String (parameters.size()));
+
+    for (int i = 0; i < parameters.size(); ++i)
+    {
+        auto* p = parameters[i];
+        say ("  " + juce::String (i) + " \"" + p->getName (100) + "\" = " + juce::String (p->getValue(), 6)
+             + " (" + p->getCurrentValueAsText() + ")");
+    }
+}
+
+void printBuses (juce::AudioPluginInstance& instance, bool isInput)
+{
+    const auto direction = juce::String (isInput ? "input" : "output");
+    say (direction + " buses: " + juce::String (instance.getBusCount (isInput)));
+
+    for (int i = 0; i < instance.getBusCount (isInput); ++i)
+    {
+        auto* bus = instance.getBus (isInput, i);
+        const auto layout = bus->getCurrentLayout();
+        say ("  " + direction + " bus " + juce::String (i) + " \"" + bus->getName() + "\": "
+             + juce::String (layout.size()) + " channels (" + layout.getDescription() + ")"
+             + (bus->isEnabled() ? "" : " disabled"));
+    }
+}
+
+bool writeState (const juce::File& file, const juce::MemoryBlock& state)
+{
+    if (file.replaceWithData (state.getData(), state.getSize()))
+        return true;
+
+    complain ("cannot write " + file.getFullPathName());
+    return false;
+}
+
+//==============================================================================
+int commandInfo (const Arguments& arguments, const RunSettings& settings)
+{
+    LoadedInstance loaded;
+
+    if (auto rc = load (arguments.positional[0], settings, loaded))
+        return rc;
+
+    auto& instance = *loaded.instance;
+    const auto& d = loaded.plugin->getDescription();
+
+    say ("name: " + instance.getName());
+    say ("manufacturer: " + d.manufacturerName);
+    say ("format: " + d.pluginFormatName);
+    say ("version: " + d.version);
+    say ("category: " + d.category);
+    say ("unique id: " + describeId (d.uniqueId));
+    say ("file: " + loaded.plugin->getFile().getFullPathName());
+    printBuses (instance, true);
+    printBuses (instance, false);
+    say ("channels: " + juce::String (instance.getTotalNumInputChannels()) + " in, "
+         + juce::String (instance.getTotalNumOutputChannels()) + " out");
+    say ("midi input: " + juce::String (instance.acceptsMidi() ? "yes" : "no"));
+    say ("midi output: " + juce::String (instance.producesMidi() ? "yes" : "no"));
+    say ("latency: " + juce::String (instance.getLatencySamples()) + " samples");
+    say ("tail: " + juce::String (instance.getTailLengthSeconds()) + " s");
+    say ("programs: " + juce::String (instance.getNumPrograms()));
+    say ("editor: " + juce::String (instance.hasEditor() ? "yes" : "no"));
+    printParameters (instance);
+    return HostCommands::ok;
+}
+
+int commandRender (const Arguments& arguments, RunSettings settings)
+{
+    juce::AudioBuffer<float> input;
+    juce::String error;
+    const auto outputFile = juce::File::getCurrentWorkingDirectory().getChildFile (arguments.positional[1]);
+    double bits;
+
+    if (! arguments.getNumber ("bits", 16.0, 32.0, 32.0, bits, error) || ! (bits == 16.0 || bits == 24.0 || bits == 32.0))
+    {
+        complain (error.isNotEmpty() ? error : "--bits must be 16, 24 or 32");
+        return HostCommands::usageError;
+    }
+
+    if (arguments.has ("input"))
+    {
+        if (! WavFiles::read (juce::File::getCurrentWorkingDirectory().getChildFile (arguments.get ("input")),
+                              input, settings.sampleRate, error))
+        {
+            complain (error);
+            return HostCommands::runFailed;
+        }
+
+        if (input.getNumChannels() > maxChannels)
+        {
+            complain ("the input has " + juce::String (input.getNumChannels()) + " channels; at most 16 are allowed");
+            return HostCommands::usageError;
+        }
+
+        if (settings.channels == 0)
+            settings.channels = input.getNumChannels();
+    }
+
+    LoadedInstance loaded;
+
+    if (auto rc = load (arguments.positional[0], settings, loaded))
+        return rc;
+
+    auto& instance = *loaded.instance;
+
+    if (arguments.has ("state"))
+    {
+        juce::MemoryBlock state;
+
+        if (! juce::File::getCurrentWorkingDirectory().getChildFile (arguments.get ("state")).loadFileAsData (state))
+        {
+            complain ("cannot read state file " + arguments.get ("state"));
+            return HostCommands::runFailed;
+        }
+
+        HostedPlugin::setState (instance, state);
+    }
+
+    if (auto rc = applyParameters (instance, arguments.getAll ("param")))
+        return rc;
+
+    if (auto rc = prepare (instance, settings))
+        return rc;
+
+    if (! arguments.has ("input"))
+        input = WavFiles::makeTestSignal (instance.getTotalNumInputChannels(),
+                                          juce::roundToInt (settings.seconds * settings.sampleRate), settings.sampleRate);
+
+    const auto output = HostedPlugin::process (instance, input, settings.blockSize);
+    instance.releaseResources();
+
+    if (! WavFiles::isFinite (output))
+    {
+        complain (instance.getName() + " produced samples that are not finite");
+        return HostCommands::runFailed;
+    }
+
+    if (! WavFiles::write (outputFile, output, settings.sampleRate, (int) bits, error))
+    {
+        complain (error);
+        return HostCommands::runFailed;
+    }
+
+    say ("rendered " + juce::String (output.getNumSamples()) + " samples, " + juce::String (input.getNumChannels())
+         + " in, " + juce::String (output.getNumChannels()) + " out, block " + juce::String (settings.blockSize)
+         + ", " + juce::String (settings.sampleRate) + " Hz, peak " + juce::String (output.getMagnitude (0, output.getNumSamples()), 6));
+    say ("wrote " + outputFile.getFullPathName());
+    return HostCommands::ok;
+}
+
+int commandGenerate (const Arguments& arguments, RunSettings settings)
+{
+    if (settings.channels == 0)
+        settings.channels = 2;
+
+    const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (arguments.positional[0]);
+    const auto signal = WavFiles::makeTestSignal (settings.channels, juce::roundToInt (settings.seconds * settings.sampleRate),
+                                                  settings.sampleRate);
+    juce::String error;
+
+    if (! WavFiles::write (file, signal, settings.sampleRate, 32, error))
+    {
+        complain (error);
+        return HostCommands::runFailed;
+    }
+
+    say ("wrote " + file.getFullPathName());
+    return HostCommands::ok;
+}
+
+int commandCompare (const Arguments& arguments)
+{
+    juce::AudioBuffer<float> a, b;
+    double rateA = 0, rateB = 0, tolerance;
+    juce::String error;
+
+    if (! arguments.getNumber ("tolerance", 0.0, 2.0, 0.0, tolerance, error))
+    {
+        complain (error);
+        return HostCommands::usageError;
+    }
+
+    if (! WavFiles::read (juce::File::getCurrentWorkingDirectory().getChildFile (arguments.positional[0]), a, rateA, error)
+        || ! WavFiles::read (juce::File::getCurrentWorkingDirectory().getChildFile (arguments.positional[1]), b, rateB, error))
+    {
+        complain (error);
+        return HostCommands::runFailed;
+    }
+
+    if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples() || rateA != rateB)
+    {
+        say ("differ in shape: " + juce::String (a.getNumChannels()) + "x" + juce::String (a.getNumSamples()) + " at "
+             + juce::String (rateA) + " Hz against " + juce::String (b.getNumChannels()) + "x"
+             + juce::String (b.getNumSamples()) + " at " + juce::String (rateB) + " Hz");
+        return HostCommands::checkFailed;
+    }
+
+    const auto difference = maxDifference (a, b);
+    say ("max difference: " + juce::String (difference, 9));
+
+    if (difference > tolerance)
+    {
+        say ("differ");
+        return HostCommands::checkFailed;
+    }
+
+    say ("same");
+    return HostCommands::ok;
+}
+
+int commandGetState (const Arguments& arguments, const RunSettings& settings)
+{
+    LoadedInstance loaded;
+
+    if (auto rc = load (arguments.positional[0], settings, loaded))
+        return rc;
+
+    if (auto rc = applyParameters (*loaded.instance, arguments.getAll ("param")))
+        return rc;
+
+    const auto state = HostedPlugin::getState (*loaded.instance);
+
+    if (! writeState (juce::File::getCurrentWorkingDirectory().getChildFile (arguments.positional[1]), state))
+        return HostCommands::runFailed;
+
+    say ("state: " + juce::String ((int) state.getSize()) + " bytes");
+    printParameters (*loaded.instance);
+    return HostCommands::ok;
+}
+
+int commandSetState (const Arguments& arguments, const RunSettings& settings)
+{
+    juce::MemoryBlock state;
+
+    if (! juce::File::getCurrentWorkingDirectory().getChildFile (arguments.positional[1]).loadFileAsData (state))
+    {
+        complain ("cannot read state file " + arguments.positional[1]);
+        return HostCommands::runFailed;
+    }
+
+    LoadedInstance loaded;
+
+    if (auto rc = load (arguments.positional[0], settings, loaded))
+        return rc;
+
+    HostedPlugin::setState (*loaded.instance, state);
+    const auto readBack = HostedPlugin::getState (*loaded.instance);
+
+    if (arguments.has ("save")
+        && ! writeState (juce::File::getCurrentWorkingDirectory().getChildFile (arguments.get ("save")), readBack))
+        return HostCommands::runFailed;
+
+    printParameters (*loaded.instance);
+
+    if (readBack != state)
+    {
+        say ("state round trip: differs (" + juce::String ((int) state.getSize()) + " bytes set, "
+             + juce::String ((int) readBack.getSize()) + " bytes read back)");
+        return HostCommands::checkFailed;
+    }
+
+    say ("state round trip: identical (" + juce::String ((int) state.getSize()) + " bytes)");
+    return HostCommands::ok;
+}
+
+int commandLayout (const Arguments& arguments, const RunSettings& settings)
+{
+    LoadedInstance loaded;
+
+    if (auto rc = load (arguments.positional[0], settings, loaded))
+        return rc;
+
+    auto& instance = *loaded.instance;
+    auto allAccepted = true;
+
+    for (int i = 1; i < arguments.positional.size(); ++i)
+    {
+        const auto& request = arguments.positional[i];
+        const auto ins = request.upToFirstOccurrenceOf ("/", false, false);
+        const auto outs = request.fromFirstOccurrenceOf ("/", false, false);
+
+        if (! request.contains ("/") || ins.isEmpty() || outs.isEmpty() || ! ins.containsOnly ("0123456789")
+            || ! outs.containsOnly ("0123456789"))
+        {
+            complain ("bad layout \"" + request + "\" (IN/OUT, for example 16/16)");
+            return HostCommands::usageError;
+        }
+
+        const auto previous = instance.getBusesLayout();
+        const auto accepted = HostedPlugin::applyLayout (instance, ins.getIntValue(), outs.getIntValue());
+        const auto describe = [&] (bool isInput)
+        {
+            auto* bus = instance.getBus (isInput, 0);
+            return bus != nullptr ? bus->getCurrentLayout().getDescription() : juce::String ("none");
+        };
+
+        say (request + " " + (accepted ? "accepted (" + describe (true) + " / " + describe (false) + ")" : "refused"));
+        instance.setBusesLayout (previous);
+        allAccepted = allAccepted && accepted;
+    }
+
+    return allAccepted ? HostCommands::ok : HostCommands::checkFailed;
+}
+
+int commandSnapshot (const Arguments& arguments, const RunSettings& settings)
+{
+    double wait;
+    juce::String error;
+
+    if (! arguments.getNumber ("wait", 0.0, 60000.0, 1500.0, wait, error))
+    {
+        complain (error);
+        return HostCommands::usageError;
+    }
+
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+    {
+        complain ("no X display (DISPLAY is not set); run under xvfb-run to take editor snapshots");
+        return HostCommands::skipped;
+    }
+
+    LoadedInstance loaded;
+
+    if (auto rc = load (arguments.positional[0], settings, loaded))
+        return rc;
+
+    loaded.instance->prepareToPlay (settings.sampleRate, settings.blockSize);
+    const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (arguments.positional[1]);
+    const auto result = EditorSnapshot::capture (*loaded.instance, file, juce::roundToInt (wait));
+    loaded.instance->releaseResources();
+
+    if (! result.saved)
+    {
+        complain (result.error);
+        return HostCommands::runFailed;
+    }
+
+    say ("editor: " + juce::String (result.area.getWidth()) + "x" + juce::String (result.area.getHeight()) + " at "
+         + juce::String (result.area.getX()) + "," + juce::String (result.area.getY()));
+    say ("colours: " + juce::String (result.distinctColours));
+    say ("wrote " + file.getFullPathName());
+    return HostCommands::ok;
+}
+
+int commandReload (const Arguments& arguments, const RunSettings& settings)
+{
+    double cycles;
+    juce::String error;
+
+    if (! arguments.getNumber ("cycles", 1.0, 100.0, 2.0, cycles, error))
+    {
+        complain (error);
+        return HostCommands::usageError;
+    }
+
+    for (int cycle = 1; cycle <= (int) cycles; ++cycle)
+    {
+        {
+            LoadedInstance loaded;
+
+            if (auto rc = load (arguments.positional[0], settings, loaded))
+                return rc;
+
+            if (! loaded.plugin->isModuleLoaded())
+            {
+                complain ("the module binary " + loaded.plugin->getModuleBinary().getFullPathName()
+                          + " is not mapped while an instance exists");
+                return HostCommands::checkFailed;
+            }
+
+            if (auto rc = prepare (*loaded.instance, settings))
+                return rc;
+
+            const auto input = WavFiles::makeTestSignal (loaded.instance->getTotalNumInputChannels(),
+                                                         juce::roundToInt (settings.sampleRate / 10), settings.sampleRate);
+            const auto output = HostedPlugin::process (*loaded.instance, input, settings.blockSize);
+            loaded.instance->releaseResources();
+
+            if (! WavFiles::isFinite (output))
+            {
+                complain ("cycle " + juce::String (cycle) + ": samples that are not finite");
+                return HostCommands::runFailed;
+            }
+
+            loaded.instance.reset();
+            HostedPlugin::releaseCachedModules();
+
+            // A module with STB_GNU_UNIQUE symbols (as g++ emits for some library statics) stays
+            // resident after dlclose; the next load then finds its statics as they were left.
+            say ("cycle " + juce::String (cycle) + ": loaded, processed, unloaded"
+                 + (loaded.plugin->isModuleLoaded() ? " (the module stays mapped)" : " (the module was unmapped)"));
+        }
+    }
+
+    return HostCommands::ok;
+}
+
+int commandInstances (const Arguments& arguments, const RunSettings& settings)
+{
+    double count;
+    juce::String error;
+
+    if (! arguments.getNumber ("count", 2.0, 16.0, 2.0, count, error))
+    {
+        complain (error);
+        return HostCommands::usageError;
+    }
+
+    HostedPlugin plugin (juce::File::getCurrentWorkingDirectory().getChildFile (arguments.positional[0]));
+
+    if (! plugin.scan())
+    {
+        complain (plugin.getError());
+        return HostCommands::loadFailed;
+    }
+
+    auto makePrepared = [&] () -> std::unique_ptr<juce::AudioPluginInstance>
+    {
+        auto instance = plugin.createInstance (settings.sampleRate, settings.blockSize);
+
+        if (instance != nullptr && prepare (*instance, settings) != HostCommands::ok)
+            return {};
+
+        return instance;
+    };
+
+    // Every instance gets a signal of its own: the test signal with its channels rotated.
+    const auto numSamples = juce::roundToInt (settings.seconds * settings.sampleRate);
+    std::vector<std::unique_ptr<juce::AudioPluginInstance>> instances;
+    std::vector<juce::AudioBuffer<float>> inputs, outputs;
+
+    for (int i = 0; i < (int) count; ++i)
+    {
+        instances.push_back (makePrepared());
+
+        if (instances.back() == nullptr)
+        {
+            complain (plugin.getError().isNotEmpty() ? plugin.getError() : "cannot prepare instance " + juce::String (i + 1));
+            return HostCommands::loadFailed;
+        }
+
+        const auto numIns = instances.back()->getTotalNumInputChannels();
+        const auto signal = WavFiles::makeTestSignal (numIns + (int) count, numSamples, settings.sampleRate);
+        juce::AudioBuffer<float> input (numIns, numSamples);
+
+        for (int ch = 0; ch < numIns; ++ch)
+            input.copyFrom (ch, 0, signal, ch + i, 0, numSamples);
+
+        inputs.push_back (input);
+        outputs.emplace_back (instances.back()->getTotalNumOutputChannels(), numSamples);
+    }
+
+    // All instances live and process block by block, interleaved, as in a host's graph.
+    for (int start = 0; start < numSamples; start += settings.blockSize)
+    {
+        const auto n = juce::jmin (settings.blockSize, numSamples - start);
+
+        for (size_t i = 0; i < instances.size(); ++i)
+        {
+            juce::AudioBuffer<float> slice (inputs[i].getNumChannels(), n);
+
+            for (int ch = 0; ch < slice.getNumChannels(); ++ch)
+                slice.copyFrom (ch, 0, inputs[i], ch, start, n);
+
+            const auto result = HostedPlugin::process (*instances[i], slice, n);
+
+            for (int ch = 0; ch < outputs[i].getNumChannels(); ++ch)
+                outputs[i].copyFrom (ch, start, result, ch, 0, n);
+        }
+    }
+
+    auto rc = (int) HostCommands::ok;
+
+    for (size_t i = 0; i < instances.size(); ++i)
+    {
+        instances[i]->releaseResources();
+        auto lone = makePrepared();
+
+        if (lone == nullptr)
+        {
+            complain (plugin.getError());
+            return HostCommands::loadFailed;
+        }
+
+        const auto reference = HostedPlugin::process (*lone, inputs[i], settings.blockSize);
+        const auto fromInput = maxDifference (outputs[i], inputs[i]);
+        const auto fromLone = maxDifference (outputs[i], reference);
+        const auto finite = WavFiles::isFinite (outputs[i]);
+
+        say ("instance " + juce::String ((int) i + 1) + ": max difference from its input "
+             + juce::String (fromInput, 9) + ", from a lone instance " + juce::String (fromLone, 9)
+             + (finite ? "" : ", samples not finite"));
+
+        if (! finite || fromLone > 0.0f)
+            rc = HostCommands::checkFailed;
+    }
+
+    say (rc == HostCommands::ok ? "instances independent" : "instances interfere");
+    return rc;
+}
+
+struct Command
+{
+    const char* name;
+    int numPositional;
+    const char* options;
+};
+
+const Command commands[] = {
+    { "info",      1, "rate block" },
+    { "render",    2, "input seconds channels block rate bits state param" },
+    { "generate",  1, "channels seconds rate" },
+    { "compare",   2, "tolerance" },
+    { "get-state", 2, "param rate block" },
+    { "set-state", 2, "save rate block" },
+    { "layout",   -2, "rate block" },
+    { "snapshot",  2, "wait rate block" },
+    { "reload",    1, "cycles channels block rate" },
+    { "instances", 1, "count channels block rate seconds" },
+};
+}
+
+//==============================================================================
+juce::String HostCommands::usage()
+{
+    return "usage: PelmoraHost COMMAND ARGUMENTS [OPTIONS]\n"
+           "\n"
+           "  info PLUGIN                 name, manufacturer, format, version, buses, parameters, latency\n"
+           "  render PLUGIN OUT.wav       process audio through the plug-in into a WAV file\n"
+           "      --input IN.wav          audio to process (default: a test signal, different on each channel)\n"
+           "      --seconds S             length of the test signal (default 1)\n"
+           "      --channels N            inputs and outputs, at most 16 (default: the input file's or the plug-in's)\n"
+           "      --block N               block size in samples (default 512)\n"
+           "      --rate HZ               sample rate of the test signal (default 48000)\n"
+           "      --bits 16|24|32         output sample format (default 32, float)\n"
+           "      --state FILE            restore this state first\n"
+           "      --param INDEX=VALUE     set a parameter (normalised 0..1) first; may be repeated\n"
+           "  generate OUT.wav            write the test signal (--channels, default 2; --seconds; --rate)\n"
+           "  compare A.wav B.wav         exit 0 when both hold the same audio (--tolerance T, default 0)\n"
+           "  get-state PLUGIN FILE       write the state of a new instance (after any --param INDEX=VALUE)\n"
+           "  set-state PLUGIN FILE       restore FILE into a new instance and read it back; exit 0 when identical\n"
+           "      --save FILE             also write the state read back\n"
+           "  layout PLUGIN IN/OUT...     say for each channel layout (e.g. 16/16) whether the plug-in accepts it\n"
+           "  snapshot PLUGIN OUT.png     open the editor on the X display and save a picture of it (--wait MS, default 1500)\n"
+           "  reload PLUGIN               load, run and unload the plug-in's module --cycles N times (default 2)\n"
+           "  instances PLUGIN            run --count N instances (default 2) side by side on different signals and\n"
+           "                              check that each gives what a lone instance gives\n"
+           "\n"
+           "PLUGIN is a VST3 bundle (.vst3) or a VST2 shared object (.so). Every command that loads a plug-in\n"
+           "also takes --rate HZ and --block N.\n"
+           "Exit codes: 0 done, 1 usage error, 2 plug-in not loadable, 3 file or processing error,\n"
+           "4 check failed (audio or state differs, layout refused, instances interfere), 77 no X display.\n";
+}
+
+int HostCommands::run (const juce::StringArray& args)
+{
+    if (args.isEmpty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help")
+    {
+        std::cout << usage();
+        return args.isEmpty() ? usageError : ok;
+    }
+
+    const auto* command = std::find_if (std::begin (commands), std::end (commands),
+                                        [&] (const Command& c) { return args[0] == c.name; });
+
+    if (command == std::end (commands))
+    {
+        complain ("unknown command \"" + args[0] + "\"\n" + usage());
+        return usageError;
+    }
+
+    Arguments arguments;
+    RunSettings settings;
+    juce::String error;
+    juce::StringArray rest (args);
+    rest.remove (0);
+
+    if (! arguments.parse (rest, juce::StringArray::fromTokens (command->options, false), error)
+        || ! readRunSettings (arguments, settings, error))
+    {
+        complain (error);
+        return usageError;
+    }
+
+    const auto count = arguments.positional.size();
+    const auto wanted = command->numPositional;
+
+    if ((wanted >= 0 && count != wanted) || (wanted < 0 && count < -wanted))
+    {
+        complain (juce::String (command->name) + ": wrong number of arguments\n" + usage());
+        return usageError;
+    }
+
+    const juce::String name (command->name);
+
+    if (name == "info")       return commandInfo (arguments, settings);
+    if (name == "render")     return commandRender (arguments, settings);
+    if (name == "generate")   return commandGenerate (arguments, settings);
+    if (name == "compare")    return commandCompare (arguments);
+    if (name == "get-state")  return commandGetState (arguments, settings);
+    if (name == "set-state")  return commandSetState (arguments, settings);
+    if (name == "layout")     return commandLayout (arguments, settings);
+    if (name == "snapshot")   return commandSnapshot (arguments, settings);
+    if (name == "reload")     return commandReload (arguments, settings);
+    return commandInstances (arguments, settings);
+}
