@@ -1,0 +1,49 @@
+// Allocator of the convolution engine: hands out zero-filled, 16-byte aligned, labelled blocks and
+// keeps a list of them, so that a delay line or an FFT object can release everything it owns at
+// once. Each delay line and each SplitRadixFFT owns one manager; BufferMatrix allocates through it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace ZCONVOLUTION4
+{
+class MemoryManager
+{
+public:
+    /** One block handed out by the manager. */
+    struct Block
+    {
+        std::string label;
+        void* raw = nullptr;     // as obtained from malloc
+        void* aligned = nullptr; // raw rounded up to a multiple of 16: the pointer handed out
+        int totalSize = 0;       // bytes obtained: size + 16
+        int size = 0;            // requested size rounded up to a multiple of 16
+    };
+
+    MemoryManager() = default;
+    virtual ~MemoryManager();
+
+    /** Returns a zero-filled block of at least `bytes` bytes whose address is a multiple of 16.
+        Throws std::bad_alloc when the system allocator fails (or `bytes` is negative or huge). */
+    void* allocate (int bytes, const std::string& label);
+
+    /** Releases the block whose handed-out pointer is `pointer`. Returns false, doing nothing,
+        when the pointer is not one of this manager's blocks (a null pointer included). */
+    bool free (void* pointer);
+
+    int getNumBlocks() const noexcept { return (int) blocks.size(); }
+
+    /** The records in allocation order. */
+    const std::vector<Block>& getBlocks() const noexcept { return blocks; }
+
+    /** The record of a handed-out pointer, or nullptr. */
+    const Block* findBlock (const void* pointer) const noexcept;
+
+    MemoryManager (const MemoryManager&) = delete;
+    MemoryManager& operator= (const MemoryManager&) = delete;
+
+private:
+    std::vector<Block> blocks;
+};
+} // namespace ZCONVOLUTION4
