@@ -206,9 +206,9 @@ void ZConvContainer::rebuildWithGenerator (ConvolutionBuildData& data)
         return;
     }
 
-    configurationText.set (parameter.createXmlText());
+    configurationText.set (parameter.toXmlString());
 
-    auto engine = std::make_unique<ZCONVOLUTION4::ZConvolution4>();
+    auto engine = std::make_unique<::ZConvolution4>();
     const auto maxChannels = engine->getMaxChannels();
 
     for (int input = 0; input < maxChannels; ++input)

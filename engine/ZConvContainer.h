@@ -25,14 +25,14 @@ public:
     struct ZConvAndParameter
     {
         ZConvAndParameter() = default;
-        ZConvAndParameter (ZCONVOLUTION4::ZConvolution4* e, ZConvParameter* p) : engine (e), parameter (p) {}
+        ZConvAndParameter (::ZConvolution4* e, ZConvParameter* p) : engine (e), parameter (p) {}
         ~ZConvAndParameter()
         {
             delete parameter;
             delete engine;
         }
 
-        ZCONVOLUTION4::ZConvolution4* engine = nullptr;
+        ::ZConvolution4* engine = nullptr;
         ZConvParameter* parameter = nullptr;
 
         JUCE_DECLARE_NON_COPYABLE (ZConvAndParameter)
