@@ -75,6 +75,14 @@ public:
         fifo.finishedRead (size1 + size2);
     }
 
+    /** Drops up to numSamples of the oldest frames without copying them. */
+    void discard (int numSamples) noexcept
+    {
+        int start1, size1, start2, size2;
+        fifo.prepareToRead (juce::jmin (juce::jmax (0, numSamples), fifo.getNumReady()), start1, size1, start2, size2);
+        fifo.finishedRead (size1 + size2);
+    }
+
     int getNumReady() const noexcept { return fifo.getNumReady(); }
     int getFreeSpace() const noexcept { return fifo.getFreeSpace(); }
     int getNumChannels() const noexcept { return buffer.getNumChannels(); }

@@ -14,8 +14,31 @@ void say (const juce::String& line) { std::cout << line << std::endl; }
 void complain (const juce::String& line) { std::cerr << "PelmoraHost: " << line << std::endl; }
 
 //==============================================================================
+// The options that take a number: the range a value must lie in, and the value when absent.
+struct NumericOption
+{
+    const char* name;
+    double minimum, maximum, fallback;
+};
+
+const NumericOption numericOptions[] = {
+    { "rate", 8000.0, 384000.0, 48000.0 }, { "block", 1.0, 65536.0, 512.0 },
+    { "channels", 1.0, (double) maxChannels, 0.0 }, { "seconds", 0.001, 600.0, 1.0 },
+    { "bits", 16.0, 32.0, 32.0 }, { "tolerance", 0.0, 2.0, 0.0 }, { "wait", 0.0, 60000.0, 1500.0 },
+    { "cycles", 1.0, 100.0, 2.0 }, { "count", 2.0, 16.0, 2.0 },
+};
+
+const NumericOption* findNumericOption (const juce::String& name)
+{
+    for (auto& option : numericOptions)
+        if (name == option.name)
+            return &option;
+
+    return nullptr;
+}
+
 // Positional arguments and --options of one command. Options take exactly one value; only
-// --param may be given more than once.
+// --param may be given more than once. Numeric options are checked against their ranges here.
 class Arguments
 {
 public:
@@ -49,7 +72,25 @@ public:
                 return false;
             }
 
-            options[name].add (args[++i]);
+            const auto value = args[++i].trim();
+
+            if (auto* numeric = findNumericOption (name))
+            {
+                if (value.isEmpty() || ! value.containsOnly ("0123456789.-+eE"))
+                {
+                    error = "--" + name + " needs a number, not \"" + value + "\"";
+                    return false;
+                }
+
+                if (value.getDoubleValue() < numeric->minimum || value.getDoubleValue() > numeric->maximum)
+                {
+                    error = "--" + name + " must lie between " + juce::String (numeric->minimum) + " and "
+                          + juce::String (numeric->maximum);
+                    return false;
+                }
+            }
+
+            options[name].add (value);
         }
 
         return true;
@@ -59,32 +100,10 @@ public:
     juce::String get (const juce::String& name) const { return has (name) ? options.at (name)[0] : juce::String(); }
     juce::StringArray getAll (const juce::String& name) const { return has (name) ? options.at (name) : juce::StringArray(); }
 
-    /** The option as a number within [minimum, maximum], or `fallback` when absent. */
-    bool getNumber (const juce::String& name, double minimum, double maximum, double fallback, double& value,
-                    juce::String& error) const
+    /** A numeric option's value, or its fallback when it was not given. */
+    double number (const juce::String& name) const
     {
-        value = fallback;
-
-        if (! has (name))
-            return true;
-
-        const auto text = get (name).trim();
-
-        if (! text.containsOnly ("0123456789.-+eE") || text.isEmpty())
-        {
-            error = "--" + name + " needs a number, not \"" + text + "\"";
-            return false;
-        }
-
-        value = text.getDoubleValue();
-
-        if (value < minimum || value > maximum)
-        {
-            error = "--" + name + " must lie between " + juce::String (minimum) + " and " + juce::String (maximum);
-            return false;
-        }
-
-        return true;
+        return has (name) ? get (name).getDoubleValue() : findNumericOption (name)->fallback;
     }
 
     juce::StringArray positional;
@@ -96,25 +115,19 @@ private:
 // The settings most commands share.
 struct RunSettings
 {
-    double sampleRate = 48000.0;
-    int blockSize = 512;
-    int channels = 0;      // 0: the plug-in's own layout
-    double seconds = 1.0;
+    double sampleRate;
+    int blockSize;
+    int channels;          // 0: the plug-in's own layout
+    double seconds;
+
+    explicit RunSettings (const Arguments& arguments)
+        : sampleRate (arguments.number ("rate")),
+          blockSize ((int) arguments.number ("block")),
+          channels ((int) arguments.number ("channels")),
+          seconds (arguments.number ("seconds"))
+    {
+    }
 };
-
-bool readRunSettings (const Arguments& arguments, RunSettings& settings, juce::String& error)
-{
-    double rate, block, channels, seconds;
-
-    if (! arguments.getNumber ("rate", 8000.0, 384000.0, 48000.0, rate, error)
-        || ! arguments.getNumber ("block", 1.0, 65536.0, 512.0, block, error)
-        || ! arguments.getNumber ("channels", 1.0, (double) maxChannels, 0.0, channels, error)
-        || ! arguments.getNumber ("seconds", 0.001, 600.0, 1.0, seconds, error))
-        return false;
-
-    settings = { rate, (int) block, (int) channels, seconds };
-    return true;
-}
 
 juce::String describeId (int id)
 {
@@ -282,11 +295,11 @@ int commandRender (const Arguments& arguments, RunSettings settings)
     juce::AudioBuffer<float> input;
     juce::String error;
     const auto outputFile = juce::File::getCurrentWorkingDirectory().getChildFile (arguments.positional[1]);
-    double bits;
+    const auto bits = arguments.number ("bits");
 
-    if (! arguments.getNumber ("bits", 16.0, 32.0, 32.0, bits, error) || ! (bits == 16.0 || bits == 24.0 || bits == 32.0))
+    if (! (bits == 16.0 || bits == 24.0 || bits == 32.0))
     {
-        complain (error.isNotEmpty() ? error : "--bits must be 16, 24 or 32");
+        complain ("--bits must be 16, 24 or 32");
         return HostCommands::usageError;
     }
 
@@ -384,14 +397,9 @@ int commandGenerate (const Arguments& arguments, RunSettings settings)
 int commandCompare (const Arguments& arguments)
 {
     juce::AudioBuffer<float> a, b;
-    double rateA = 0, rateB = 0, tolerance;
+    double rateA = 0, rateB = 0;
+    const auto tolerance = arguments.number ("tolerance");
     juce::String error;
-
-    if (! arguments.getNumber ("tolerance", 0.0, 2.0, 0.0, tolerance, error))
-    {
-        complain (error);
-        return HostCommands::usageError;
-    }
 
     if (! WavFiles::read (juce::File::getCurrentWorkingDirectory().getChildFile (arguments.positional[0]), a, rateA, error)
         || ! WavFiles::read (juce::File::getCurrentWorkingDirectory().getChildFile (arguments.positional[1]), b, rateB, error))
@@ -517,14 +525,7 @@ int commandLayout (const Arguments& arguments, const RunSettings& settings)
 
 int commandSnapshot (const Arguments& arguments, const RunSettings& settings)
 {
-    double wait;
-    juce::String error;
-
-    if (! arguments.getNumber ("wait", 0.0, 60000.0, 1500.0, wait, error))
-    {
-        complain (error);
-        return HostCommands::usageError;
-    }
+    const auto wait = arguments.number ("wait");
 
     if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
     {
@@ -557,14 +558,7 @@ int commandSnapshot (const Arguments& arguments, const RunSettings& settings)
 
 int commandReload (const Arguments& arguments, const RunSettings& settings)
 {
-    double cycles;
-    juce::String error;
-
-    if (! arguments.getNumber ("cycles", 1.0, 100.0, 2.0, cycles, error))
-    {
-        complain (error);
-        return HostCommands::usageError;
-    }
+    const auto cycles = arguments.number ("cycles");
 
     for (int cycle = 1; cycle <= (int) cycles; ++cycle)
     {
@@ -610,14 +604,7 @@ int commandReload (const Arguments& arguments, const RunSettings& settings)
 
 int commandInstances (const Arguments& arguments, const RunSettings& settings)
 {
-    double count;
-    juce::String error;
-
-    if (! arguments.getNumber ("count", 2.0, 16.0, 2.0, count, error))
-    {
-        complain (error);
-        return HostCommands::usageError;
-    }
+    const auto count = arguments.number ("count");
 
     HostedPlugin plugin (juce::File::getCurrentWorkingDirectory().getChildFile (arguments.positional[0]));
 
@@ -783,17 +770,17 @@ int HostCommands::run (const juce::StringArray& args)
     }
 
     Arguments arguments;
-    RunSettings settings;
     juce::String error;
     juce::StringArray rest (args);
     rest.remove (0);
 
-    if (! arguments.parse (rest, juce::StringArray::fromTokens (command->options, false), error)
-        || ! readRunSettings (arguments, settings, error))
+    if (! arguments.parse (rest, juce::StringArray::fromTokens (command->options, false), error))
     {
         complain (error);
         return usageError;
     }
+
+    const RunSettings settings (arguments);
 
     const auto count = arguments.positional.size();
     const auto wanted = command->numPositional;

@@ -24,13 +24,9 @@ target_compile_definitions(PelmoraHost PRIVATE
     JUCE_PLUGINHOST_LADSPA=0
     JUCE_PLUGINHOST_LV2=0
     JUCE_MODAL_LOOPS_PERMITTED=1
-    JUCE_WEB_BROWSER=0
-    JUCE_USE_CURL=0
-    JUCE_DISPLAY_SPLASH_SCREEN=0
-    JUCE_REPORT_APP_USAGE=0
-    JUCE_SILENCE_XCODE_15_LINKER_WARNING=1)
+    ${PELMORA_JUCE_DEFINITIONS})
 
-target_compile_options(PelmoraHost PRIVATE -Wno-dangling-pointer -Wno-deprecated-declarations)
+target_compile_options(PelmoraHost PRIVATE ${PELMORA_JUCE_WARNING_OPTIONS})
 
 pkg_check_modules(PELMORA_HOST_X11 REQUIRED IMPORTED_TARGET x11)
 

@@ -1,0 +1,398 @@
+// The library's base of every product processor (the plug-in's VelkorAudioProcessor derives from
+// it). It takes the host's calls and does what every product shares: the bus layout rule, a
+// sample-accurate job queue with an output fade level and nested suspension, the watchdog thread
+// "QueueControlThread" that performs jobs when the host stops calling, preparation with channel
+// names, channel limit and latency, a latency-compensated bypass delay, and an audio callback that
+// splits each host block at the jobs' deadlines and calls the product's process hook per piece.
+// The product implements the hooks; the editor base, the toolkit and the preset list use the
+// services (messages, permanent flags, active preset, channel names).
+#pragma once
+
+#include "audiopool/AuxManager.h"
+#include "filterdesign/InheritablePool.h"
+#include "gui/DeletionBroadcaster.h"
+#include "gui/NestedTimerAutoStop.h"
+#include "gui/SkinStoreInternal.h"
+#include "processor/AudioFifo.h"
+#include "processor/ChannelNamesCallback.h"
+#include "processor/CircularFIFO.h"
+#include "processor/FadeLevel.h"
+#include "processor/FileAccessCallback.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <memory>
+
+namespace QxLib
+{
+class Settings;
+class PluginProperties;
+
+class QXAudioProcessor : public juce::AudioProcessor,
+                         public DeletionBroadcaster,
+                         public ChannelNamesCallback,
+                         public FileAccessCallback
+{
+public:
+    //==============================================================================
+    /** A change that must take effect at an exact sample position: the audio callback performs it
+        once samplesToWait samples have been processed since it reached the front of the queue. */
+    class Job
+    {
+    public:
+        virtual ~Job() = default;
+        virtual void perform() = 0;
+
+        int samplesToWait = 0;
+    };
+
+    /** Sets a new target of the processor's output fade level. Instances come from a pool of 5,
+        so the audio thread gives performed jobs back instead of freeing them. */
+    class FadeLevelJob : public Job,
+                         public InheritablePool<FadeLevelJob, 5, BasicPool>
+    {
+    public:
+        FadeLevelJob (QXAudioProcessor& processorToFade, float target, float seconds) noexcept
+            : processor (processorToFade), targetGain (target), rampSeconds (seconds)
+        {
+        }
+
+        void perform() override;
+
+        QXAudioProcessor& processor;
+        float targetGain;
+        float rampSeconds;
+    };
+
+    /** Performs the queued jobs when the host has not called the audio callback for about 1.1 s. */
+    class QueueControlThread : public juce::Thread
+    {
+    public:
+        explicit QueueControlThread (QXAudioProcessor& owner);
+        void run() override;
+
+    private:
+        QXAudioProcessor& processor;
+        int idleChecks = 0;
+    };
+
+    /** Mutes the audio callback while it exists; levels nest. Only the outermost level fades
+        (0.2 s out before muting, 0.2 s in after unmuting) and only on the message thread. */
+    class ScopedSuspend
+    {
+    public:
+        ScopedSuspend (QXAudioProcessor& processorToSuspend, bool fade);
+        ~ScopedSuspend();
+
+    private:
+        QXAudioProcessor& processor;
+        const bool withFade;
+
+        JUCE_DECLARE_NON_COPYABLE (ScopedSuspend)
+    };
+
+    /** One record per process, shared by every processor: the first creates it, the last
+        deletes it. */
+    struct Shared
+    {
+        Shared() { ++numLiveInstances; }
+        ~Shared() { --numLiveInstances; }
+
+        /** Editors of all processors of the process that are open now. */
+        std::atomic<int> openEditors { 0 };
+
+        static inline std::atomic<int> numLiveInstances { 0 };
+    };
+
+    /** What the processor keeps per sample precision: the latency-compensated bypass delay (null
+        without latency). The oversampling manager of the precision belongs here too. */
+    template <typename T>
+    struct OversamplingStage
+    {
+        std::unique_ptr<AudioFifo<T>> bypassDelay;
+    };
+
+    //==============================================================================
+    /** The product builds the buses; defaultOversamplingCutOff is the oversampling filters'
+        cut-off relative to Nyquist. */
+    QXAudioProcessor (const BusesProperties& buses, double defaultOversamplingCutOff);
+    ~QXAudioProcessor() override;
+
+    //==============================================================================
+    // Framework overrides.
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+    void updateTrackProperties (const TrackProperties& properties) override;
+
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
+    void reset() override;
+    void setNonRealtime (bool shouldBeNonRealtime) noexcept override;
+
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    void processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi) override;
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    void processBlockBypassed (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi) override;
+
+    //==============================================================================
+    // Jobs, fades and suspension.
+
+    /** Queues a job (the queue takes ownership). When the queue is full, the jobs queued so far
+        are performed first, on the calling thread under the callback lock. Any thread. */
+    void addJob (Job* job);
+
+    /** Performs and deletes every queued job now, under the callback lock. The job the audio
+        thread already holds waits for its sample position. */
+    void performPendingJobs();
+
+    /** Queues a fade of the output to targetGain over rampSeconds, starting delaySeconds after
+        the audio reaches the job. */
+    void queueFade (float delaySeconds, float rampSeconds, float targetGain);
+
+    /** Message thread only (elsewhere nothing happens): fades the output to 0 and waits until
+        the fade should be done. */
+    void fadeOutAndWait (float rampSeconds);
+
+    /** Message thread only: fades the output back to 1 and waits until it should be done. */
+    void fadeInAndWait (float rampSeconds);
+
+    /** Empties the destination, then copies the source's events at positions start to
+        start + length - 1, moved to start at 0, in the source's order. */
+    static void extractMidiRange (const juce::MidiBuffer& source, juce::MidiBuffer& destination, int start, int length);
+
+    //==============================================================================
+    // Preparation, channel names and latency.
+
+    void prepare (double sampleRate, int samplesPerBlock, bool useDoublePrecision);
+
+    /** Releases and prepares again with the current rate and block size, with the callback
+        suspended meanwhile (fading when withFade and on the message thread). */
+    void reprepare (bool withFade);
+
+    /** Re-prepares when the channel count, the latency or the oversampling settings would change
+        (or the product forces it); returns whether it did. */
+    bool reprepareIfNeeded (bool withFade);
+
+    /** The display name of a channel whose framework type name is typeName ("SC:" marks a
+        side-chain channel): "Left", "Sidechain Right", "Channel 6", "Ls (5)", short "L", "6". */
+    static juce::String getChannelDisplayName (const juce::String& typeName, int index, bool shortForm);
+
+    using juce::AudioProcessor::getInputChannelName;
+    using juce::AudioProcessor::getOutputChannelName;
+    juce::String getInputChannelName (int index, bool shortForm) override;
+    juce::String getOutputChannelName (int index, bool shortForm) override;
+
+    int getChannelLimit() const noexcept { return channelLimit; }
+    bool isChannelLimitFromHostCheck() const noexcept { return channelLimitFromHostCheck; }
+    bool isPrepared() const;
+
+    juce::ChangeBroadcaster& getPreparedBroadcaster() noexcept { return preparedBroadcaster; }
+
+    /** The bypass delays of the two precisions (null without latency), for a product that reads
+        the delayed input itself. */
+    AudioFifo<float>* getFloatBypassDelay() const noexcept { return floatStage.bypassDelay.get(); }
+    AudioFifo<double>* getDoubleBypassDelay() const noexcept { return doubleStage.bypassDelay.get(); }
+
+    //==============================================================================
+    // Services.
+
+    /** Appends a text for the user (an empty one is ignored) and tells the user-message
+        broadcaster. */
+    void addMessageForUser (const juce::String& text);
+    juce::StringArray getMessagesForUser() const;
+    juce::ChangeBroadcaster& getUserMessageBroadcaster() noexcept { return userMessageBroadcaster; }
+
+    /** A graphics problem reported by the editor base. */
+    void addGraphicsMessage (const juce::String& text);
+    juce::StringArray getGraphicsMessages() const;
+    juce::ChangeBroadcaster& getGraphicsMessageBroadcaster() noexcept { return graphicsMessageBroadcaster; }
+    juce::ChangeBroadcaster& getOpenGLSettingBroadcaster() noexcept { return openGLSettingBroadcaster; }
+
+    bool getPermanentFlag (const juce::Identifier& key) const;
+    void setPermanentFlag (const juce::Identifier& key, bool value);
+    bool isTopBarVisible() const;
+    bool isRightBarVisible() const;
+    void setTopBarVisible (bool value);
+    void setRightBarVisible (bool value);
+    juce::ChangeBroadcaster& getLayoutFlagsBroadcaster() noexcept { return layoutFlagsBroadcaster; }
+
+    juce::String getActivePreset() const;
+    void setActivePreset (const juce::String& name);
+    juce::ChangeBroadcaster& getActivePresetBroadcaster() noexcept { return activePresetBroadcaster; }
+
+    /** Whether a parameter changed since the active preset was set. */
+    bool isActivePresetModified() const noexcept { return activePresetModified.load(); }
+    void setActivePresetModified (bool modified) noexcept { activePresetModified = modified; }
+
+    juce::String getTrackName() const;
+    juce::Colour getTrackColour() const;
+
+    /** Editors of this processor that are open now; the editor base counts up and down. */
+    std::atomic<int>& getOpenEditorCount() noexcept { return openEditorCount; }
+    Shared& getShared() const noexcept { return *shared; }
+
+    NestedTimerAutoStop& getEditorWatchdogTimer() noexcept { return editorWatchdogTimer; }
+    bool hasOpenGLDisabledNotice() const noexcept { return openGLDisabledNotice; }
+    void setOpenGLDisabledNotice (bool notice) noexcept { openGLDisabledNotice = notice; }
+
+    /** The oversampling filters' cut-off relative to Nyquist given by the product. */
+    double getDefaultOversamplingCutOff() const noexcept { return defaultOversamplingCutOff; }
+
+    int getHostType() const noexcept { return hostType; }
+    bool hasAudioRun() const noexcept { return audioHasRun.load(); }
+    juce::int64 getCreationTimeMs() const noexcept { return creationTimeMs; }
+
+    /** Makes this processor's input an aux send of the given name: an inactive send becomes
+        active under the new name, an active one stays as it is, otherwise a new send is made. */
+    void setAuxSendName (const juce::String& name);
+
+    /** The send the audio callback feeds (null while none is active). */
+    AuxSend<float>* getActiveAuxSend() const noexcept { return activeSend.get(); }
+
+    /** How often this process initialised the processor dispatch (once, whatever the number of
+        processors made). */
+    static int getProcessorDispatchInitialisationCount() noexcept;
+
+    //==============================================================================
+    // Operations a product overrides.
+    virtual bool stateIncludesOversampling() { return true; }
+    virtual void writeStateExtension (juce::ValueTree& state) { juce::ignoreUnused (state); }
+    virtual void readStateExtension (const juce::ValueTree& state, bool userPresetLoad) { juce::ignoreUnused (state, userPresetLoad); }
+    virtual bool acceptsParameterOnRestore (juce::AudioProcessorParameter* parameter, bool userPresetLoad)
+    {
+        juce::ignoreUnused (parameter, userPresetLoad);
+        return true;
+    }
+    virtual int getMaxInputChannels() const { return 8; }
+    virtual int getMaxOutputChannels() const { return 8; }
+    virtual bool stereoOnlyInHosts() const = 0;
+    virtual bool allowsMonoToStereo() const = 0;
+    virtual bool acceptsAnyLayoutWithinLimits() const { return false; }
+    virtual PluginProperties* getApplicationProperties() = 0;
+    virtual bool savesEditorSize() = 0;
+    virtual Settings* getPresetIndependentSettings() = 0;
+    virtual bool usesGenericState() { return true; }
+    virtual bool fadesOnPresetLoad() { return true; }
+    virtual void writeStateHook (juce::MemoryBlock& destination) { juce::ignoreUnused (destination); }
+    virtual void readStateHook (const void* data, int size) { juce::ignoreUnused (data, size); }
+    virtual void processDoubleHook (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi);
+    virtual void processFloatHook (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) = 0;
+    virtual void prepareHook (double sampleRate, int samplesPerBlock) = 0;
+    virtual void releaseHook() = 0;
+    virtual void resetHook() = 0;
+    virtual int getNumProcessedChannels() { return numProcessedChannels; }
+    virtual juce::Identifier getProductIdentifier() = 0;
+    virtual juce::String getVersion() = 0;
+    virtual juce::String getAdditionalAboutText() = 0;
+    virtual juce::String getExtraTopBarText() { return {}; }
+    virtual int getBaseLatencySamples (double sampleRate)
+    {
+        juce::ignoreUnused (sampleRate);
+        return 0;
+    }
+    virtual bool forceReprepare() { return false; }
+    virtual bool openGLEnabledByDefault() { return false; }
+
+protected:
+    /** The output gain ramp that fade jobs drive; applied after the process hook. */
+    FadeLevel fadeLevel;
+
+    /** The framework's host type, detected at construction. */
+    int hostType;
+
+    int channelLimit = -1;
+    bool channelLimitFromHostCheck = false;
+    int numProcessedChannels = 0;
+
+    /** Set by every audio callback; the watchdog thread clears the second one. */
+    std::atomic<bool> audioHasRun { false };
+    std::atomic<bool> audioRanSinceCheck { false };
+
+    /** The play-head position of the last block; with the internal clock on, it keeps counting
+        while the host's position stands still. */
+    const juce::AudioPlayHead::PositionInfo& getPlayHeadInfo() const noexcept { return playHeadInfo; }
+    bool internalClockEnabled = false;
+
+    int getSuspendCount() const;
+    int getNumQueuedJobs() const noexcept { return jobQueue.getNumReady(); }
+
+private:
+    class InternalCallbacks;
+    friend class ScopedSuspend;
+
+    template <typename T>
+    void processBlockOfPrecision (juce::AudioBuffer<T>& buffer, juce::MidiBuffer& midi, OversamplingStage<T>& stage);
+    template <typename T>
+    void processSubBlock (juce::AudioBuffer<T>& buffer, juce::MidiBuffer& midi, int start, int numSamples);
+    template <typename T>
+    void processBypassedOfPrecision (juce::AudioBuffer<T>& buffer, OversamplingStage<T>& stage);
+    template <typename T>
+    void prepareStage (double sampleRate, int samplesPerBlock, OversamplingStage<T>& stage);
+
+    void callProcessHook (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) { processFloatHook (buffer, midi); }
+    void callProcessHook (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi) { processDoubleHook (buffer, midi); }
+
+    void advancePlayHead (int numSamples);
+    void resetPlayHead();
+    void buildChannelNames (bool isInput, juce::StringArray& names) const;
+    void updateChannelLimit();
+    bool hostHandlesManyChannels() const;
+    int getOversamplingLatency() const;
+    bool oversamplingNeedsReconfiguration() const;
+    static bool isAbletonLiveHost (int type) noexcept;
+    static juce::String getNameFromList (const juce::StringArray& list, int index, bool shortForm);
+
+    const double defaultOversamplingCutOff;
+    std::unique_ptr<InternalCallbacks> internalCallbacks;
+    juce::ChangeBroadcaster preparedBroadcaster;
+
+    juce::CriticalSection trackLock;
+    juce::String trackName;
+    juce::Colour trackColour;
+
+    int suspendCount = 0;
+    juce::CriticalSection suspendLock;
+
+    juce::AudioPlayHead::PositionInfo playHeadInfo;
+    double lastHostPpq = -1.0;
+    double internalPpq = 0.0;
+
+    juce::SharedResourcePointer<Shared> shared;
+
+    juce::ChangeBroadcaster openGLSettingBroadcaster;
+    juce::CriticalSection messageLock;
+    juce::StringArray graphicsMessages;
+    juce::StringArray userMessages;
+    juce::ChangeBroadcaster graphicsMessageBroadcaster;
+    juce::ChangeBroadcaster userMessageBroadcaster;
+
+    std::unique_ptr<QueueControlThread> queueControlThread;
+
+    juce::StringArray inputChannelNames, outputChannelNames;
+
+    CircularFIFOOwned<Job*, juce::CriticalSection, juce::DummyCriticalSection> jobQueue { 100 };
+    std::unique_ptr<Job> currentJob;
+    juce::MidiBuffer subBlockMidi;
+    std::atomic<int> openEditorCount { 0 };
+
+    juce::CriticalSection prepareLock;
+    bool prepared = false;
+
+    OversamplingStage<float> floatStage;
+    OversamplingStage<double> doubleStage;
+
+    juce::ChangeBroadcaster activePresetBroadcaster;
+    juce::ChangeBroadcaster layoutFlagsBroadcaster;
+    juce::SharedResourcePointer<SkinDb::SkinStoreInternal> skinStore;
+    std::atomic<bool> activePresetModified { false };
+    juce::CriticalSection permanentDataLock;
+    juce::ValueTree permanentData { "PermanentData" };
+    bool openGLDisabledNotice = false;
+    NestedTimerAutoStop editorWatchdogTimer;
+    AuxManager<float> auxManager;
+    AuxSend<float>::Ptr activeSend, inactiveSend;
+    const juce::int64 creationTimeMs;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QXAudioProcessor)
+};
+} // namespace QxLib

@@ -1,0 +1,91 @@
+#include "HostRunner.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <sys/wait.h>
+
+namespace
+{
+std::string quote (const std::string& text)
+{
+    std::string quoted = "'";
+
+    for (auto c : text)
+    {
+        if (c == '\'')
+            quoted += "'\\''";
+        else
+            quoted += c;
+    }
+
+    return quoted + "'";
+}
+}
+
+HostRun HostRunner::run (const std::vector<std::string>& args)
+{
+    return runCommandLine ({}, args);
+}
+
+HostRun HostRunner::runOnPrivateDisplay (const std::vector<std::string>& args)
+{
+    return runCommandLine ("xvfb-run -a -s '-screen 0 1280x1024x24' ", args);
+}
+
+bool HostRunner::canStartPrivateDisplay()
+{
+    return std::system ("command -v xvfb-run >/dev/null 2>&1") == 0;
+}
+
+HostRun HostRunner::runCommandLine (const std::string& prefix, const std::vector<std::string>& args)
+{
+    auto commandLine = prefix + quote (PELMORA_HOST_EXECUTABLE);
+
+    for (const auto& arg : args)
+        commandLine += " " + quote (arg);
+
+    commandLine += " 2>&1";
+
+    HostRun result;
+    FILE* pipe = popen (commandLine.c_str(), "r");
+
+    if (pipe == nullptr)
+        return result;
+
+    std::array<char, 4096> buffer;
+
+    while (auto n = std::fread (buffer.data(), 1, buffer.size(), pipe))
+        result.output.append (buffer.data(), n);
+
+    const auto status = pclose (pipe);
+    result.exitCode = WIFEXITED (status) ? WEXITSTATUS (status) : 128 + WTERMSIG (status);
+    return result;
+}
+
+std::string HostRunner::vst3Bundle()
+{
+    // The library sits in Pelmora.vst3/Contents/x86_64-linux/.
+    return std::filesystem::path (PELMORA_VST3_LIBRARY).parent_path().parent_path().parent_path().string();
+}
+
+std::string HostRunner::vst2Library()
+{
+    return PELMORA_VST2_LIBRARY;
+}
+
+std::string HostRunner::scratchFile (const std::string& name)
+{
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    auto testName = std::string (test->test_suite_name()) + "." + test->name();
+
+    for (auto& c : testName)
+        if (c == '/')
+            c = '_';
+
+    const auto folder = std::string (PELMORA_INTEGRATION_TMP) + "/" + testName;
+    std::filesystem::create_directories (folder);
+    return folder + "/" + name;
+}

@@ -1,0 +1,37 @@
+// Runs the PelmoraHost executable for the integration tests and hands back its exit code and
+// output, and knows where this build put the host, our plug-ins and the scratch folder.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct HostRun
+{
+    int exitCode = -1;
+    std::string output;   // stdout and stderr, interleaved
+
+    /** True when the output contains `text`. */
+    bool says (const std::string& text) const { return output.find (text) != std::string::npos; }
+};
+
+struct HostRunner
+{
+    /** Runs PelmoraHost with these arguments. */
+    static HostRun run (const std::vector<std::string>& args);
+
+    /** Runs PelmoraHost on a virtual X display of its own (xvfb-run), so that no other window
+        can cover what it shows. */
+    static HostRun runOnPrivateDisplay (const std::vector<std::string>& args);
+
+    /** True when xvfb-run can be found. */
+    static bool canStartPrivateDisplay();
+
+    static std::string vst3Bundle();
+    static std::string vst2Library();
+
+    /** A fresh path in the scratch folder, unique to the running test. */
+    static std::string scratchFile (const std::string& name);
+
+private:
+    static HostRun runCommandLine (const std::string& prefix, const std::vector<std::string>& args);
+};

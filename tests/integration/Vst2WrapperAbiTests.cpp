@@ -1,0 +1,267 @@
+// Our VST2 build driven the way a host built on another copy of the 2.4 interface drives it: the
+// library is opened with dlopen, and every opcode, offset and flag is the published number, not a
+// name from our headers. So a wrong value in the headers, which the wrapper was compiled with,
+// shows up as a wrong answer here.
+#include "HostRunner.h"
+#include "platform/Vst2PublishedAbi.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <dlfcn.h>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace
+{
+namespace Published
+{
+#define PELMORA_PUBLISHED_CONSTANT(name, value) [[maybe_unused]] constexpr std::int32_t name = value;
+PELMORA_VST2_PUBLISHED_CONSTANTS (PELMORA_PUBLISHED_CONSTANT)
+#undef PELMORA_PUBLISHED_CONSTANT
+
+#define PELMORA_PUBLISHED_OFFSET(type, member, offset) [[maybe_unused]] constexpr size_t type##_##member = offset;
+PELMORA_VST2_PUBLISHED_OFFSETS (PELMORA_PUBLISHED_OFFSET)
+#undef PELMORA_PUBLISHED_OFFSET
+
+#define PELMORA_PUBLISHED_SIZE(type, size) [[maybe_unused]] constexpr size_t sizeof##type = size;
+PELMORA_VST2_PUBLISHED_SIZES (PELMORA_PUBLISHED_SIZE)
+#undef PELMORA_PUBLISHED_SIZE
+}
+
+using Dispatcher = std::intptr_t (*) (void* effect, std::int32_t opcode, std::int32_t index, std::intptr_t value,
+                                      void* ptr, float opt);
+using ProcessReplacing = void (*) (void* effect, float** inputs, float** outputs, std::int32_t sampleFrames);
+using EntryPoint = void* (*) (Dispatcher hostCallback);
+
+std::set<std::int32_t> hostOpcodesReceived;
+
+std::intptr_t hostCallback (void*, std::int32_t opcode, std::int32_t, std::intptr_t, void*, float)
+{
+    hostOpcodesReceived.insert (opcode);
+
+    switch (opcode)
+    {
+        case Published::audioMasterVersion:       return PELMORA_VST2_PUBLISHED_VERSION;
+        case Published::audioMasterGetSampleRate: return 48000;
+        case Published::audioMasterGetBlockSize:  return 64;
+        default:                                  return 0;
+    }
+}
+
+template <typename T>
+T read (const void* base, size_t offset)
+{
+    T value;
+    std::memcpy (&value, static_cast<const char*> (base) + offset, sizeof (T));
+    return value;
+}
+
+/** A speaker arrangement of `numChannels` speakers in the published layout. */
+std::vector<char> makeArrangement (std::int32_t type, std::int32_t numChannels, std::int32_t speakerType)
+{
+    std::vector<char> bytes (Published::VstSpeakerArrangement_speakers
+                             + (size_t) std::max (8, numChannels) * Published::sizeofVstSpeakerProperties);
+    std::memcpy (bytes.data() + Published::VstSpeakerArrangement_type, &type, 4);
+    std::memcpy (bytes.data() + Published::VstSpeakerArrangement_numChannels, &numChannels, 4);
+
+    for (std::int32_t i = 0; i < numChannels; ++i)
+        std::memcpy (bytes.data() + Published::VstSpeakerArrangement_speakers + (size_t) i * Published::sizeofVstSpeakerProperties
+                         + Published::VstSpeakerProperties_type,
+                     &speakerType, 4);
+
+    return bytes;
+}
+
+class Vst2WrapperAbi : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        library = dlopen (HostRunner::vst2Library().c_str(), RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE (library, nullptr) << dlerror();
+
+        auto entry = reinterpret_cast<EntryPoint> (dlsym (library, "VSTPluginMain"));
+        ASSERT_NE (entry, nullptr) << "VSTPluginMain is not exported";
+
+        effect = entry (&hostCallback);
+        ASSERT_NE (effect, nullptr);
+        dispatcher = read<Dispatcher> (effect, Published::AEffect_dispatcher);
+        dispatch (Published::effOpen);
+    }
+
+    static void TearDownTestSuite()
+    {
+        if (effect != nullptr)
+            dispatch (Published::effClose);
+
+        effect = nullptr;
+        // The library stays loaded: the framework's message thread may still be winding down.
+    }
+
+    void SetUp() override
+    {
+        if (effect == nullptr)
+            GTEST_SKIP() << "the plug-in did not load";
+    }
+
+    static std::intptr_t dispatch (std::int32_t opcode, std::int32_t index = 0, std::intptr_t value = 0,
+                                   void* ptr = nullptr, float opt = 0.0f)
+    {
+        return dispatcher (effect, opcode, index, value, ptr, opt);
+    }
+
+    static std::string dispatchForText (std::int32_t opcode, std::int32_t index = 0)
+    {
+        char text[256] = {};
+        dispatch (opcode, index, 0, text);
+        return text;
+    }
+
+    static std::intptr_t setArrangement (const std::vector<char>& in, const std::vector<char>& out)
+    {
+        return dispatch (Published::effSetSpeakerArrangement, 0, reinterpret_cast<std::intptr_t> (in.data()),
+                         const_cast<char*> (out.data()));
+    }
+
+    static inline void* library = nullptr;
+    static inline void* effect = nullptr;
+    static inline Dispatcher dispatcher = nullptr;
+};
+}
+
+TEST_F (Vst2WrapperAbi, EffectBlockHoldsTheIdentityAtThePublishedOffsets)
+{
+    EXPECT_EQ (read<std::int32_t> (effect, Published::AEffect_magic), Published::kEffectMagic);
+    EXPECT_EQ (read<std::int32_t> (effect, Published::AEffect_uniqueID), 0x504c4f41); // 'PLOA'
+    EXPECT_EQ (read<std::int32_t> (effect, Published::AEffect_numInputs), 16);
+    EXPECT_EQ (read<std::int32_t> (effect, Published::AEffect_numOutputs), 16);
+
+    const auto flags = read<std::int32_t> (effect, Published::AEffect_flags);
+    EXPECT_NE (flags & Published::effFlagsCanReplacing, 0);
+    EXPECT_NE (flags & Published::effFlagsProgramChunks, 0);
+    EXPECT_NE (flags & Published::effFlagsNoSoundInStop, 0);  // tail 0
+    EXPECT_EQ (flags & Published::effFlagsIsSynth, 0);
+
+    EXPECT_EQ (hostOpcodesReceived.count (Published::audioMasterVersion), 1u);
+}
+
+TEST_F (Vst2WrapperAbi, DispatcherAnswersThePublishedOpcodes)
+{
+    struct Case { const char* name; std::int32_t opcode; std::intptr_t expected; };
+    const Case cases[] = {
+        { "effGetVstVersion", Published::effGetVstVersion, PELMORA_VST2_PUBLISHED_VERSION },
+        { "effGetPlugCategory", Published::effGetPlugCategory, Published::kPlugCategEffect },
+        { "effGetTailSize", Published::effGetTailSize, 0 },
+        { "effGetNumMidiInputChannels", Published::effGetNumMidiInputChannels, 0 },
+        { "effGetNumMidiOutputChannels", Published::effGetNumMidiOutputChannels, 0 },
+        { "effGetVendorVersion", Published::effGetVendorVersion, 0x010000 },     // 1.0.0
+        { "effIdentify", Published::effIdentify, 0x4e764566 },                   // 'NvEf'
+        { "effGetProgram", Published::effGetProgram, 0 },
+        { "effKeysRequired", Published::effKeysRequired, 0 },
+        { "effGetCurrentMidiProgram", Published::effGetCurrentMidiProgram, -1 },
+        { "effCanBeAutomated", Published::effCanBeAutomated, 1 },
+        { "effSetBypass", Published::effSetBypass, 1 },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (dispatch (c.opcode), c.expected) << c.name << " (" << c.opcode << ")";
+
+    dispatch (Published::effSetBypass, 0, 0);
+}
+
+TEST_F (Vst2WrapperAbi, DispatcherAnswersTextQueries)
+{
+    EXPECT_EQ (dispatchForText (Published::effGetEffectName), "Pelmora");
+    EXPECT_EQ (dispatchForText (Published::effGetProductString), "Pelmora");
+    EXPECT_EQ (dispatchForText (Published::effGetVendorString), "Orvane");
+    EXPECT_EQ (dispatchForText (Published::effGetParamName, 0).rfind ("Preset", 0), 0u)
+        << dispatchForText (Published::effGetParamName, 0);
+
+    struct Case { const char* canDo; std::intptr_t expected; };
+    const Case cases[] = { { "receiveVstMidiEvent", -1 }, { "sendVstMidiEvent", -1 }, { "receiveVstTimeInfo", 1 },
+                           { "bypass", 1 }, { "somethingNobodyAsks", 0 } };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (dispatch (Published::effCanDo, 0, 0, const_cast<char*> (c.canDo)), c.expected) << c.canDo;
+}
+
+TEST_F (Vst2WrapperAbi, PinsAndSpeakerArrangementsUseThePublishedLayout)
+{
+    std::vector<char> pin (Published::sizeofVstPinProperties);
+    ASSERT_EQ (dispatch (Published::effGetInputProperties, 15, 0, pin.data()), 1);
+    EXPECT_NE (read<std::int32_t> (pin.data(), Published::VstPinProperties_flags) & Published::kVstPinIsActive, 0);
+    EXPECT_EQ (dispatch (Published::effGetInputProperties, 16, 0, pin.data()), 0);
+    EXPECT_EQ (dispatch (Published::effGetOutputProperties, 16, 0, pin.data()), 0);
+
+    void* in = nullptr;
+    void* out = nullptr;
+    ASSERT_EQ (dispatch (Published::effGetSpeakerArrangement, 0, reinterpret_cast<std::intptr_t> (&in), &out), 1);
+    ASSERT_NE (in, nullptr);
+    ASSERT_NE (out, nullptr);
+    EXPECT_EQ (read<std::int32_t> (in, Published::VstSpeakerArrangement_numChannels), 16);
+    EXPECT_EQ (read<std::int32_t> (out, Published::VstSpeakerArrangement_numChannels), 16);
+    EXPECT_EQ (read<std::int32_t> (in, Published::VstSpeakerArrangement_type), Published::kSpeakerArrUserDefined);
+
+    struct Case { const char* name; std::int32_t type, numIns, numOuts, speaker; std::intptr_t accepted; };
+    const Case cases[] = {
+        { "stereo", Published::kSpeakerArrStereo, 2, 2, Published::kSpeakerL, 1 },
+        { "5.1", Published::kSpeakerArr51, 6, 6, Published::kSpeakerC, 1 },
+        { "16 user-defined", Published::kSpeakerArrUserDefined, 16, 16, Published::kSpeakerM, 1 },
+        { "17 in", Published::kSpeakerArrUserDefined, 17, 16, Published::kSpeakerM, 0 },
+        { "17 out", Published::kSpeakerArrUserDefined, 16, 17, Published::kSpeakerM, 0 },
+        { "stereo type with 3 channels", Published::kSpeakerArrStereo, 3, 3, Published::kSpeakerL, 0 },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (setArrangement (makeArrangement (c.type, c.numIns, c.speaker), makeArrangement (c.type, c.numOuts, c.speaker)),
+                   c.accepted)
+            << c.name;
+
+    ASSERT_EQ (setArrangement (makeArrangement (Published::kSpeakerArrUserDefined, 16, Published::kSpeakerM),
+                               makeArrangement (Published::kSpeakerArrUserDefined, 16, Published::kSpeakerM)),
+               1);
+}
+
+TEST_F (Vst2WrapperAbi, ProcessReplacingPassesSixteenChannelsThrough)
+{
+    constexpr int numChannels = 16, numSamples = 64;
+    dispatch (Published::effSetSampleRate, 0, 0, nullptr, 48000.0f);
+    dispatch (Published::effSetBlockSize, 0, numSamples);
+    dispatch (Published::effMainsChanged, 0, 1);
+
+    std::vector<std::vector<float>> in (numChannels, std::vector<float> (numSamples));
+    std::vector<std::vector<float>> out (numChannels, std::vector<float> (numSamples, -9.0f));
+    std::vector<float*> inPointers, outPointers;
+
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        for (int i = 0; i < numSamples; ++i)
+            in[(size_t) ch][(size_t) i] = (float) (ch * 1000 + i) / 65536.0f;
+
+        inPointers.push_back (in[(size_t) ch].data());
+        outPointers.push_back (out[(size_t) ch].data());
+    }
+
+    auto process = read<ProcessReplacing> (effect, Published::AEffect_processReplacing);
+    ASSERT_NE (process, nullptr);
+    process (effect, inPointers.data(), outPointers.data(), numSamples);
+    dispatch (Published::effMainsChanged, 0, 0);
+
+    for (int ch = 0; ch < numChannels; ++ch)
+        EXPECT_EQ (out[(size_t) ch], in[(size_t) ch]) << "channel " << ch;
+}
+
+TEST_F (Vst2WrapperAbi, ChunkSetIsTheChunkGotBack)
+{
+    const std::string chunk = "a chunk the processor keeps as it is";
+    dispatch (Published::effSetChunk, 0, (std::intptr_t) chunk.size(), const_cast<char*> (chunk.data()));
+
+    void* data = nullptr;
+    const auto size = dispatch (Published::effGetChunk, 0, 0, &data);
+    ASSERT_NE (data, nullptr);
+    EXPECT_EQ (std::string (static_cast<const char*> (data), (size_t) size), chunk);
+}

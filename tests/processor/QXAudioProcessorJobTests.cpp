@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include "support/TestProductProcessor.h"
+
+#include <thread>
+
+using PelmoraTest::TestProductProcessor;
+
+namespace
+{
+struct QXAudioProcessorFades : ::testing::Test
+{
+    void SetUp() override
+    {
+        p.setRateAndBufferSizeDetails (44100.0, 512);
+        p.prepareToPlay (44100.0, 512);
+    }
+
+    TestProductProcessor p;
+};
+
+juce::int64 millisecondsTaken (const std::function<void()>& f)
+{
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    f();
+    return (juce::int64) (juce::Time::getMillisecondCounterHiRes() - start);
+}
+} // namespace
+
+TEST_F (QXAudioProcessorFades, FadesWaitOnTheMessageThreadOnly)
+{
+    ASSERT_TRUE (juce::MessageManager::existsAndIsCurrentThread());
+
+    // 2 blocks (23 ms) + 200 ms out, 1 block (11 ms) + 200 ms in.
+    const auto outMs = millisecondsTaken ([this] { p.fadeOutAndWait (0.2f); });
+    EXPECT_GE (outMs, 223);
+    EXPECT_LT (outMs, 223 + 150);
+    EXPECT_EQ (p.getNumQueuedJobs(), 1);
+
+    const auto inMs = millisecondsTaken ([this] { p.fadeInAndWait (0.2f); });
+    EXPECT_GE (inMs, 211);
+    EXPECT_LT (inMs, 211 + 150);
+    EXPECT_EQ (p.getNumQueuedJobs(), 2);
+
+    // Off the message thread neither a fade nor a wait happens.
+    juce::int64 offThreadMs = -1;
+    std::thread other ([&] { offThreadMs = millisecondsTaken ([this] { p.fadeOutAndWait (0.2f); p.fadeInAndWait (0.2f); }); });
+    other.join();
+    EXPECT_LT (offThreadMs, 20);
+    EXPECT_EQ (p.getNumQueuedJobs(), 2);
+
+    // The audio performs both: out to 0 over 8820 samples, then back in from the gain reached.
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+    buffer.clear();
+    p.processBlock (buffer, midi);
+    const auto level = p.getFadeLevelCopy();
+    EXPECT_FLOAT_EQ (level.startGain, 1.0f) << "the in-fade began before the out-fade advanced";
+    EXPECT_FLOAT_EQ (level.targetGain, 1.0f);
+}
+
+TEST_F (QXAudioProcessorFades, NestedSuspensionFadesOnceAndMutesBetween)
+{
+    {
+        QxLib::QXAudioProcessor::ScopedSuspend outer (p, true);
+        EXPECT_TRUE (p.isSuspended());
+        EXPECT_EQ (p.getNumQueuedJobs(), 1) << "fade out";
+
+        {
+            const auto innerMs = millisecondsTaken ([this]
+            {
+                QxLib::QXAudioProcessor::ScopedSuspend inner (p, true);
+                EXPECT_EQ (p.getSuspendCount(), 2);
+            });
+            EXPECT_LT (innerMs, 50) << "nested levels neither fade nor wait";
+        }
+
+        EXPECT_TRUE (p.isSuspended());
+        EXPECT_EQ (p.getNumQueuedJobs(), 1);
+    }
+
+    EXPECT_FALSE (p.isSuspended());
+    EXPECT_EQ (p.getSuspendCount(), 0);
+    EXPECT_EQ (p.getNumQueuedJobs(), 2) << "fade in";
+
+    // Without fade: mute and unmute, nothing queued.
+    {
+        QxLib::QXAudioProcessor::ScopedSuspend quiet (p, false);
+        EXPECT_TRUE (p.isSuspended());
+    }
+    EXPECT_FALSE (p.isSuspended());
+    EXPECT_EQ (p.getNumQueuedJobs(), 2);
+}
+
+TEST (QXAudioProcessorJobs, WatchdogPerformsJobsWhenTheHostStopsCalling)
+{
+    TestProductProcessor p;
+    p.setRateAndBufferSizeDetails (44100.0, 512);
+    p.prepareToPlay (44100.0, 512);
+
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+    buffer.clear();
+    p.processBlock (buffer, midi); // audio ran: the watchdog starts counting afresh
+
+    p.queueFade (0.0f, 0.1f, 0.0f);
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+
+    juce::Thread::sleep (700);
+    EXPECT_EQ (p.getNumQueuedJobs(), 1) << "not before about 1.1 s without audio";
+
+    while (p.getNumQueuedJobs() > 0 && juce::Time::getMillisecondCounterHiRes() - start < 3000.0)
+        juce::Thread::sleep (20);
+
+    const auto elapsed = juce::Time::getMillisecondCounterHiRes() - start;
+    EXPECT_EQ (p.getNumQueuedJobs(), 0);
+    EXPECT_GE (elapsed, 950.0);
+    EXPECT_LE (elapsed, 1800.0);
+    EXPECT_FLOAT_EQ (p.getFadeLevelCopy().targetGain, 0.0f);
+}
+
+TEST (QXAudioProcessorJobs, FadeWaitsAreCappedWhenUnprepared)
+{
+    TestProductProcessor p; // sample rate 0
+    const auto ms = millisecondsTaken ([&p] { p.fadeOutAndWait (0.0f); });
+    EXPECT_GE (ms, 50);
+    EXPECT_LT (ms, 150);
+}
