@@ -400,10 +400,13 @@ TEST (ZConvContainerThread, BackgroundRebuildFadesOutRebuildsInSilenceAndFadesBa
         runBlock();
 
     EXPECT_EQ (gains.back(), 0.0f) << "silent while the rebuild runs";
-    EXPECT_LT (gains.front(), 1.0f);
 
-    // The ramp is linear: the first block ends 441 samples into it.
-    EXPECT_NEAR (gains.front(), 1.0f - 441.0f / (float) rampSamples, 2.0e-3f);
+    // The ramp starts with a block and is linear; 49 blocks of 441 samples make exactly 21609.
+    const auto first = (size_t) std::distance (gains.begin(), std::find_if (gains.begin(), gains.end(), [] (float g) { return g < 1.0f; }));
+    ASSERT_LT (first + 49, gains.size());
+    EXPECT_NEAR (gains[first], 1.0f - 440.0f / (float) rampSamples, 1.0e-5f);
+    EXPECT_GT (gains[first + 48], 0.0f);
+    EXPECT_EQ (gains[first + 49], 0.0f);
 
     releaseRender = true;
 
