@@ -1,6 +1,6 @@
 #include "processor/PluginProperties.h"
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include <juce_audio_processors/juce_audio_processors.h>
 
 #include "editor/QXAudioProcessorEditor.h"
 #include "editor/ScalableContainer.h"
