@@ -18,7 +18,12 @@ class TestProductProcessor : public QxLib::QXAudioProcessor
 {
 public:
     explicit TestProductProcessor (int numInputs = 2, int numOutputs = 2)
-        : QxLib::QXAudioProcessor (makeBuses (numInputs, numOutputs), 1.0)
+        : TestProductProcessor (makeBuses (numInputs, numOutputs))
+    {
+    }
+
+    explicit TestProductProcessor (const BusesProperties& buses)
+        : QxLib::QXAudioProcessor (buses, 1.0)
     {
         hookSizes.reserve (4096);
         midiPositions.reserve (4096);
