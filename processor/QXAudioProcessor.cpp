@@ -63,6 +63,12 @@ QXAudioProcessor::~QXAudioProcessor()
 
     queueControlThread->stopThread (3000);
 
+    {
+        const juce::ScopedLock sl (getCallbackLock());
+        activeSend = nullptr;
+        inactiveSend = nullptr;
+    }
+
     editorWatchdogTimer.callback = nullptr;
     editorWatchdogTimer.stopTimer();
 
@@ -221,6 +227,53 @@ void QXAudioProcessor::setActivePreset (const juce::String& name)
 
     permanentData.setProperty (Ids::activePreset, name, nullptr);
     activePresetBroadcaster.sendChangeMessage();
+}
+
+void QXAudioProcessor::setAuxSendName (const juce::String& name)
+{
+    AuxSend<float>::Ptr active, inactive;
+
+    {
+        const juce::ScopedLock sl (getCallbackLock());
+        active = activeSend;
+        inactive = inactiveSend;
+    }
+
+    if (inactive != nullptr)
+    {
+        inactive->setDisplayName (name);
+        auxManager->updateReceiverNames();
+
+        {
+            const juce::ScopedLock sl (getCallbackLock());
+            activeSend = inactive;
+            inactiveSend = nullptr;
+        }
+
+        auxManager->sendChangeMessage();
+        return;
+    }
+
+    if (active != nullptr)
+        return;
+
+    juce::StringArray names;
+
+    {
+        const juce::ScopedLock sl (prepareLock);
+        names = inputChannelNames;
+    }
+
+    const auto numChannels = getTotalNumInputChannels() > 0 ? getTotalNumInputChannels() : getMaxInputChannels();
+    auto send = auxManager->createSend (name, numChannels, juce::jmax (512, 3 * getBlockSize()), names);
+
+    {
+        const juce::ScopedLock sl (getCallbackLock());
+        activeSend = send;
+        inactiveSend = nullptr;
+    }
+
+    auxManager->sendChangeMessage();
 }
 
 //==============================================================================

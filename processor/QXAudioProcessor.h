@@ -8,6 +8,7 @@
 // services (messages, permanent flags, active preset, channel names).
 #pragma once
 
+#include "audiopool/AuxManager.h"
 #include "filterdesign/InheritablePool.h"
 #include "gui/DeletionBroadcaster.h"
 #include "gui/NestedTimerAutoStop.h"
@@ -241,6 +242,13 @@ public:
     bool hasAudioRun() const noexcept { return audioHasRun.load(); }
     juce::int64 getCreationTimeMs() const noexcept { return creationTimeMs; }
 
+    /** Makes this processor's input an aux send of the given name: an inactive send becomes
+        active under the new name, an active one stays as it is, otherwise a new send is made. */
+    void setAuxSendName (const juce::String& name);
+
+    /** The send the audio callback feeds (null while none is active). */
+    AuxSend<float>* getActiveAuxSend() const noexcept { return activeSend.get(); }
+
     /** How often this process initialised the processor dispatch (once, whatever the number of
         processors made). */
     static int getProcessorDispatchInitialisationCount() noexcept;
@@ -381,6 +389,8 @@ private:
     juce::ValueTree permanentData { "PermanentData" };
     bool openGLDisabledNotice = false;
     NestedTimerAutoStop editorWatchdogTimer;
+    AuxManager<float> auxManager;
+    AuxSend<float>::Ptr activeSend, inactiveSend;
     const juce::int64 creationTimeMs;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QXAudioProcessor)

@@ -92,6 +92,10 @@ void QXAudioProcessor::processBlockOfPrecision (juce::AudioBuffer<T>& buffer, ju
         }
     }
 
+    if constexpr (std::is_same_v<T, float>)
+        if (auto* send = activeSend.get())
+            send->write (buffer);
+
     audioHasRun.exchange (true);
     audioRanSinceCheck.exchange (true);
 

@@ -27,6 +27,10 @@ void QXAudioProcessor::prepare (double sampleRate, int samplesPerBlock, bool use
     else
         prepareStage (sampleRate, samplesPerBlock, floatStage);
 
+    for (auto send : { activeSend, inactiveSend })
+        if (send != nullptr)
+            send->setLayout (getTotalNumInputChannels(), juce::jmax (512, 3 * samplesPerBlock), inputChannelNames);
+
     resetPlayHead();
 
     prepareHook (sampleRate, samplesPerBlock);

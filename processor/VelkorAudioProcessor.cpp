@@ -3,9 +3,10 @@
 #include "processor/PelmoraAppProperties.h"
 
 VelkorAudioProcessor::VelkorAudioProcessor()
-    : juce::AudioProcessor (BusesProperties()
-                                .withInput ("Input", juce::AudioChannelSet::discreteChannels (maxChannels), true)
-                                .withOutput ("Output", juce::AudioChannelSet::discreteChannels (maxChannels), true))
+    : QxLib::QXAudioProcessor (BusesProperties()
+                                   .withInput ("Input", juce::AudioChannelSet::discreteChannels (maxChannels), true)
+                                   .withOutput ("Output", juce::AudioChannelSet::discreteChannels (maxChannels), true),
+                               1.0)
 {
     auto param = std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { "presetSwitch", 1 },
                                                               "Preset Switch",
@@ -17,20 +18,13 @@ VelkorAudioProcessor::VelkorAudioProcessor()
 
 VelkorAudioProcessor::~VelkorAudioProcessor() = default;
 
-bool VelkorAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+void VelkorAudioProcessor::processFloatHook (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
-    const auto ins = layouts.getMainInputChannels();
-    const auto outs = layouts.getMainOutputChannels();
-    return ins <= maxChannels && outs <= maxChannels && outs > 0;
-}
-
-void VelkorAudioProcessor::prepareToPlay (double, int) {}
-
-void VelkorAudioProcessor::releaseResources() {}
-
-void VelkorAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
-{
-    juce::ScopedNoDenormals noDenormals;
+    if (isSuspended())
+    {
+        buffer.clear();
+        return;
+    }
 
     for (auto ch = getTotalNumInputChannels(); ch < getTotalNumOutputChannels(); ++ch)
         buffer.clear (ch, 0, buffer.getNumSamples());

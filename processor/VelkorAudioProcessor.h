@@ -1,10 +1,11 @@
-// The processor that the host creates for each instance of Pelmora. It owns the project model
-// and the convolution engine and exposes the one host parameter, "Preset Switch".
+// The processor that the host creates for each instance of Pelmora, built on the library's
+// processor base. It owns the project model and the convolution engine and exposes the one host
+// parameter, "Preset Switch".
 #pragma once
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "processor/QXAudioProcessor.h"
 
-class VelkorAudioProcessor : public juce::AudioProcessor
+class VelkorAudioProcessor : public QxLib::QXAudioProcessor
 {
 public:
     static constexpr int maxChannels = 16;
@@ -20,13 +21,6 @@ public:
     bool acceptsMidi() const override { return false; }
     bool producesMidi() const override { return false; }
 
-    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
-
-    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
-    void releaseResources() override;
-    using juce::AudioProcessor::processBlock;
-    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
-
     juce::AudioProcessorEditor* createEditor() override { return nullptr; }
     bool hasEditor() const override { return false; }
 
@@ -38,6 +32,28 @@ public:
 
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
+
+    // QXAudioProcessor
+    int getMaxInputChannels() const override { return maxChannels; }
+    int getMaxOutputChannels() const override { return maxChannels; }
+    bool stereoOnlyInHosts() const override { return false; }
+    bool allowsMonoToStereo() const override { return true; }
+    bool acceptsAnyLayoutWithinLimits() const override { return true; }
+    QxLib::PluginProperties* getApplicationProperties() override { return nullptr; }
+    bool savesEditorSize() override { return false; }
+    QxLib::Settings* getPresetIndependentSettings() override { return nullptr; }
+    bool usesGenericState() override { return false; }
+    void processFloatHook (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    void prepareHook (double, int) override {}
+    void releaseHook() override {}
+    void resetHook() override {}
+    juce::Identifier getProductIdentifier() override { return "Pelmora"; }
+    juce::String getVersion() override { return "1.0.109"; }
+    juce::String getAdditionalAboutText() override { return {}; }
+
+    // FileAccessCallback
+    juce::String getDefaultFolder() override { return {}; }
+    juce::Identifier getUserFolderKey() override { return "PelmoraUserImpulsesDirectory"; }
 
     /** The host parameter that selects one of ten preset slots (0 selects none). */
     juce::AudioParameterFloat* getPresetSwitchParameter() const noexcept { return presetSwitch; }

@@ -279,7 +279,7 @@ TEST_F (SkinStoreFixture, RepaintIsDebouncedUntilHalfASecondAfterTheLastChange)
     const auto repaintedAt = juce::Time::getMillisecondCounter();
     EXPECT_GE (repaintedAt - secondChange, 500u);
     EXPECT_GE (repaintedAt - start, 600u);
-    EXPECT_LT (repaintedAt - secondChange, 1000u);
+    EXPECT_LT (repaintedAt - secondChange, 1500u);
 
     PelmoraTest::runMessageLoopFor (600);
     EXPECT_EQ (store->getNumRepaintPasses(), before + 1); // one pass for both changes

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <thread>
 
 using QxLib::VuMeterLevels;
 
@@ -201,4 +202,42 @@ TEST_F (VuMeterLevelsFixture, ProcessAllocatesNothing)
     feed (0.7f, 3); // the first call computes the factors too
     silence (2);
     EXPECT_EQ (counter.getCount(), 0u);
+}
+
+TEST (VuMeterLevels, ReaderOnAnotherThreadSeesWholeValues)
+{
+    // The audio thread fills the record while the message thread reads and resets the maxima.
+    VuMeterLevels levels;
+    std::atomic<bool> done { false };
+
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> buffer (4, 64);
+        buffer.clear();
+
+        for (int b = 0; b < 3000; ++b)
+        {
+            for (int ch = 0; ch < 4; ++ch)
+                buffer.setSample (ch, 5, (float) ((b % 7) + 1) * 0.1f);
+
+            levels.process (buffer, 48000.0, 4);
+        }
+
+        done = true;
+    });
+
+    float largestSeen = 0.0f;
+
+    while (! done)
+    {
+        for (int ch = 0; ch < levels.getNumActiveChannels(); ++ch)
+            largestSeen = juce::jmax (largestSeen, levels.getPeak (ch), levels.getHold (ch));
+
+        levels.resetMaxPeak();
+        levels.resetMaxMeanSquare();
+    }
+
+    audio.join();
+    EXPECT_LE (largestSeen, 0.7f + 1.0e-6f);
+    EXPECT_EQ (levels.getNumActiveChannels(), 4);
 }

@@ -339,3 +339,44 @@ TEST (QXAudioProcessorCallback, BypassDelayShapeFollowsPreparation)
     }
     EXPECT_EQ (buffer.getMagnitude (2, 0, 512), 0.0f) << "outputs beyond the inputs are cleared";
 }
+
+TEST (QXAudioProcessorCallback, ActiveAuxSendGetsEverySinglePrecisionBlock)
+{
+    PreparedProduct product (2, 2, 0, 256);
+    auto& p = product.processor;
+    EXPECT_EQ (p.getActiveAuxSend(), nullptr);
+
+    p.setAuxSendName ("Room");
+    auto* send = p.getActiveAuxSend();
+    ASSERT_NE (send, nullptr);
+    EXPECT_EQ (send->getDisplayName(), "Room");
+    EXPECT_EQ (send->getNumChannels(), 2);
+    EXPECT_EQ (send->getBlockSize(), 768);
+
+    p.setAuxSendName ("Other");
+    EXPECT_EQ (p.getActiveAuxSend(), send) << "an active send stays as it is";
+    EXPECT_EQ (send->getDisplayName(), "Room");
+
+    QxLib::AuxManager<float> registry;
+    QxLib::AuxReceiver<float>::Ptr receiver (new QxLib::AuxReceiver<float> (send->getId()));
+    registry->addReceiver (receiver);
+    ASSERT_TRUE (receiver->isLinked());
+
+    juce::AudioBuffer<float> buffer (2, 256);
+    fillRamp (buffer, 1.0f);
+    juce::MidiBuffer midi;
+    p.processBlock (buffer, midi);
+    EXPECT_EQ (receiver->getNumReady(), 256);
+
+    juce::AudioBuffer<float> received (2, 256);
+    receiver->read (received);
+    EXPECT_EQ (received.getSample (1, 10), 1011.0f);
+
+    juce::AudioBuffer<double> doubleBuffer (2, 256);
+    doubleBuffer.clear();
+    p.processBlock (doubleBuffer, midi);
+    EXPECT_EQ (receiver->getNumReady(), 0) << "double precision feeds no send";
+
+    p.prepareToPlay (44100.0, 64);
+    EXPECT_EQ (send->getBlockSize(), 512) << "preparation gives the send its new layout";
+}

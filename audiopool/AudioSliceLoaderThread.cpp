@@ -1,0 +1,267 @@
+#include "audiopool/AudioSliceLoaderThread.h"
+#include "audiopool/AcmMp3AudioFormat.h"
+#include "audiopool/AudioSampleBufferQx.h"
+#include "audiopool/CachedAudioPart.h"
+#include "platform/PlatformFiles.h"
+#include <vector>
+
+namespace QxLib
+{
+AudioSliceLoaderParalellPrototyp::AudioSliceLoaderParalellPrototyp (const juce::String& path,
+                                                                    juce::Thread* thread, int maximumLoads)
+    : filePath (path), poolThread (thread), maxLoads (maximumLoads)
+{
+}
+
+AudioSliceLoaderParalellPrototyp::~AudioSliceLoaderParalellPrototyp() = default;
+
+//==============================================================================
+AudioSliceLoaderThread::ReaderState::ReaderState (const juce::String& filePath, int blockSize)
+    : path (filePath), readBlockSize (juce::jmax (1, blockSize))
+{
+    // Folders, FIFOs, devices and relative paths are never opened.
+    if (! PlatformFiles::isOpenableRegularFile (path))
+        return;
+
+    juce::AudioFormatManager manager;
+    manager.registerFormat (new AcmMp3AudioFormat (path), false);
+    manager.registerBasicFormats();
+
+    reader.reset (manager.createReaderFor (juce::File (path)));
+
+    if (reader != nullptr)
+    {
+        length = (int) juce::jmin (reader->lengthInSamples, (juce::int64) maxLength);
+        channels = (int) reader->numChannels;
+        sampleRate = reader->sampleRate;
+        valid = length >= 0 && channels > 0;
+    }
+}
+
+AudioSliceLoaderThread::ReaderState::~ReaderState()
+{
+    primingBuffer.reset();
+    reader.reset();
+}
+
+bool AudioSliceLoaderThread::ReaderState::readInto (juce::AudioFormatReader& source,
+                                                    juce::AudioBuffer<float>& destination,
+                                                    int o, int n, juce::int64 p)
+{
+    if (n <= 0)
+        return true;
+
+    const int numDest = destination.getNumChannels();
+    std::vector<int*> table ((size_t) numDest);
+
+    for (int k = 0; k < numDest; ++k)
+        table[(size_t) k] = reinterpret_cast<int*> (destination.getWritePointer (k, o));
+
+    const bool ok = source.read (table.data(), numDest, p, n, true);
+
+    if (! source.usesFloatingPointData)
+        for (int k = 0; k < numDest; ++k)
+            juce::FloatVectorOperations::convertFixedToFloat (destination.getWritePointer (k, o), table[(size_t) k],
+                                                              1.0f / 2147483648.0f, n);
+
+    return ok;
+}
+
+juce::Array<int> AudioSliceLoaderThread::ReaderState::planBlockReads (int numSamples, int fileLength, int blockSize)
+{
+    juce::Array<int> sizes;
+    const int limit = juce::jmin (numSamples, fileLength);
+    int done = 0;
+
+    while (done + blockSize <= limit)
+    {
+        sizes.add (blockSize);
+        done += blockSize;
+    }
+
+    if (limit - done > 0)
+        sizes.add (limit - done);
+
+    return sizes;
+}
+
+void AudioSliceLoaderThread::ReaderState::primeIfSeeking (int position)
+{
+    if (reader == nullptr || position == nextPosition)
+        return;
+
+    // These decoders do not land on the exact sample after a seek; decoding the preceding
+    // 4096 samples puts them in step.
+    const auto& name = reader->getFormatName();
+
+    if ((name == "QuickTime file" || name == "CoreAudio supported file" || name == "Windows Media")
+        && position - 4096 > 0 && position < length)
+    {
+        if (primingBuffer == nullptr)
+            primingBuffer = std::make_unique<juce::AudioBuffer<float>> (channels, 4096);
+
+        readInto (*reader, *primingBuffer, 0, 4096, position - 4096);
+    }
+}
+
+bool AudioSliceLoaderThread::ReaderState::readPart (AudioSampleBufferQx& destination, int fileStart)
+{
+    auto& samples = destination.getBuffer();
+    samples.clear();
+
+    if (reader == nullptr)
+        return false;
+
+    int done = 0;
+
+    for (auto size : planBlockReads (samples.getNumSamples(), length, readBlockSize))
+    {
+        const int position = fileStart + done;
+        primeIfSeeking (position);
+
+        if (! readInto (*reader, samples, done, size, position))
+        {
+            nextPosition = -1;
+            return false;
+        }
+
+        done += size;
+        nextPosition = position + size;
+    }
+
+    return true;
+}
+
+bool AudioSliceLoaderThread::ReaderState::readBlock (AudioSampleBufferQx& destination, int position,
+                                                     int& offset, int limit)
+{
+    primeIfSeeking (position);
+    limit = juce::jmin (limit, length);
+
+    if (reader == nullptr)
+        return false;
+
+    auto& samples = destination.getBuffer();
+
+    if (offset + readBlockSize <= limit)
+    {
+        if (! readInto (*reader, samples, offset, readBlockSize, position))
+            return false;
+
+        offset += readBlockSize;
+        nextPosition = position + readBlockSize;
+        return true;
+    }
+
+    const int rest = limit - offset;
+
+    if (rest > 0)
+    {
+        readInto (*reader, samples, offset, rest, position);
+        nextPosition = position + rest;
+    }
+
+    return false;
+}
+
+//==============================================================================
+AudioSliceLoaderThread::AudioSliceLoaderThread (const juce::String& path, juce::Thread* thread, int maximumLoads)
+    : AudioSliceLoaderParalellPrototyp (path, thread, maximumLoads),
+      juce::Thread ("AudioSampleBufferPartwiseLoaderThread")
+{
+}
+
+AudioSliceLoaderThread::~AudioSliceLoaderThread()
+{
+    {
+        const juce::ScopedLock sl (lock);
+        readerWanted = false;
+        cancelPendingUpdate();
+    }
+
+    juce::Thread::sleep (1);
+
+    {
+        const juce::ScopedLock sl (lock);
+    }
+
+    stopThread (10000);
+    releaseReader();
+}
+
+void AudioSliceLoaderThread::handleAsyncUpdate()
+{
+    const juce::ScopedLock sl (lock);
+
+    if (threadShouldExit() || ! readerWanted)
+        return;
+
+    readerState = std::make_unique<ReaderState> (filePath, 65536);
+    readerReady = true;
+}
+
+int AudioSliceLoaderThread::loadListedParts()
+{
+    if (! readerReady || readerState == nullptr || ! readerState->isValid())
+        return numPartsLoaded;
+
+    valid = readerState->isValid();
+    length = readerState->getLengthInSamples();
+    channels = readerState->getNumChannels();
+    sampleRate = readerState->getSampleRate();
+
+    for (auto* part : parts)
+    {
+        if (poolThread != nullptr && poolThread->threadShouldExit())
+            break;
+
+        if (maxLoads != -1 && numPartsLoaded >= maxLoads)
+            break;
+
+        if (threadShouldExit())
+            break;
+
+        if (part->getLoadNeed() >= 1)
+        {
+            if (part->load (*readerState))
+                ++numPartsLoaded;
+            else
+                ++numFailedLoads;
+        }
+    }
+
+    return numPartsLoaded;
+}
+
+void AudioSliceLoaderThread::releaseReader()
+{
+    const juce::ScopedLock sl (lock);
+    readerState.reset();
+}
+
+void AudioSliceLoaderThread::run()
+{
+    handleAsyncUpdate();
+    loadListedParts();
+    releaseReader();
+}
+
+void AudioSliceLoaderThread::startAndWait (int waitMs, int stopTimeoutMs)
+{
+    startThread();
+    const auto started = juce::Time::getMillisecondCounter();
+
+    while (isThreadRunning())
+    {
+        juce::Thread::sleep (3);
+
+        if ((int) (juce::Time::getMillisecondCounter() - started) > waitMs)
+            break;
+
+        if (poolThread != nullptr && poolThread->threadShouldExit())
+            break;
+    }
+
+    stopThread (stopTimeoutMs);
+}
+} // namespace QxLib

@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include "audiopool/AudioPoolMemoryInfo.h"
+#include "audiopool/AudioThumbnailQx.h"
+
+using QxLib::AudioPoolMemoryInfo;
+using QxLib::AudioThumbnailQx;
+
+namespace
+{
+int countPixels (const juce::Image& image)
+{
+    int count = 0;
+
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (image.getPixelAt (x, y).getAlpha() > 0)
+                ++count;
+
+    return count;
+}
+
+juce::Image draw (const AudioThumbnailQx& thumbnail, int width, int height, bool logarithmic, int channel,
+                  float start = 0.0f, float end = 1.0f)
+{
+    juce::Image image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
+    juce::Graphics g (image);
+    g.setColour (juce::Colours::white);
+    thumbnail.drawChannels (g, width, height, 1.0f, 0.0f, logarithmic, channel, 80.0f, start, end);
+    return image;
+}
+} // namespace
+
+TEST (AudioThumbnailQx, PairsCoverFullBlocksAndTheRest)
+{
+    juce::AudioBuffer<float> buffer (2, 130);
+
+    for (int i = 0; i < 130; ++i)
+    {
+        buffer.setSample (0, i, (float) i / 200.0f);
+        buffer.setSample (1, i, -(float) i / 100.0f);
+    }
+
+    AudioThumbnailQx thumbnail (buffer, 64);
+    ASSERT_EQ (thumbnail.getNumChannels(), 2);
+    ASSERT_EQ (thumbnail.getNumPoints(), 3);
+    EXPECT_EQ (thumbnail.getSizeInBytes(), 2 * 3 * 8);
+
+    EXPECT_FLOAT_EQ (thumbnail.getPoint (0, 0).minimum, 0.0f);
+    EXPECT_FLOAT_EQ (thumbnail.getPoint (0, 0).maximum, 63.0f / 200.0f);
+    EXPECT_FLOAT_EQ (thumbnail.getPoint (0, 2).minimum, 128.0f / 200.0f);   // the 2-sample rest
+    EXPECT_FLOAT_EQ (thumbnail.getPoint (0, 2).maximum, 129.0f / 200.0f);
+    EXPECT_FLOAT_EQ (thumbnail.getPoint (1, 1).minimum, -127.0f / 100.0f);
+    EXPECT_FLOAT_EQ (thumbnail.getPoint (1, 1).maximum, -64.0f / 100.0f);
+    EXPECT_FLOAT_EQ (thumbnail.getPeak(), 129.0f / 100.0f);
+}
+
+TEST (AudioThumbnailQx, ClearOrEmptyBuffersGiveZeroPairsAndPeak)
+{
+    juce::AudioBuffer<float> cleared (1, 100);
+    cleared.setSample (0, 10, 0.7f);
+    cleared.clear();
+    AudioThumbnailQx fromClear (cleared, 64);
+    EXPECT_EQ (fromClear.getNumPoints(), 2);
+    EXPECT_EQ (fromClear.getPoint (0, 0).minimum, 0.0f);
+    EXPECT_EQ (fromClear.getPoint (0, 0).maximum, 0.0f);
+    EXPECT_EQ (fromClear.getPeak(), 0.0f);
+
+    juce::AudioBuffer<float> empty (2, 0);
+    AudioThumbnailQx fromEmpty (empty, 64);
+    EXPECT_EQ (fromEmpty.getNumPoints(), 0);
+    EXPECT_EQ (fromEmpty.getSizeInBytes(), 0);
+    EXPECT_EQ (fromEmpty.getPeak(), 0.0f);
+}
+
+TEST (AudioThumbnailQx, GivesBackExactlyTheBytesItCounted)
+{
+    AudioPoolMemoryInfo info;
+    juce::AudioBuffer<float> buffer (3, 1000);
+    buffer.clear();
+
+    {
+        AudioThumbnailQx a (buffer, 64, &info);      // 16 pairs x 3 channels
+        EXPECT_EQ (info.thumbnailBytes.load(), 3 * 16 * 8);
+        {
+            AudioThumbnailQx b (buffer, 1000, &info);
+            EXPECT_EQ (info.thumbnailBytes.load(), 3 * 16 * 8 + 3 * 8);
+        }
+        EXPECT_EQ (info.thumbnailBytes.load(), 3 * 16 * 8);
+    }
+
+    EXPECT_EQ (info.thumbnailBytes.load(), 0);
+}
+
+TEST (AudioThumbnailQx, DrawsLanesAndHonoursTheRange)
+{
+    // Channel 0: full-scale square wave; channel 1: silence.
+    juce::AudioBuffer<float> buffer (2, 6400);
+    buffer.clear();
+
+    for (int i = 0; i < 6400; ++i)
+        buffer.setSample (0, i, (i / 32) % 2 == 0 ? 1.0f : -1.0f);
+
+    AudioThumbnailQx thumbnail (buffer, 64);
+
+    // Logarithmic, all channels: the square wave fills its lane (top half), silence draws nothing.
+    const auto log = draw (thumbnail, 50, 40, true, -1);
+    EXPECT_EQ (countPixels (log), 50 * 20);
+    EXPECT_EQ (log.getPixelAt (10, 25).getAlpha(), 0);
+
+    // Linear, the silent channel alone: a one-pixel line centred on the middle (rows 19 and 20
+    // share it), in every column.
+    const auto flat = draw (thumbnail, 50, 40, false, 1);
+    EXPECT_EQ (countPixels (flat), 2 * 50);
+
+    for (int x = 0; x < 50; ++x)
+        EXPECT_GT (flat.getPixelAt (x, 19).getAlpha(), 0) << x;
+
+    // A channel index beyond the last draws the last channel.
+    EXPECT_EQ (countPixels (draw (thumbnail, 50, 40, false, 7)), 2 * 50);
+
+    // start > end draws nothing.
+    EXPECT_EQ (countPixels (draw (thumbnail, 50, 40, true, -1, 0.8f, 0.2f)), 0);
+}
+
+TEST (AudioThumbnailQx, SecondHalfFillsTheWholeWidth)
+{
+    juce::AudioBuffer<float> buffer (1, 6400);
+    buffer.clear();
+
+    for (int i = 3200; i < 6400; ++i)
+        buffer.setSample (0, i, 1.0f);
+
+    AudioThumbnailQx thumbnail (buffer, 64);
+    const auto image = draw (thumbnail, 40, 20, true, 0, 0.5f, 1.0f);
+    EXPECT_EQ (countPixels (image), 40 * 20);
+    EXPECT_EQ (countPixels (draw (thumbnail, 40, 20, true, 0, 0.0f, 0.45f)), 0);
+}

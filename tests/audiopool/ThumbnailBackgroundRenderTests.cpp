@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include "audiopool/AudioSampleBufferQx.h"
+#include "audiopool/ThumbnailBackgroundRender.h"
+
+using QxLib::AudioSampleBufferQx;
+using QxLib::ThumbnailBackgroundRender;
+
+namespace
+{
+/** Waits (without the message loop) until the render thread's result satisfies the predicate. */
+template <typename Predicate>
+bool waitFor (Predicate predicate)
+{
+    for (int i = 0; i < 500; ++i)
+    {
+        if (predicate())
+            return true;
+
+        juce::Thread::sleep (5);
+    }
+
+    return false;
+}
+
+std::shared_ptr<AudioSampleBufferQx> makeSource (int channels, int samples, double rate)
+{
+    auto source = std::make_shared<AudioSampleBufferQx> (channels, samples, rate);
+    source->getBuffer().clear();
+
+    for (int k = 0; k < channels; ++k)
+        for (int i = 0; i < samples; ++i)
+            source->getBuffer().setSample (k, i, i < samples / 2 ? 0.25f : -0.75f);
+
+    return source;
+}
+} // namespace
+
+TEST (ThumbnailBackgroundRender, RendersTheRequestedSectionAndReplacesIt)
+{
+    ThumbnailBackgroundRender render;
+    EXPECT_EQ (render.getThumbnail(), nullptr);
+
+    render.setSource (makeSource (2, 48000, 48000.0), 0.0, 1.0, 64);
+    ASSERT_TRUE (waitFor ([&] { return render.getThumbnail() != nullptr; }));
+    const auto whole = render.getThumbnail();
+    EXPECT_EQ (whole->getNumChannels(), 2);
+    EXPECT_EQ (whole->getNumPoints(), 750);
+    EXPECT_FLOAT_EQ (whole->getPeak(), 0.75f);
+    EXPECT_DOUBLE_EQ (render.getLengthInSeconds(), 1.0);
+    EXPECT_EQ (render.getNumChannels(), 2);
+
+    // The first half only: the negative half is left out.
+    render.setSource (makeSource (1, 48000, 48000.0), 0.0, 0.5, 100);
+    ASSERT_TRUE (waitFor ([&] { return render.getThumbnail() != whole; }));
+    const auto half = render.getThumbnail();
+    EXPECT_EQ (half->getNumPoints(), 240);
+    EXPECT_FLOAT_EQ (half->getPeak(), 0.25f);
+    EXPECT_FLOAT_EQ (render.getPeak(), 0.25f);
+
+    // The earlier result stays valid for whoever still holds it.
+    EXPECT_EQ (whole->getNumPoints(), 750);
+}
+
+TEST (ThumbnailBackgroundRender, EmptySourcesLeaveNothingToDraw)
+{
+    ThumbnailBackgroundRender render;
+    render.setSource (makeSource (1, 6400, 44100.0), 0.0, 1.0, 64);
+    ASSERT_TRUE (waitFor ([&] { return render.getThumbnail() != nullptr; }));
+
+    render.setSource (std::make_shared<AudioSampleBufferQx> (2, 0, 44100.0), 0.0, 1.0, 64);
+    ASSERT_TRUE (waitFor ([&] { return render.getThumbnail() == nullptr; }));
+    EXPECT_EQ (render.getNumChannels(), 2);
+
+    juce::Image image (juce::Image::ARGB, 40, 20, true, juce::SoftwareImageType());
+    {
+        juce::Graphics g (image);
+        g.setColour (juce::Colours::white);
+        render.drawThumbnail (g, image.getBounds(), true, -1, 60.0f);
+    }
+
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 40; ++x)
+            ASSERT_EQ (image.getPixelAt (x, y).getAlpha(), 0);
+
+    render.setSource (nullptr, 0.0, 1.0, 64);
+    ASSERT_TRUE (waitFor ([&] { return render.getNumChannels() == 0; }));
+    EXPECT_EQ (render.getThumbnail(), nullptr);
+}
+
+TEST (ThumbnailBackgroundRender, DrawsIntoItsAreaOnly)
+{
+    ThumbnailBackgroundRender render;
+    render.setSource (makeSource (1, 6400, 44100.0), 0.0, 1.0, 64);
+    ASSERT_TRUE (waitFor ([&] { return render.getThumbnail() != nullptr; }));
+
+    juce::Image image (juce::Image::ARGB, 60, 30, true, juce::SoftwareImageType());
+    {
+        juce::Graphics g (image);
+        g.setColour (juce::Colours::white);
+        render.draw (g, 10, 5, 40, 20, 1.0f, 0.0f, true, -1, 60.0f);
+    }
+
+    int inside = 0, outside = 0;
+
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 60; ++x)
+            if (image.getPixelAt (x, y).getAlpha() > 0)
+                (x >= 10 && x < 50 && y >= 5 && y < 25 ? inside : outside) += 1;
+
+    EXPECT_GT (inside, 0);
+    EXPECT_EQ (outside, 0);
+}
