@@ -1,5 +1,7 @@
 #include "processor/VelkorAudioProcessor.h"
 
+#include "processor/PelmoraAppProperties.h"
+
 VelkorAudioProcessor::VelkorAudioProcessor()
     : QxLib::QXAudioProcessor (BusesProperties()
                                    .withInput ("Input", juce::AudioChannelSet::discreteChannels (maxChannels), true)

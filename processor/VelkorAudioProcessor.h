@@ -10,6 +10,9 @@ class VelkorAudioProcessor : public QxLib::QXAudioProcessor
 public:
     static constexpr int maxChannels = 16;
 
+    class SharedResources;
+    class PelmoraAppProperties;
+
     VelkorAudioProcessor();
     ~VelkorAudioProcessor() override;
 
@@ -55,7 +58,11 @@ public:
     /** The host parameter that selects one of ten preset slots (0 selects none). */
     juce::AudioParameterFloat* getPresetSwitchParameter() const noexcept { return presetSwitch; }
 
+    /** The application properties file shared by every instance in the process. */
+    PelmoraAppProperties& getAppProperties() noexcept { return *appProperties; }
+
 private:
+    juce::SharedResourcePointer<PelmoraAppProperties> appProperties;
     juce::AudioParameterFloat* presetSwitch = nullptr;
     juce::String stateText;
 
