@@ -12,9 +12,9 @@ VelkorAudioProcessor::SharedResources::SharedResources()
 VelkorAudioProcessor::SharedResources::~SharedResources()
 {
     // Components still on the desktop are told about the change before the object goes away.
-    if (auto* desktop = juce::Desktop::getInstanceWithoutCreating())
-        if (&desktop->getDefaultLookAndFeel() == lookAndFeel.get())
-            desktop->setDefaultLookAndFeel (nullptr);
+    auto& desktop = juce::Desktop::getInstance();
+    if (&desktop.getDefaultLookAndFeel() == lookAndFeel.get())
+        desktop.setDefaultLookAndFeel (nullptr);
 
     lookAndFeel.reset();
 }
