@@ -1,5 +1,5 @@
-// A product processor for testing the processor base: its layout answers, latency and host type
-// are set by the test, and its process hook records what it was given (sub-block sizes, MIDI
+// A product processor for testing the processor base: its layout answers, latency, host type and
+// double-precision support are set by the test, and its process hook records what it was given (sub-block sizes, MIDI
 // positions, the denormal control bits) into storage reserved up front, so recording allocates
 // nothing on the audio path.
 #pragma once
