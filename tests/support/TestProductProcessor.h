@@ -1,7 +1,7 @@
 // A product processor for testing the processor base: its layout answers, latency, host type and
-// double-precision support are set by the test, and its process hook records what it was given (sub-block sizes, MIDI
-// positions, the denormal control bits) into storage reserved up front, so recording allocates
-// nothing on the audio path.
+// double-precision support are set by the test, and its process hook records what it was given
+// (sub-block sizes, MIDI positions, the denormal control bits) into storage reserved up front, so
+// recording allocates nothing on the audio path.
 #pragma once
 
 #include "processor/QXAudioProcessor.h"
