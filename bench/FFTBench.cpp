@@ -7,7 +7,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 #if PELMORA_HAVE_FFTW
- #include <fftw3.h>
+#include <fftw3.h>
 #endif
 
 #include <random>
@@ -32,7 +32,10 @@ std::vector<float> randomSignal (size_t count)
 // 64-byte aligned float storage for the peers that prefer it.
 struct AlignedFloats
 {
-    explicit AlignedFloats (size_t count) : data (static_cast<float*> (std::aligned_alloc (64, ((count * sizeof (float) + 63) / 64) * 64))) {}
+    explicit AlignedFloats (size_t count)
+        : data (static_cast<float*> (std::aligned_alloc (64, ((count * sizeof (float) + 63) / 64) * 64)))
+    {
+    }
     ~AlignedFloats() { std::free (data); }
     float* data;
 };

@@ -2,11 +2,11 @@
 
 #if defined(__x86_64__) || defined(__i386__)
 
- #include <cmath>
- #include <initializer_list>
- #include <immintrin.h>
+#include <cmath>
+#include <immintrin.h>
+#include <initializer_list>
 
- #define ZCONV_AVX2 __attribute__ ((target ("avx2,fma")))
+#define ZCONV_AVX2 __attribute__ ((target ("avx2,fma")))
 
 namespace ZCONVOLUTION4
 {
@@ -52,8 +52,14 @@ ZCONV_AVX2 inline __m128 mirrored (const float* quad) noexcept
     return _mm_xor_ps (_mm_shuffle_ps (q, q, _MM_SHUFFLE (2, 3, 0, 1)), _mm_set_ps (-0.0f, 0.0f, 0.0f, 0.0f));
 }
 
-ZCONV_AVX2 inline __m256 load (const float* p) noexcept { return _mm256_loadu_ps (p); }
-ZCONV_AVX2 inline void store (float* p, __m256 v) noexcept { _mm256_storeu_ps (p, v); }
+ZCONV_AVX2 inline __m256 load (const float* p) noexcept
+{
+    return _mm256_loadu_ps (p);
+}
+ZCONV_AVX2 inline void store (float* p, __m256 v) noexcept
+{
+    _mm256_storeu_ps (p, v);
+}
 
 // i x for four interleaved complex values.
 ZCONV_AVX2 inline __m256 timesI (__m256 x) noexcept
@@ -206,10 +212,10 @@ struct Spread
 
 struct LeafConstants
 {
-    Spread w16[3];       // e^(2 pi i k l / 16) for k = 1, 2, 3 and lanes l = 0..3
-    Spread twist32[4];   // e^(2 pi i j / 32) for j = 4v + l
-    Spread w8;           // e^(2 pi i l / 8)
-    Spread twist16[2];   // e^(2 pi i j / 16) for j = 4v + l
+    Spread w16[3];     // e^(2 pi i k l / 16) for k = 1, 2, 3 and lanes l = 0..3
+    Spread twist32[4]; // e^(2 pi i j / 32) for j = 4v + l
+    Spread w8;         // e^(2 pi i l / 8)
+    Spread twist16[2]; // e^(2 pi i j / 16) for j = 4v + l
 };
 
 Spread makeSpread (double step, int first) noexcept
@@ -248,7 +254,7 @@ LeafConstants makeLeafConstants() noexcept
 
 const LeafConstants leafConstants = makeLeafConstants();
 
-// Stage twiddles of the small stage sizes (64 to 512 floats), four positions per group.
+// Stage twiddles of the smaller stage sizes (64 to 2048 floats), four positions per group.
 struct GroupTwiddles
 {
     alignas (32) float w1r[8];
@@ -259,8 +265,8 @@ struct GroupTwiddles
 
 struct StageConstants
 {
-    GroupTwiddles plain[16 + 8 + 4 + 2];     // per size 512, 256, 128, 64: W1 = e^(i t), W3 = e^(3 i t)
-    GroupTwiddles twisted[2 * (4 + 2)];      // sizes 128 and 64: (W1, W3) and (V1, V3) per group
+    GroupTwiddles plain[64 + 32 + 16 + 8 + 4 + 2]; // sizes 2048 .. 64: W1 = e^(i t), W3 = e^(3 i t)
+    GroupTwiddles twisted[2 * (16 + 8 + 4 + 2)];   // sizes 512 .. 64: (W1, W3) and (V1, V3) per group
 };
 
 void setLane (GroupTwiddles& g, int lane, double angle1, double angle3) noexcept
@@ -272,15 +278,36 @@ void setLane (GroupTwiddles& g, int lane, double angle1, double angle3) noexcept
 }
 
 // Offsets of each size's groups in StageConstants::plain and ::twisted.
-int plainOffset (int n) noexcept { return n == 512 ? 0 : n == 256 ? 16 : n == 128 ? 24 : 28; }
-int twistedOffset (int n) noexcept { return n == 128 ? 0 : 8; }
+constexpr int largestConstantStage = 2048;
+
+int plainOffset (int n) noexcept
+{
+    // Groups of size s: s / 32; sizes from the largest down.
+    int offset = 0;
+
+    for (int size = largestConstantStage; size > n; size >>= 1)
+        offset += size / 32;
+
+    return offset;
+}
+constexpr int largestTwistedConstantStage = 512;
+
+int twistedOffset (int n) noexcept
+{
+    int offset = 0;
+
+    for (int size = largestTwistedConstantStage; size > n; size >>= 1)
+        offset += size / 16;
+
+    return offset;
+}
 
 StageConstants makeStageConstants() noexcept
 {
     StageConstants c;
     const double pi = 3.14159265358979323846;
 
-    for (int n : { 512, 256, 128, 64 })
+    for (int n = largestConstantStage; n >= 64; n >>= 1)
     {
         const int points = n / 2, quarter = n / 8;
 
@@ -291,7 +318,7 @@ StageConstants makeStageConstants() noexcept
         }
     }
 
-    for (int n : { 128, 64 })
+    for (int n = largestTwistedConstantStage; n >= 64; n >>= 1)
     {
         const int points = n / 2, quarter = n / 8;
 
@@ -334,11 +361,11 @@ ZCONV_AVX2 inline __m256 transform4 (__m256 v) noexcept
 
 ZCONV_AVX2 inline void stage1Impl (int n, float* a, const float* w) noexcept
 {
-    const int m = n >> 2;        // floats per quarter
-    const int quarter = n >> 3;  // positions per quarter
+    const int m = n >> 2;       // floats per quarter
+    const int quarter = n >> 3; // positions per quarter
     const int half = quarter / 2;
 
-    if (n <= 512)
+    if (n <= largestConstantStage)
     {
         const GroupTwiddles* groups = stageConstants.plain + plainOffset (n);
 
@@ -378,7 +405,7 @@ ZCONV_AVX2 inline void stage2Impl (int n, float* a, const float* w) noexcept
     const int quarter = n >> 3;
     const int half = quarter / 2;
 
-    if (n <= 128)
+    if (n <= largestTwistedConstantStage)
     {
         const GroupTwiddles* groups = stageConstants.twisted + twistedOffset (n);
 
@@ -419,7 +446,7 @@ ZCONV_AVX2 inline void firstStageImpl (int n, float* a, const float* w) noexcept
     const int m = n >> 2;
     const int quarter = n >> 3;
     const int half = quarter / 2;
-    if (n <= 512)
+    if (n <= largestConstantStage)
     {
         const GroupTwiddles* groups = stageConstants.plain + plainOffset (n);
 
@@ -583,9 +610,18 @@ ZCONV_AVX2 void firstStage (int n, float* a, const float* w, bool conjugateInput
         firstStageImpl<false> (n, a, w);
 }
 
-ZCONV_AVX2 void stage1 (int n, float* a, const float* w) noexcept { stage1Impl (n, a, w); }
-ZCONV_AVX2 void stage2 (int n, float* a, const float* w) noexcept { stage2Impl (n, a, w); }
-ZCONV_AVX2 void leaf (int n, bool plainLast, float* a) noexcept { leafImpl (n, plainLast, a); }
+ZCONV_AVX2 void stage1 (int n, float* a, const float* w) noexcept
+{
+    stage1Impl (n, a, w);
+}
+ZCONV_AVX2 void stage2 (int n, float* a, const float* w) noexcept
+{
+    stage2Impl (n, a, w);
+}
+ZCONV_AVX2 void leaf (int n, bool plainLast, float* a) noexcept
+{
+    leafImpl (n, plainLast, a);
+}
 
 ZCONV_AVX2 void smallBody (int n, float* a) noexcept
 {
@@ -707,6 +743,89 @@ ZCONV_AVX2 void conjugate (int n, float* a) noexcept
     for (int i = 0; i < n; i += 8)
         store (a + i, conjugate (load (a + i)));
 }
+
+namespace
+{
+// Transposes four vectors of four complex values (as 64-bit lanes).
+ZCONV_AVX2 inline void transpose4 (__m256d& r0, __m256d& r1, __m256d& r2, __m256d& r3) noexcept
+{
+    const __m256d t0 = _mm256_unpacklo_pd (r0, r1), t1 = _mm256_unpackhi_pd (r0, r1);
+    const __m256d t2 = _mm256_unpacklo_pd (r2, r3), t3 = _mm256_unpackhi_pd (r2, r3);
+    r0 = _mm256_permute2f128_pd (t0, t2, 0x20);
+    r1 = _mm256_permute2f128_pd (t1, t3, 0x20);
+    r2 = _mm256_permute2f128_pd (t0, t2, 0x31);
+    r3 = _mm256_permute2f128_pd (t1, t3, 0x31);
+}
+
+// The 16 points (h, m, l) of middle index m, h and l of two bits each, as four vectors V_h of
+// consecutive points, turned into the vectors W_j that belong at (j, rev m, .): W_j[i] = V_rev(i)[rev(j)].
+ZCONV_AVX2 inline void loadReversedBlock (const float* a, int stride, int offset, __m256d w[4]) noexcept
+{
+    for (int h = 0; h < 4; ++h)
+        w[h] = _mm256_castps_pd (load (a + offset + h * stride));
+
+    // Rows in the order V0, V2, V1, V3; the transposed rows T0..T3 are W0, W2, W1, W3.
+    transpose4 (w[0], w[2], w[1], w[3]);
+}
+
+template <bool conj>
+ZCONV_AVX2 inline void storeBlock (float* a, int stride, int offset, const __m256d w[4]) noexcept
+{
+    for (int j = 0; j < 4; ++j)
+    {
+        const __m256 v = _mm256_castpd_ps (w[j]);
+        store (a + offset + j * stride, conj ? conjugate (v) : v);
+    }
+}
+
+template <bool conj>
+ZCONV_AVX2 inline void bitReverseImpl (int n, float* a) noexcept
+{
+    const int points = n / 2;
+    const int stride = n / 4;        // floats between the quarters (h)
+    const int middles = points / 16; // middle indexes m
+    int reversedMiddle = 0;
+
+    for (int m = 0; m < middles; ++m)
+    {
+        if (m <= reversedMiddle)
+        {
+            __m256d first[4], second[4];
+            loadReversedBlock (a, stride, 8 * m, first);
+
+            if (m == reversedMiddle)
+            {
+                storeBlock<conj> (a, stride, 8 * m, first);
+            }
+            else
+            {
+                loadReversedBlock (a, stride, 8 * reversedMiddle, second);
+                storeBlock<conj> (a, stride, 8 * reversedMiddle, first);
+                storeBlock<conj> (a, stride, 8 * m, second);
+            }
+        }
+
+        // Next reversed middle index.
+        int bit = middles >> 1;
+
+        while (bit > 0 && (reversedMiddle & bit) != 0)
+        {
+            reversedMiddle ^= bit;
+            bit >>= 1;
+        }
+
+        reversedMiddle |= bit;
+    }
+}
+} // namespace
+
+ZCONV_AVX2 void bitReverse (int n, float* a, bool conjugate) noexcept
+{
+    if (conjugate)
+        bitReverseImpl<true> (n, a);
+    else
+        bitReverseImpl<false> (n, a);
+}
 } // namespace SplitRadixAvx
 } // namespace ZCONVOLUTION4
 
@@ -720,6 +839,7 @@ void firstStage (int, float*, const float*, bool) noexcept {}
 void stage1 (int, float*, const float*) noexcept {}
 void stage2 (int, float*, const float*) noexcept {}
 void conjugate (int, float*) noexcept {}
+void bitReverse (int, float*, bool) noexcept {}
 void leaf (int, bool, float*) noexcept {}
 void smallBody (int, float*) noexcept {}
 void toBlocks (float*, int) noexcept {}

@@ -67,10 +67,22 @@ void SplitRadixFFT::complexTransform (int n, int sign, float* a, int* ip, float*
         complexInverse (n, a, ip, w);
 }
 
-void SplitRadixFFT::ensureTables() noexcept { ensureTables (size, workArea, table); }
-void SplitRadixFFT::forward (float* data) noexcept { complexForward (size, data, workArea, table); }
-void SplitRadixFFT::inverse (float* data) noexcept { complexInverse (size, data, workArea, table); }
-void SplitRadixFFT::transform (float* data, int sign) noexcept { complexTransform (size, sign, data, workArea, table); }
+void SplitRadixFFT::ensureTables() noexcept
+{
+    ensureTables (size, workArea, table);
+}
+void SplitRadixFFT::forward (float* data) noexcept
+{
+    complexForward (size, data, workArea, table);
+}
+void SplitRadixFFT::inverse (float* data) noexcept
+{
+    complexInverse (size, data, workArea, table);
+}
+void SplitRadixFFT::transform (float* data, int sign) noexcept
+{
+    complexTransform (size, sign, data, workArea, table);
+}
 
 //==================================================================================================
 

@@ -612,6 +612,12 @@ inline void swapComplex (float* a, int i, int j) noexcept
 
 void bitReverse (int n, const int* ip, float* a, bool conjugate) noexcept
 {
+    if (n >= 64 && hasAvx2Fma())
+    {
+        SplitRadixAvx::bitReverse (n, a, conjugate);
+        return;
+    }
+
     int m = 1, l = n >> 2;
 
     for (; l > 8; l >>= 2)
@@ -629,32 +635,72 @@ void bitReverse (int n, const int* ip, float* a, bool conjugate) noexcept
                 int j1 = 4 * j + 2 * ip[m + k];
                 int k1 = 4 * k + 2 * ip[m + j];
                 swapComplex (a, j1, k1);
-                j1 += nm; k1 += 2 * nm; swapComplex (a, j1, k1);
-                j1 += nm; k1 -= nm; swapComplex (a, j1, k1);
-                j1 += nm; k1 += 2 * nm; swapComplex (a, j1, k1);
-                j1 += nh; k1 += 2; swapComplex (a, j1, k1);
-                j1 -= nm; k1 -= 2 * nm; swapComplex (a, j1, k1);
-                j1 -= nm; k1 += nm; swapComplex (a, j1, k1);
-                j1 -= nm; k1 -= 2 * nm; swapComplex (a, j1, k1);
-                j1 += 2; k1 += nh; swapComplex (a, j1, k1);
-                j1 += nm; k1 += 2 * nm; swapComplex (a, j1, k1);
-                j1 += nm; k1 -= nm; swapComplex (a, j1, k1);
-                j1 += nm; k1 += 2 * nm; swapComplex (a, j1, k1);
-                j1 -= nh; k1 -= 2; swapComplex (a, j1, k1);
-                j1 -= nm; k1 -= 2 * nm; swapComplex (a, j1, k1);
-                j1 -= nm; k1 += nm; swapComplex (a, j1, k1);
-                j1 -= nm; k1 -= 2 * nm; swapComplex (a, j1, k1);
+                j1 += nm;
+                k1 += 2 * nm;
+                swapComplex (a, j1, k1);
+                j1 += nm;
+                k1 -= nm;
+                swapComplex (a, j1, k1);
+                j1 += nm;
+                k1 += 2 * nm;
+                swapComplex (a, j1, k1);
+                j1 += nh;
+                k1 += 2;
+                swapComplex (a, j1, k1);
+                j1 -= nm;
+                k1 -= 2 * nm;
+                swapComplex (a, j1, k1);
+                j1 -= nm;
+                k1 += nm;
+                swapComplex (a, j1, k1);
+                j1 -= nm;
+                k1 -= 2 * nm;
+                swapComplex (a, j1, k1);
+                j1 += 2;
+                k1 += nh;
+                swapComplex (a, j1, k1);
+                j1 += nm;
+                k1 += 2 * nm;
+                swapComplex (a, j1, k1);
+                j1 += nm;
+                k1 -= nm;
+                swapComplex (a, j1, k1);
+                j1 += nm;
+                k1 += 2 * nm;
+                swapComplex (a, j1, k1);
+                j1 -= nh;
+                k1 -= 2;
+                swapComplex (a, j1, k1);
+                j1 -= nm;
+                k1 -= 2 * nm;
+                swapComplex (a, j1, k1);
+                j1 -= nm;
+                k1 += nm;
+                swapComplex (a, j1, k1);
+                j1 -= nm;
+                k1 -= 2 * nm;
+                swapComplex (a, j1, k1);
             }
 
             int k1 = 4 * k + 2 * ip[m + k];
             int j1 = k1 + 2;
             k1 += nh;
             swapComplex (a, j1, k1);
-            j1 += nm; k1 += 2 * nm; swapComplex (a, j1, k1);
-            j1 += nm; k1 -= nm; swapComplex (a, j1, k1);
-            j1 -= 2; k1 -= nh; swapComplex (a, j1, k1);
-            j1 += nh + 2; k1 += nh + 2; swapComplex (a, j1, k1);
-            j1 -= nh - nm; k1 += 2 * nm - 2; swapComplex (a, j1, k1);
+            j1 += nm;
+            k1 += 2 * nm;
+            swapComplex (a, j1, k1);
+            j1 += nm;
+            k1 -= nm;
+            swapComplex (a, j1, k1);
+            j1 -= 2;
+            k1 -= nh;
+            swapComplex (a, j1, k1);
+            j1 += nh + 2;
+            k1 += nh + 2;
+            swapComplex (a, j1, k1);
+            j1 -= nh - nm;
+            k1 += 2 * nm - 2;
+            swapComplex (a, j1, k1);
         }
     }
     else
@@ -666,20 +712,36 @@ void bitReverse (int n, const int* ip, float* a, bool conjugate) noexcept
                 int j1 = 4 * j + ip[m + k];
                 int k1 = 4 * k + ip[m + j];
                 swapComplex (a, j1, k1);
-                j1 += nm; k1 += nm; swapComplex (a, j1, k1);
-                j1 += nh; k1 += 2; swapComplex (a, j1, k1);
-                j1 -= nm; k1 -= nm; swapComplex (a, j1, k1);
-                j1 += 2; k1 += nh; swapComplex (a, j1, k1);
-                j1 += nm; k1 += nm; swapComplex (a, j1, k1);
-                j1 -= nh; k1 -= 2; swapComplex (a, j1, k1);
-                j1 -= nm; k1 -= nm; swapComplex (a, j1, k1);
+                j1 += nm;
+                k1 += nm;
+                swapComplex (a, j1, k1);
+                j1 += nh;
+                k1 += 2;
+                swapComplex (a, j1, k1);
+                j1 -= nm;
+                k1 -= nm;
+                swapComplex (a, j1, k1);
+                j1 += 2;
+                k1 += nh;
+                swapComplex (a, j1, k1);
+                j1 += nm;
+                k1 += nm;
+                swapComplex (a, j1, k1);
+                j1 -= nh;
+                k1 -= 2;
+                swapComplex (a, j1, k1);
+                j1 -= nm;
+                k1 -= nm;
+                swapComplex (a, j1, k1);
             }
 
             int k1 = 4 * k + ip[m + k];
             int j1 = k1 + 2;
             k1 += nh;
             swapComplex (a, j1, k1);
-            j1 += nm; k1 += nm; swapComplex (a, j1, k1);
+            j1 += nm;
+            k1 += nm;
+            swapComplex (a, j1, k1);
         }
     }
 

@@ -1,4 +1,3 @@
-#include "engine/CpuFeatures.h"
 #include "engine/MemoryManager.h"
 #include "engine/SpectralProduct.h"
 
@@ -14,18 +13,10 @@ using ZCONVOLUTION4::SpectralProduct;
 
 TEST (SpectralProduct, MultipliesSplitBlocksComplexWise)
 {
-    struct ScopedWidePath
+    // Block counts around the two-block vector step (the implementations are compared below).
+    for (int blocks : { 1, 2, 3, 4, 7, 129 })
     {
-        explicit ScopedWidePath (bool allowed) { ZCONVOLUTION4::setAvx2FmaAllowed (allowed); }
-        ~ScopedWidePath() { ZCONVOLUTION4::setAvx2FmaAllowed (true); }
-    };
-
-    // Block counts around the two-block vector step, on the wide and the fallback path.
-    for (auto [wide, blocks] : { std::pair { true, 1 }, { true, 2 }, { true, 3 }, { true, 4 }, { true, 7 }, { true, 129 },
-                                 { false, 1 }, { false, 3 }, { false, 129 } })
-    {
-        ScopedWidePath path (wide);
-        SCOPED_TRACE (testing::Message() << "blocks " << blocks << (wide ? " wide" : " fallback"));
+        SCOPED_TRACE (blocks);
         MemoryManager memory;
         const int floats = 8 * blocks;
         auto* a = static_cast<float*> (memory.allocate (floats * 4, "a"));

@@ -82,9 +82,12 @@ const bool bothPaths[] = { true, false };
 
 struct FFTFixture
 {
-    explicit FFTFixture (int n) : fft (n), n (n) {}
+    explicit FFTFixture (int size)
+        : fft (size)
+    {
+    }
+
     SplitRadixFFT fft;
-    int n;
 };
 
 double maxAbs (const std::vector<float>& values)
@@ -432,10 +435,19 @@ TEST (SplitRadixFFT, TwoRealAndOneRealFormsMatchTheComplexTransform)
 
 TEST (SplitRadixFFT, StepCountsPerSize)
 {
-    struct Case { int n, divisions, steps, leafBlocks; };
+    struct Case
+    {
+        int n, divisions, steps, leafBlocks;
+    };
     const Case cases[] = {
-        { 128, 0, 15, 0 }, { 512, 0, 15, 0 }, { 1024, 1, 16, 3 }, { 2048, 1, 16, 3 },
-        { 4096, 2, 17, 15 }, { 8192, 2, 17, 15 }, { 16384, 3, 18, 63 }, { 32768, 3, 18, 63 },
+        { 128, 0, 15, 0 },
+        { 512, 0, 15, 0 },
+        { 1024, 1, 16, 3 },
+        { 2048, 1, 16, 3 },
+        { 4096, 2, 17, 15 },
+        { 8192, 2, 17, 15 },
+        { 16384, 3, 18, 63 },
+        { 32768, 3, 18, 63 },
     };
 
     for (auto& c : cases)
@@ -445,7 +457,9 @@ TEST (SplitRadixFFT, StepCountsPerSize)
         EXPECT_EQ (SplitRadixFFT::getStepsPerTransform (c.n), c.steps);
 
         if (c.n > 512)
+        {
             EXPECT_EQ (SplitRadixFFT::getLeafBlocks (c.n), c.leafBlocks);
+        }
     }
 }
 
@@ -506,7 +520,9 @@ TEST (SplitRadixFFT, SteppedCompositesAreBitIdenticalToWholeOnes)
                     EXPECT_EQ (std::memcmp (steppedX.data(), x.data(), (size_t) n * sizeof (float)), 0);
 
                     if (pair)
+                    {
                         EXPECT_EQ (std::memcmp (steppedY.data(), y.data(), (size_t) n * sizeof (float)), 0);
+                    }
                 }
             }
         }
