@@ -430,56 +430,47 @@ int AudioPool::cacheStep()
         return 0;
 
     const juce::ScopedLock sl (poolLock);
-    int result = 0;
-    juce::int64 evictedStamp = -1;
 
-    if (memoryInfo->loadedBytes.load() > (juce::int64) settings.memoryBudgetBytes && ! items.isEmpty())
+    // Over all items and their parts in order: the candidate whose stamp wins (first found wins ties).
+    struct Found { AudioPoolItem* item = nullptr; int part = -1; juce::int64 stamp = 0; };
+    auto search = [this] (bool evict)
     {
-        AudioPoolItem* oldestItem = nullptr;
-        int oldestPart = -1;
-        juce::int64 oldestStamp = 0;
+        Found found;
 
         for (auto* item : items)
         {
             int index = -1;
             juce::int64 stamp = 0;
+            const auto& buffer = item->getBuffer();
 
-            if (item->getBuffer().findPartToEvict (index, stamp) && (oldestItem == nullptr || stamp < oldestStamp))
-            {
-                oldestItem = item;
-                oldestPart = index;
-                oldestStamp = stamp;
-            }
+            if (evict ? buffer.findPartToEvict (index, stamp) : buffer.findPartToLoad (index, stamp))
+                if (found.item == nullptr || (evict ? stamp < found.stamp : stamp > found.stamp))
+                    found = { item, index, stamp };
         }
 
-        if (oldestItem != nullptr)
+        return found;
+    };
+
+    int result = 0;
+    juce::int64 evictedStamp = -1;
+
+    if (memoryInfo->loadedBytes.load() > (juce::int64) settings.memoryBudgetBytes && ! items.isEmpty())
+    {
+        const auto oldest = search (true);
+
+        if (oldest.item != nullptr)
         {
-            oldestItem->getBuffer().unloadPart (oldestPart);
-            evictedStamp = oldestStamp;
+            oldest.item->getBuffer().unloadPart (oldest.part);
+            evictedStamp = oldest.stamp;
             result = 1;
         }
     }
 
-    AudioPoolItem* newestItem = nullptr;
-    int newestPart = -1;
-    juce::int64 newestStamp = 0;
+    const auto newest = search (false);
 
-    for (auto* item : items)
+    if (newest.item != nullptr && newest.stamp > evictedStamp && newest.stamp != 0)
     {
-        int index = -1;
-        juce::int64 stamp = 0;
-
-        if (item->getBuffer().findPartToLoad (index, stamp) && (newestItem == nullptr || stamp > newestStamp))
-        {
-            newestItem = item;
-            newestPart = index;
-            newestStamp = stamp;
-        }
-    }
-
-    if (newestItem != nullptr && newestStamp > evictedStamp && newestStamp != 0)
-    {
-        newestItem->getBuffer().requestPart (newestPart);
+        newest.item->getBuffer().requestPart (newest.part);
         ++result;
     }
 
