@@ -158,6 +158,9 @@ void QXAudioProcessor::writeState (juce::MemoryBlock& destination)
 
     processorData.setProperty (Ids::activeAudioChannels, channelLimit, nullptr);
 
+    if (stateIncludesOversampling())
+        overSamplingConfiguration.writeToValueTree (processorData);
+
     data.appendChild (processorData, nullptr);
 
     juce::ValueTree parameters (parametersId);
@@ -308,6 +311,9 @@ void QXAudioProcessor::restoreState (const void* data, int size, bool fromHost, 
                 channelLimitFromHostCheck = false;
             }
         }
+
+        if (stateIncludesOversampling())
+            overSamplingConfiguration.readFromValueTree (processorData);
     }
 
     const auto parameters = tree.getChildWithName (parametersId);

@@ -39,7 +39,8 @@ struct StateProduct : TestProductProcessor
 
     QxLib::PluginProperties* getApplicationProperties() override { return properties.get(); }
     QxLib::Settings* getPresetIndependentSettings() override { return &independent; }
-    bool stateIncludesOversampling() override { return false; }
+    bool stateIncludesOversampling() override { return includeOversampling; }
+    bool includeOversampling = false;
 
     void writeStateExtension (juce::ValueTree& state) override { state.setProperty ("extension", 7, nullptr); }
     void readStateExtension (const juce::ValueTree& state, bool userPresetLoad) override
@@ -125,6 +126,22 @@ TEST (QXAudioProcessorState, GenericStateHoldsFreshFlagPermanentDataChannelLimit
     EXPECT_DOUBLE_EQ ((double) parameters["id_gain"], 0.75);
     EXPECT_DOUBLE_EQ ((double) parameters["p1"], 0.125);
     EXPECT_EQ (parameters.getNumProperties(), 3);
+    EXPECT_FALSE (q.hasProperty ("OverSamplingFactor"));
+}
+
+TEST (QXAudioProcessorState, OversamplingSettingsTravelWhenTheProductSaysSo)
+{
+    StateProduct source;
+    source.includeOversampling = true;
+    source.getOverSamplingConfiguration().factor = 4;
+    const auto data = source.decode();
+    EXPECT_EQ ((int) data.getChildWithName ("QXAudioProcessorData")["OverSamplingFactor"], 4);
+
+    StateProduct p;
+    p.includeOversampling = true;
+    const auto block = toBlock (data);
+    p.restoreState (block.getData(), (int) block.getSize(), false, false);
+    EXPECT_EQ (p.getOverSamplingConfiguration().factor, 4);
 }
 
 TEST (QXAudioProcessorState, ParametersRestoreByIdOrIndexOrDefault)
