@@ -1,6 +1,5 @@
 #include "engine/PartitionPlan.h"
 
-
 namespace ZCONVOLUTION4
 {
 PartitionSegment::PartitionSegment (bool isImmediate, bool isHalfStart) noexcept

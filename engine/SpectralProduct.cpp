@@ -1,114 +1,330 @@
 #include "engine/SpectralProduct.h"
-
 #include "engine/CpuFeatures.h"
 
-#if defined(__x86_64__) || defined(__i386__)
- #include <immintrin.h>
+#if defined(__x86_64__) || defined(__i386__) || defined(_M_X64)
  #define ZCONV_X86 1
+ #include <immintrin.h>
+#else
+ #define ZCONV_X86 0
 #endif
 
 namespace ZCONVOLUTION4
 {
 namespace
 {
-#if ZCONV_X86
-template <bool replace>
-void multiplySse (const float* a, const float* b, float* dst, int blocks) noexcept
+//==============================================================================
+// Scalar reference: one block = re[0..3], im[0..3].
+void accumulateScalar (const float* a, const float* b, float* dst, int blocks) noexcept
 {
-    for (int i = 0; i < blocks; ++i, a += 8, b += 8, dst += 8)
+    for (int blk = 0; blk < blocks; ++blk, a += 8, b += 8, dst += 8)
     {
-        _mm_prefetch (reinterpret_cast<const char*> (a + 24), _MM_HINT_NTA);
-        _mm_prefetch (reinterpret_cast<const char*> (b + 24), _MM_HINT_NTA);
+        for (int j = 0; j < 4; ++j)
+        {
+            const float ar = a[j], ai = a[j + 4], br = b[j], bi = b[j + 4];
+            dst[j] += ar * br - ai * bi;
+            dst[j + 4] += ar * bi + ai * br;
+        }
+    }
+}
+
+void overwriteScalar (const float* a, const float* b, float* dst, int blocks) noexcept
+{
+    for (int blk = 0; blk < blocks; ++blk, a += 8, b += 8, dst += 8)
+    {
+        for (int j = 0; j < 4; ++j)
+        {
+            const float ar = a[j], ai = a[j + 4], br = b[j], bi = b[j + 4];
+            dst[j] = ar * br - ai * bi;
+            dst[j + 4] = ar * bi + ai * br;
+        }
+    }
+}
+
+void multiplySumScalar (const float* const* a, const float* const* b, int count, float* dst, int blocks,
+                        bool accumulateIntoDst) noexcept
+{
+    for (int blk = 0; blk < blocks; ++blk)
+    {
+        const int off = blk * 8;
+        float re[4] = {}, im[4] = {};
+
+        if (accumulateIntoDst)
+            for (int j = 0; j < 4; ++j)
+            {
+                re[j] = dst[off + j];
+                im[j] = dst[off + j + 4];
+            }
+
+        for (int c = 0; c < count; ++c)
+        {
+            const float* x = a[c] + off;
+            const float* y = b[c] + off;
+
+            for (int j = 0; j < 4; ++j)
+            {
+                re[j] += x[j] * y[j] - x[j + 4] * y[j + 4];
+                im[j] += x[j] * y[j + 4] + x[j + 4] * y[j];
+            }
+        }
+
+        for (int j = 0; j < 4; ++j)
+        {
+            dst[off + j] = re[j];
+            dst[off + j + 4] = im[j];
+        }
+    }
+}
+
+#if ZCONV_X86
+//==============================================================================
+// SSE: four bins per vector, straight from the split layout.
+constexpr int prefetchAhead = 96; // bytes
+
+inline void prefetchAll (const float* a, const float* b, const float* dst) noexcept
+{
+    _mm_prefetch (reinterpret_cast<const char*> (a) + prefetchAhead, _MM_HINT_NTA);
+    _mm_prefetch (reinterpret_cast<const char*> (b) + prefetchAhead, _MM_HINT_NTA);
+    _mm_prefetch (reinterpret_cast<const char*> (dst) + prefetchAhead, _MM_HINT_T0);
+}
+
+void accumulateSse (const float* a, const float* b, float* dst, int blocks) noexcept
+{
+    for (int blk = 0; blk < blocks; ++blk, a += 8, b += 8, dst += 8)
+    {
+        prefetchAll (a, b, dst);
         const __m128 ar = _mm_load_ps (a), ai = _mm_load_ps (a + 4);
         const __m128 br = _mm_load_ps (b), bi = _mm_load_ps (b + 4);
         const __m128 re = _mm_sub_ps (_mm_mul_ps (ar, br), _mm_mul_ps (ai, bi));
         const __m128 im = _mm_add_ps (_mm_mul_ps (ar, bi), _mm_mul_ps (ai, br));
+        _mm_store_ps (dst, _mm_add_ps (_mm_load_ps (dst), re));
+        _mm_store_ps (dst + 4, _mm_add_ps (_mm_load_ps (dst + 4), im));
+    }
+}
 
-        if (replace)
+void overwriteSse (const float* a, const float* b, float* dst, int blocks) noexcept
+{
+    for (int blk = 0; blk < blocks; ++blk, a += 8, b += 8, dst += 8)
+    {
+        prefetchAll (a, b, dst);
+        const __m128 ar = _mm_load_ps (a), ai = _mm_load_ps (a + 4);
+        const __m128 br = _mm_load_ps (b), bi = _mm_load_ps (b + 4);
+        _mm_store_ps (dst, _mm_sub_ps (_mm_mul_ps (ar, br), _mm_mul_ps (ai, bi)));
+        _mm_store_ps (dst + 4, _mm_add_ps (_mm_mul_ps (ar, bi), _mm_mul_ps (ai, br)));
+    }
+}
+
+void multiplySumSse (const float* const* a, const float* const* b, int count, float* dst, int blocks,
+                     bool accumulateIntoDst) noexcept
+{
+    int blk = 0;
+
+    for (; blk + 2 <= blocks; blk += 2)
+    {
+        const int off = blk * 8;
+        __m128 re0, im0, re1, im1;
+
+        if (accumulateIntoDst)
         {
-            _mm_store_ps (dst, re);
-            _mm_store_ps (dst + 4, im);
+            re0 = _mm_load_ps (dst + off);
+            im0 = _mm_load_ps (dst + off + 4);
+            re1 = _mm_load_ps (dst + off + 8);
+            im1 = _mm_load_ps (dst + off + 12);
         }
         else
         {
-            _mm_store_ps (dst, _mm_add_ps (_mm_load_ps (dst), re));
-            _mm_store_ps (dst + 4, _mm_add_ps (_mm_load_ps (dst + 4), im));
+            re0 = im0 = re1 = im1 = _mm_setzero_ps();
         }
-    }
-}
 
-// Two blocks per iteration in 256-bit registers: lanes 0-3 real parts, 4-7 imaginary parts of
-// one block. Buffers are only 16-byte aligned, hence unaligned loads.
-template <bool replace>
-__attribute__ ((target ("avx2,fma"))) void multiplyAvx (const float* a, const float* b, float* dst, int blocks) noexcept
-{
-    int i = 0;
-
-    for (; i + 2 <= blocks; i += 2, a += 16, b += 16, dst += 16)
-    {
-        _mm_prefetch (reinterpret_cast<const char*> (a + 32), _MM_HINT_NTA);
-        _mm_prefetch (reinterpret_cast<const char*> (b + 32), _MM_HINT_NTA);
-        const __m256 a0 = _mm256_loadu_ps (a), a1 = _mm256_loadu_ps (a + 8);
-        const __m256 b0 = _mm256_loadu_ps (b), b1 = _mm256_loadu_ps (b + 8);
-        // Gather the real parts of both blocks into one register and the imaginary parts into another.
-        const __m256 ar = _mm256_permute2f128_ps (a0, a1, 0x20), ai = _mm256_permute2f128_ps (a0, a1, 0x31);
-        const __m256 br = _mm256_permute2f128_ps (b0, b1, 0x20), bi = _mm256_permute2f128_ps (b0, b1, 0x31);
-        __m256 re = _mm256_fmsub_ps (ar, br, _mm256_mul_ps (ai, bi));
-        __m256 im = _mm256_fmadd_ps (ar, bi, _mm256_mul_ps (ai, br));
-        __m256 d0 = _mm256_permute2f128_ps (re, im, 0x20);
-        __m256 d1 = _mm256_permute2f128_ps (re, im, 0x31);
-
-        if (! replace)
+        for (int c = 0; c < count; ++c)
         {
-            d0 = _mm256_add_ps (_mm256_loadu_ps (dst), d0);
-            d1 = _mm256_add_ps (_mm256_loadu_ps (dst + 8), d1);
+            const float* x = a[c] + off;
+            const float* y = b[c] + off;
+            const __m128 ar0 = _mm_load_ps (x), ai0 = _mm_load_ps (x + 4);
+            const __m128 br0 = _mm_load_ps (y), bi0 = _mm_load_ps (y + 4);
+            const __m128 ar1 = _mm_load_ps (x + 8), ai1 = _mm_load_ps (x + 12);
+            const __m128 br1 = _mm_load_ps (y + 8), bi1 = _mm_load_ps (y + 12);
+            re0 = _mm_add_ps (re0, _mm_sub_ps (_mm_mul_ps (ar0, br0), _mm_mul_ps (ai0, bi0)));
+            im0 = _mm_add_ps (im0, _mm_add_ps (_mm_mul_ps (ar0, bi0), _mm_mul_ps (ai0, br0)));
+            re1 = _mm_add_ps (re1, _mm_sub_ps (_mm_mul_ps (ar1, br1), _mm_mul_ps (ai1, bi1)));
+            im1 = _mm_add_ps (im1, _mm_add_ps (_mm_mul_ps (ar1, bi1), _mm_mul_ps (ai1, br1)));
         }
 
-        _mm256_storeu_ps (dst, d0);
-        _mm256_storeu_ps (dst + 8, d1);
+        _mm_store_ps (dst + off, re0);
+        _mm_store_ps (dst + off + 4, im0);
+        _mm_store_ps (dst + off + 8, re1);
+        _mm_store_ps (dst + off + 12, im1);
     }
 
-    if (i < blocks)
-        multiplySse<replace> (a, b, dst, blocks - i);
-}
-#endif
-
-template <bool replace>
-[[maybe_unused]] void multiplyScalar (const float* a, const float* b, float* dst, int blocks) noexcept
-{
-    for (int i = 0; i < blocks; ++i, a += 8, b += 8, dst += 8)
+    if (blk < blocks)
     {
-        for (int k = 0; k < 4; ++k)
+        const int off = blk * 8;
+        __m128 re0 = accumulateIntoDst ? _mm_load_ps (dst + off) : _mm_setzero_ps();
+        __m128 im0 = accumulateIntoDst ? _mm_load_ps (dst + off + 4) : _mm_setzero_ps();
+
+        for (int c = 0; c < count; ++c)
         {
-            const float re = a[k] * b[k] - a[k + 4] * b[k + 4];
-            const float im = a[k] * b[k + 4] + a[k + 4] * b[k];
-            dst[k] = replace ? re : dst[k] + re;
-            dst[k + 4] = replace ? im : dst[k + 4] + im;
+            const float* x = a[c] + off;
+            const float* y = b[c] + off;
+            const __m128 ar0 = _mm_load_ps (x), ai0 = _mm_load_ps (x + 4);
+            const __m128 br0 = _mm_load_ps (y), bi0 = _mm_load_ps (y + 4);
+            re0 = _mm_add_ps (re0, _mm_sub_ps (_mm_mul_ps (ar0, br0), _mm_mul_ps (ai0, bi0)));
+            im0 = _mm_add_ps (im0, _mm_add_ps (_mm_mul_ps (ar0, bi0), _mm_mul_ps (ai0, br0)));
         }
+
+        _mm_store_ps (dst + off, re0);
+        _mm_store_ps (dst + off + 4, im0);
     }
 }
 
-template <bool replace>
-void multiplyDispatched (const float* a, const float* b, float* dst, int blocks) noexcept
+//==============================================================================
+// AVX2/FMA. Per-product kernels use fused multiply-adds on four-bin vectors. The sum kernel keeps
+// one whole block [re | im] per 256-bit register: with K' the block with its halves swapped,
+// X·K = [ar·br | ai·bi] and X·K' = [ar·bi | ai·br], so re = lo − hi of the first sum and
+// im = lo + hi of the second; the halves are combined once, after all pairs are summed.
+#define ZCONV_AVX2 __attribute__ ((target ("avx2,fma")))
+
+ZCONV_AVX2 void accumulateAvx2 (const float* a, const float* b, float* dst, int blocks) noexcept
 {
-#if ZCONV_X86
-    if (hasAvx2Fma())
-        multiplyAvx<replace> (a, b, dst, blocks);
+    for (int blk = 0; blk < blocks; ++blk, a += 8, b += 8, dst += 8)
+    {
+        prefetchAll (a, b, dst);
+        const __m128 ar = _mm_load_ps (a), ai = _mm_load_ps (a + 4);
+        const __m128 br = _mm_load_ps (b), bi = _mm_load_ps (b + 4);
+        __m128 re = _mm_load_ps (dst), im = _mm_load_ps (dst + 4);
+        re = _mm_fnmadd_ps (ai, bi, _mm_fmadd_ps (ar, br, re));
+        im = _mm_fmadd_ps (ai, br, _mm_fmadd_ps (ar, bi, im));
+        _mm_store_ps (dst, re);
+        _mm_store_ps (dst + 4, im);
+    }
+}
+
+ZCONV_AVX2 void overwriteAvx2 (const float* a, const float* b, float* dst, int blocks) noexcept
+{
+    for (int blk = 0; blk < blocks; ++blk, a += 8, b += 8, dst += 8)
+    {
+        prefetchAll (a, b, dst);
+        const __m128 ar = _mm_load_ps (a), ai = _mm_load_ps (a + 4);
+        const __m128 br = _mm_load_ps (b), bi = _mm_load_ps (b + 4);
+        _mm_store_ps (dst, _mm_fnmadd_ps (ai, bi, _mm_mul_ps (ar, br)));
+        _mm_store_ps (dst + 4, _mm_fmadd_ps (ai, br, _mm_mul_ps (ar, bi)));
+    }
+}
+
+ZCONV_AVX2 inline __m256 swapHalves (__m256 v) noexcept { return _mm256_permute2f128_ps (v, v, 1); }
+
+ZCONV_AVX2 inline void storeCombined (float* dst, __m256 direct, __m256 crossed, bool accumulateIntoDst) noexcept
+{
+    const __m128 re = _mm_sub_ps (_mm256_castps256_ps128 (direct), _mm256_extractf128_ps (direct, 1));
+    const __m128 im = _mm_add_ps (_mm256_castps256_ps128 (crossed), _mm256_extractf128_ps (crossed, 1));
+
+    if (accumulateIntoDst)
+    {
+        _mm_store_ps (dst, _mm_add_ps (_mm_load_ps (dst), re));
+        _mm_store_ps (dst + 4, _mm_add_ps (_mm_load_ps (dst + 4), im));
+    }
     else
-        multiplySse<replace> (a, b, dst, blocks);
-#else
-    multiplyScalar<replace> (a, b, dst, blocks);
-#endif
+    {
+        _mm_store_ps (dst, re);
+        _mm_store_ps (dst + 4, im);
+    }
 }
+
+ZCONV_AVX2 void multiplySumAvx2 (const float* const* a, const float* const* b, int count, float* dst, int blocks,
+                                 bool accumulateIntoDst) noexcept
+{
+    int blk = 0;
+
+    for (; blk + 4 <= blocks; blk += 4)
+    {
+        const int off = blk * 8;
+        __m256 d0 = _mm256_setzero_ps(), d1 = d0, d2 = d0, d3 = d0;
+        __m256 c0 = d0, c1 = d0, c2 = d0, c3 = d0;
+
+        for (int c = 0; c < count; ++c)
+        {
+            const float* x = a[c] + off;
+            const float* y = b[c] + off;
+            const __m256 x0 = _mm256_loadu_ps (x), x1 = _mm256_loadu_ps (x + 8);
+            const __m256 x2 = _mm256_loadu_ps (x + 16), x3 = _mm256_loadu_ps (x + 24);
+            const __m256 y0 = _mm256_loadu_ps (y), y1 = _mm256_loadu_ps (y + 8);
+            const __m256 y2 = _mm256_loadu_ps (y + 16), y3 = _mm256_loadu_ps (y + 24);
+            d0 = _mm256_fmadd_ps (x0, y0, d0);
+            c0 = _mm256_fmadd_ps (x0, swapHalves (y0), c0);
+            d1 = _mm256_fmadd_ps (x1, y1, d1);
+            c1 = _mm256_fmadd_ps (x1, swapHalves (y1), c1);
+            d2 = _mm256_fmadd_ps (x2, y2, d2);
+            c2 = _mm256_fmadd_ps (x2, swapHalves (y2), c2);
+            d3 = _mm256_fmadd_ps (x3, y3, d3);
+            c3 = _mm256_fmadd_ps (x3, swapHalves (y3), c3);
+        }
+
+        storeCombined (dst + off, d0, c0, accumulateIntoDst);
+        storeCombined (dst + off + 8, d1, c1, accumulateIntoDst);
+        storeCombined (dst + off + 16, d2, c2, accumulateIntoDst);
+        storeCombined (dst + off + 24, d3, c3, accumulateIntoDst);
+    }
+
+    for (; blk < blocks; ++blk)
+    {
+        const int off = blk * 8;
+        __m256 d0 = _mm256_setzero_ps(), c0 = d0;
+
+        for (int c = 0; c < count; ++c)
+        {
+            const __m256 x0 = _mm256_loadu_ps (a[c] + off);
+            const __m256 y0 = _mm256_loadu_ps (b[c] + off);
+            d0 = _mm256_fmadd_ps (x0, y0, d0);
+            c0 = _mm256_fmadd_ps (x0, swapHalves (y0), c0);
+        }
+
+        storeCombined (dst + off, d0, c0, accumulateIntoDst);
+    }
+}
+
+#endif
 } // namespace
 
-void SpectralProduct::accumulate (const float* a, const float* b, float* dst, int blocks) noexcept
+//==============================================================================
+SpectralProduct::Functions SpectralProduct::functionsFor (Implementation impl) noexcept
 {
-    multiplyDispatched<false> (a, b, dst, blocks);
+#if ZCONV_X86
+    if (impl == Implementation::avx2)
+        return { accumulateAvx2, overwriteAvx2, multiplySumAvx2, Implementation::avx2 };
+    if (impl == Implementation::sse)
+        return { accumulateSse, overwriteSse, multiplySumSse, Implementation::sse };
+#endif
+    (void) impl;
+    return { accumulateScalar, overwriteScalar, multiplySumScalar, Implementation::scalar };
 }
 
-void SpectralProduct::overwrite (const float* a, const float* b, float* dst, int blocks) noexcept
+bool SpectralProduct::isSupported (Implementation impl) noexcept
 {
-    multiplyDispatched<true> (a, b, dst, blocks);
+#if ZCONV_X86
+    if (impl == Implementation::avx2)
+        return hasAvx2Fma();
+    return true;
+#else
+    return impl == Implementation::scalar;
+#endif
 }
+
+SpectralProduct::Implementation SpectralProduct::getBestImplementation() noexcept
+{
+    if (isSupported (Implementation::avx2))
+        return Implementation::avx2;
+    if (isSupported (Implementation::sse))
+        return Implementation::sse;
+    return Implementation::scalar;
+}
+
+bool SpectralProduct::setImplementation (Implementation impl) noexcept
+{
+    if (! isSupported (impl))
+        return false;
+
+    functions = functionsFor (impl);
+    return true;
+}
+
+SpectralProduct::Functions SpectralProduct::functions = SpectralProduct::functionsFor (SpectralProduct::getBestImplementation());
 } // namespace ZCONVOLUTION4

@@ -1,26 +1,75 @@
-// Multiply-accumulate of half spectra in split-complex blocks of four bins (8 floats: four real
-// parts, then four imaginary parts), the inner loop of every delay line's spectral product.
-// Uses AVX/FMA when the processor has it (checked once at run time), otherwise SSE.
+// Complex multiply-accumulate of half spectra stored in split blocks of four bins (four real
+// parts followed by four imaginary parts). The delay lines multiply input spectra with kernel
+// spectra through these kernels; the fastest implementation the CPU supports is chosen once.
 #pragma once
 
 namespace ZCONVOLUTION4
 {
-struct SpectralProduct
+class SpectralProduct
 {
-    /** dst += a x b over `blocks` blocks of four bins (re = ar br - ai bi, im = ar bi + ai br).
-        All three buffers 16-byte aligned; blocks >= 1. */
-    static void accumulate (const float* a, const float* b, float* dst, int blocks) noexcept;
-
-    /** dst = a x b over `blocks` blocks of four bins. */
-    static void overwrite (const float* a, const float* b, float* dst, int blocks) noexcept;
-
-    /** overwrite when `replace` is set, else accumulate. */
-    static void multiply (const float* a, const float* b, float* dst, int blocks, bool replace) noexcept
+public:
+    enum class Implementation
     {
-        if (replace)
-            overwrite (a, b, dst, blocks);
-        else
-            accumulate (a, b, dst, blocks);
+        scalar,
+        sse,
+        avx2
+    };
+
+    /** dst += a × b over `blocks` blocks of four bins; all three 16-byte aligned. */
+    static void accumulate (const float* a, const float* b, float* dst, int blocks) noexcept
+    {
+        functions.accumulate (a, b, dst, blocks);
     }
+
+    /** dst = a × b over `blocks` blocks of four bins. */
+    static void overwrite (const float* a, const float* b, float* dst, int blocks) noexcept
+    {
+        functions.overwrite (a, b, dst, blocks);
+    }
+
+    /** Overwrites when the flag is set, else accumulates. */
+    static void multiply (const float* a, const float* b, float* dst, int blocks, bool overwriteFlag) noexcept
+    {
+        if (overwriteFlag)
+            functions.overwrite (a, b, dst, blocks);
+        else
+            functions.accumulate (a, b, dst, blocks);
+    }
+
+    /** dst = (or +=, when accumulateIntoDst) the sum over i of a[i] × b[i], for `count` pairs
+        of spectra; the sum is formed in registers, so dst is read and written once. */
+    static void multiplySum (const float* const* a, const float* const* b, int count, float* dst,
+                             int blocks, bool accumulateIntoDst) noexcept
+    {
+        functions.multiplySum (a, b, count, dst, blocks, accumulateIntoDst);
+    }
+
+    /** The implementation in use. */
+    static Implementation getImplementation() noexcept { return functions.implementation; }
+
+    /** The best implementation this CPU runs. */
+    static Implementation getBestImplementation() noexcept;
+
+    /** True when this CPU can run the implementation. */
+    static bool isSupported (Implementation) noexcept;
+
+    /** Switches to another implementation (tests and benchmarks compare them); false, changing
+        nothing, when the CPU cannot run it. Not to be called while an engine processes. */
+    static bool setImplementation (Implementation) noexcept;
+
+private:
+    using Kernel = void (*) (const float*, const float*, float*, int) noexcept;
+    using SumKernel = void (*) (const float* const*, const float* const*, int, float*, int, bool) noexcept;
+
+    struct Functions
+    {
+        Kernel accumulate;
+        Kernel overwrite;
+        SumKernel multiplySum;
+        Implementation implementation;
+    };
+
+    static Functions functionsFor (Implementation) noexcept;
+    static Functions functions;
 };
 } // namespace ZCONVOLUTION4

@@ -1,6 +1,8 @@
 #include "engine/SplitRadixFFT.h"
 
+#include "engine/CpuFeatures.h"
 #include "engine/MemoryManager.h"
+#include "engine/SplitRadixAvx.h"
 #include "engine/SplitRadixKernels.h"
 
 #include <memory>
@@ -65,15 +67,30 @@ void SplitRadixFFT::complexTransform (int n, int sign, float* a, int* ip, float*
         complexInverse (n, a, ip, w);
 }
 
-void SplitRadixFFT::ensureTables() noexcept { ensureTables (size, workArea, table); }
-void SplitRadixFFT::forward (float* data) noexcept { complexForward (size, data, workArea, table); }
-void SplitRadixFFT::inverse (float* data) noexcept { complexInverse (size, data, workArea, table); }
-void SplitRadixFFT::transform (float* data, int sign) noexcept { complexTransform (size, sign, data, workArea, table); }
+void SplitRadixFFT::ensureTables() noexcept
+{
+    ensureTables (size, workArea, table);
+}
+void SplitRadixFFT::forward (float* data) noexcept
+{
+    complexForward (size, data, workArea, table);
+}
+void SplitRadixFFT::inverse (float* data) noexcept
+{
+    complexInverse (size, data, workArea, table);
+}
+void SplitRadixFFT::transform (float* data, int sign) noexcept
+{
+    complexTransform (size, sign, data, workArea, table);
+}
 
 //==================================================================================================
 
 void SplitRadixFFT::toBlocks (float* data, int n) noexcept
 {
+    if (n >= 64 && hasAvx2Fma())
+        return SplitRadixAvx::toBlocks (data, n);
+
     const int blocks = n / 16 + 1;
 
     for (int b = 0; b < blocks; ++b, data += 8)
@@ -93,6 +110,9 @@ void SplitRadixFFT::toBlocks (float* data, int n) noexcept
 
 void SplitRadixFFT::expand (float* data, int n) noexcept
 {
+    if (n >= 64 && hasAvx2Fma())
+        return SplitRadixAvx::expand (data, n);
+
     const int points = n / 2;
     const int blocks = n / 16 + 1;
     float* block = data;
@@ -120,6 +140,9 @@ void SplitRadixFFT::expand (float* data, int n) noexcept
 
 void SplitRadixFFT::split (float* z, float* b, int n) noexcept
 {
+    if (n >= 64 && hasAvx2Fma())
+        return SplitRadixAvx::split (z, b, n);
+
     const int points = n / 2;
 
     for (int k = 0; k <= points / 2; ++k)
@@ -141,6 +164,9 @@ void SplitRadixFFT::split (float* z, float* b, int n) noexcept
 
 void SplitRadixFFT::join (float* a, const float* b, int n) noexcept
 {
+    if (n >= 64 && hasAvx2Fma())
+        return SplitRadixAvx::join (a, b, n);
+
     const int points = n / 2;
 
     for (int k = 1; k < points; ++k)
@@ -159,12 +185,18 @@ void SplitRadixFFT::join (float* a, const float* b, int n) noexcept
 
 void SplitRadixFFT::packSecond (float* x, const float* y, int n) noexcept
 {
+    if (n >= 64 && hasAvx2Fma())
+        return SplitRadixAvx::packSecond (x, y, n);
+
     for (int i = 0; i < n; i += 2)
         x[i + 1] = y[i];
 }
 
 void SplitRadixFFT::unpackSecond (const float* x, float* y, int n) noexcept
 {
+    if (n >= 64 && hasAvx2Fma())
+        return SplitRadixAvx::unpackSecond (x, y, n);
+
     for (int i = 0; i < n; i += 2)
         y[i] = x[i + 1];
 }

@@ -1,8 +1,12 @@
 #include "engine/SplitRadixKernels.h"
 
+#include "engine/CpuFeatures.h"
+#include "engine/SplitRadixAvx.h"
 #include "engine/SplitRadixLeafKernels.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 namespace ZCONVOLUTION4
@@ -189,97 +193,150 @@ void stage2Scalar (int n, float* a, const float* w) noexcept
     const float wk1r = w[m], wk1i = w[m + 1];
     butterfly (mh, wk1r, wk1i, wk1i, wk1r, wk1i, -wk1r, -wk1r, wk1i);
 }
+// The stages on the vector path when the processor has it.
+void stage1 (int n, float* a, const float* w) noexcept
+{
+    if (n >= 64 && hasAvx2Fma())
+        SplitRadixAvx::stage1 (n, a, w);
+    else
+        stage1Scalar (n, a, w);
+}
+
+void stage2 (int n, float* a, const float* w) noexcept
+{
+    if (n >= 64 && hasAvx2Fma())
+        SplitRadixAvx::stage2 (n, a, w);
+    else
+        stage2Scalar (n, a, w);
+}
+
 //==================================================================================================
 // Leaves
 
-// A leaf of 512 or 256 floats: stages of 128 (64) floats, then the 16- (8-) point kernels.
-void leafScalar (int n, int isplt, float* a, int nw, const float* w) noexcept
+inline void leafKernel16 (float* a, const float* w, bool twisted) noexcept
 {
+    if (twisted)
+        kernel16b (a, w);
+    else
+        kernel16a (a, w);
+}
+
+inline void leafKernel8 (float* a, const float* w, bool twisted) noexcept
+{
+    if (twisted)
+        kernel8b (a, w);
+    else
+        kernel8a (a, w);
+}
+
+// A leaf of 512 or 256 floats: stages of 128 (64) floats, then the 16- (8-) point kernels.
+void leafImpl (int n, int isplt, float* a, int nw, const float* w) noexcept
+{
+    const float* w16a = w + nw - 8;
+    const float* w16b = w + nw - 32;
+
     if (n == 512)
     {
-        stage1Scalar (128, a, w + nw - 64);
-        kernel16a (a, w + nw - 8);
-        kernel16b (a + 32, w + nw - 32);
-        kernel16a (a + 64, w + nw - 8);
-        kernel16a (a + 96, w + nw - 8);
-        stage2Scalar (128, a + 128, w + nw - 128);
-        kernel16a (a + 128, w + nw - 8);
-        kernel16b (a + 160, w + nw - 32);
-        kernel16a (a + 192, w + nw - 8);
-        kernel16b (a + 224, w + nw - 32);
-        stage1Scalar (128, a + 256, w + nw - 64);
-        kernel16a (a + 256, w + nw - 8);
-        kernel16b (a + 288, w + nw - 32);
-        kernel16a (a + 320, w + nw - 8);
-        kernel16a (a + 352, w + nw - 8);
+        stage1 (128, a, w + nw - 64);
+        leafKernel16 (a, w16a, false);
+        leafKernel16 (a + 32, w16b, true);
+        leafKernel16 (a + 64, w16a, false);
+        leafKernel16 (a + 96, w16a, false);
+        stage2 (128, a + 128, w + nw - 128);
+        leafKernel16 (a + 128, w16a, false);
+        leafKernel16 (a + 160, w16b, true);
+        leafKernel16 (a + 192, w16a, false);
+        leafKernel16 (a + 224, w16b, true);
+        stage1 (128, a + 256, w + nw - 64);
+        leafKernel16 (a + 256, w16a, false);
+        leafKernel16 (a + 288, w16b, true);
+        leafKernel16 (a + 320, w16a, false);
+        leafKernel16 (a + 352, w16a, false);
 
         if (isplt != 0)
         {
-            stage1Scalar (128, a + 384, w + nw - 64);
-            kernel16a (a + 480, w + nw - 8);
+            stage1 (128, a + 384, w + nw - 64);
+            leafKernel16 (a + 480, w16a, false);
         }
         else
         {
-            stage2Scalar (128, a + 384, w + nw - 128);
-            kernel16b (a + 480, w + nw - 32);
+            stage2 (128, a + 384, w + nw - 128);
+            leafKernel16 (a + 480, w16b, true);
         }
 
-        kernel16a (a + 384, w + nw - 8);
-        kernel16b (a + 416, w + nw - 32);
-        kernel16a (a + 448, w + nw - 8);
+        leafKernel16 (a + 384, w16a, false);
+        leafKernel16 (a + 416, w16b, true);
+        leafKernel16 (a + 448, w16a, false);
     }
     else
     {
-        stage1Scalar (64, a, w + nw - 32);
-        kernel8a (a, w + nw - 8);
-        kernel8b (a + 16, w + nw - 8);
-        kernel8a (a + 32, w + nw - 8);
-        kernel8a (a + 48, w + nw - 8);
-        stage2Scalar (64, a + 64, w + nw - 64);
-        kernel8a (a + 64, w + nw - 8);
-        kernel8b (a + 80, w + nw - 8);
-        kernel8a (a + 96, w + nw - 8);
-        kernel8b (a + 112, w + nw - 8);
-        stage1Scalar (64, a + 128, w + nw - 32);
-        kernel8a (a + 128, w + nw - 8);
-        kernel8b (a + 144, w + nw - 8);
-        kernel8a (a + 160, w + nw - 8);
-        kernel8a (a + 176, w + nw - 8);
+        const float* w8 = w + nw - 8;
+        stage1 (64, a, w + nw - 32);
+        leafKernel8 (a, w8, false);
+        leafKernel8 (a + 16, w8, true);
+        leafKernel8 (a + 32, w8, false);
+        leafKernel8 (a + 48, w8, false);
+        stage2 (64, a + 64, w + nw - 64);
+        leafKernel8 (a + 64, w8, false);
+        leafKernel8 (a + 80, w8, true);
+        leafKernel8 (a + 96, w8, false);
+        leafKernel8 (a + 112, w8, true);
+        stage1 (64, a + 128, w + nw - 32);
+        leafKernel8 (a + 128, w8, false);
+        leafKernel8 (a + 144, w8, true);
+        leafKernel8 (a + 160, w8, false);
+        leafKernel8 (a + 176, w8, false);
 
         if (isplt != 0)
         {
-            stage1Scalar (64, a + 192, w + nw - 32);
-            kernel8a (a + 240, w + nw - 8);
+            stage1 (64, a + 192, w + nw - 32);
+            leafKernel8 (a + 240, w8, false);
         }
         else
         {
-            stage2Scalar (64, a + 192, w + nw - 64);
-            kernel8b (a + 240, w + nw - 8);
+            stage2 (64, a + 192, w + nw - 64);
+            leafKernel8 (a + 240, w8, true);
         }
 
-        kernel8a (a + 192, w + nw - 8);
-        kernel8b (a + 208, w + nw - 8);
-        kernel8a (a + 224, w + nw - 8);
+        leafKernel8 (a + 192, w8, false);
+        leafKernel8 (a + 208, w8, true);
+        leafKernel8 (a + 224, w8, false);
     }
 }
 
+void leaf (int n, int isplt, float* a, int nw, const float* w) noexcept
+{
+    if (hasAvx2Fma())
+        SplitRadixAvx::leaf (n, isplt != 0, a);
+    else
+        leafImpl (n, isplt, a, nw, w);
+}
+
 // Transforms of 64 and 128 floats after their first stage.
-void smallBody (int n, float* a, int nw, const float* w) noexcept
+void smallBodyImpl (int n, float* a, int nw, const float* w) noexcept
 {
     if (n == 128)
     {
-        kernel16a (a, w + nw - 8);
-        kernel16b (a + 32, w + nw - 32);
-        kernel16a (a + 64, w + nw - 8);
-        kernel16a (a + 96, w + nw - 8);
+        leafKernel16 (a, w + nw - 8, false);
+        leafKernel16 (a + 32, w + nw - 32, true);
+        leafKernel16 (a + 64, w + nw - 8, false);
+        leafKernel16 (a + 96, w + nw - 8, false);
     }
     else
     {
-        kernel8a (a, w + nw - 8);
-        kernel8b (a + 16, w + nw - 8);
-        kernel8a (a + 32, w + nw - 8);
-        kernel8a (a + 48, w + nw - 8);
+        leafKernel8 (a, w + nw - 8, false);
+        leafKernel8 (a + 16, w + nw - 8, true);
+        leafKernel8 (a + 32, w + nw - 8, false);
+        leafKernel8 (a + 48, w + nw - 8, false);
     }
+}
+
+void smallBody (int n, float* a, int nw, const float* w) noexcept
+{
+    if (hasAvx2Fma())
+        SplitRadixAvx::smallBody (n, a);
+    else
+        smallBodyImpl (n, a, nw, w);
 }
 
 // Before leaf k (counted from 1) that ends at j: the stages of the blocks that start with it.
@@ -292,9 +349,9 @@ int tree (int n, int j, int k, float* a, int nw, const float* w) noexcept
         isplt = k & 1;
 
         if (isplt != 0)
-            stage1Scalar (n, a + j - n, w + nw - (n >> 1));
+            stage1 (n, a + j - n, w + nw - (n >> 1));
         else
-            stage2Scalar (n, a + j - n, w + nw - n);
+            stage2 (n, a + j - n, w + nw - n);
     }
     else
     {
@@ -309,12 +366,12 @@ int tree (int n, int j, int k, float* a, int nw, const float* w) noexcept
         if (isplt != 0)
         {
             for (; m > 128; m >>= 2)
-                stage1Scalar (m, a + j - m, w + nw - (m >> 1));
+                stage1 (m, a + j - m, w + nw - (m >> 1));
         }
         else
         {
             for (; m > 128; m >>= 2)
-                stage2Scalar (m, a + j - m, w + nw - m);
+                stage2 (m, a + j - m, w + nw - m);
         }
     }
 
@@ -459,13 +516,16 @@ void makeTables (int nw, int* ip, float* w) noexcept
 
 void firstStage (int n, float* a, const float* w, bool conjugateInput) noexcept
 {
-    firstStageScalar (n, a, w, conjugateInput);
+    if (n >= 64 && hasAvx2Fma())
+        SplitRadixAvx::firstStage (n, a, w, conjugateInput);
+    else
+        firstStageScalar (n, a, w, conjugateInput);
 }
 
 void middleStage (int n, int k, float* a, int nw, const float* w) noexcept
 {
     const int m = n >> (2 * k);
-    stage1Scalar (m, a + n - m, w + nw - (m >> 1));
+    stage1 (m, a + n - m, w + nw - (m >> 1));
 }
 
 int leafSize (int n) noexcept
@@ -481,7 +541,7 @@ int leafSize (int n) noexcept
 void firstLeaf (int n, float* a, int nw, const float* w) noexcept
 {
     const int m = leafSize (n);
-    leafScalar (m, 1, a + n - m, nw, w);
+    leaf (m, 1, a + n - m, nw, w);
 }
 
 void leaves (int n, int first, int last, float* a, int nw, const float* w) noexcept
@@ -497,7 +557,7 @@ void leaves (int n, int first, int last, float* a, int nw, const float* w) noexc
         const int k = index + 1;
         const int j = n - m * k;
         const int isplt = tree (m, j, k, a, nw, w);
-        leafScalar (m, isplt, a + j - m, nw, w);
+        leaf (m, isplt, a + j - m, nw, w);
     }
 }
 
@@ -518,7 +578,7 @@ void body (int n, float* a, int nw, const float* w) noexcept
     }
     else if (n > 128)
     {
-        leafScalar (n, 1, a, nw, w);
+        leaf (n, 1, a, nw, w);
     }
     else
     {
@@ -526,33 +586,167 @@ void body (int n, float* a, int nw, const float* w) noexcept
     }
 }
 
+namespace
+{
+void conjugateAll (int n, float* a) noexcept
+{
+    if (hasAvx2Fma())
+    {
+        SplitRadixAvx::conjugate (n, a);
+        return;
+    }
+
+    for (int i = 1; i < n; i += 2)
+        a[i] = -a[i];
+}
+
+inline void swapComplex (float* a, int i, int j) noexcept
+{
+    std::uint64_t x, y;
+    std::memcpy (&x, a + i, sizeof (x));
+    std::memcpy (&y, a + j, sizeof (y));
+    std::memcpy (a + i, &y, sizeof (y));
+    std::memcpy (a + j, &x, sizeof (x));
+}
+} // namespace
+
 void bitReverse (int n, const int* ip, float* a, bool conjugate) noexcept
 {
-    (void) ip;
-    const int points = n >> 1;
-
-    for (int i = 0, r = 0; i < points; ++i)
+    if (n >= 64 && hasAvx2Fma())
     {
-        if (i < r)
+        SplitRadixAvx::bitReverse (n, a, conjugate);
+        return;
+    }
+
+    int m = 1, l = n >> 2;
+
+    for (; l > 8; l >>= 2)
+        m <<= 1;
+
+    const int nh = n >> 1;
+    const int nm = 4 * m;
+
+    if (l == 8)
+    {
+        for (int k = 0; k < m; ++k)
         {
-            std::swap (a[2 * i], a[2 * r]);
-            std::swap (a[2 * i + 1], a[2 * r + 1]);
+            for (int j = 0; j < k; ++j)
+            {
+                int j1 = 4 * j + 2 * ip[m + k];
+                int k1 = 4 * k + 2 * ip[m + j];
+                swapComplex (a, j1, k1);
+                j1 += nm;
+                k1 += 2 * nm;
+                swapComplex (a, j1, k1);
+                j1 += nm;
+                k1 -= nm;
+                swapComplex (a, j1, k1);
+                j1 += nm;
+                k1 += 2 * nm;
+                swapComplex (a, j1, k1);
+                j1 += nh;
+                k1 += 2;
+                swapComplex (a, j1, k1);
+                j1 -= nm;
+                k1 -= 2 * nm;
+                swapComplex (a, j1, k1);
+                j1 -= nm;
+                k1 += nm;
+                swapComplex (a, j1, k1);
+                j1 -= nm;
+                k1 -= 2 * nm;
+                swapComplex (a, j1, k1);
+                j1 += 2;
+                k1 += nh;
+                swapComplex (a, j1, k1);
+                j1 += nm;
+                k1 += 2 * nm;
+                swapComplex (a, j1, k1);
+                j1 += nm;
+                k1 -= nm;
+                swapComplex (a, j1, k1);
+                j1 += nm;
+                k1 += 2 * nm;
+                swapComplex (a, j1, k1);
+                j1 -= nh;
+                k1 -= 2;
+                swapComplex (a, j1, k1);
+                j1 -= nm;
+                k1 -= 2 * nm;
+                swapComplex (a, j1, k1);
+                j1 -= nm;
+                k1 += nm;
+                swapComplex (a, j1, k1);
+                j1 -= nm;
+                k1 -= 2 * nm;
+                swapComplex (a, j1, k1);
+            }
+
+            int k1 = 4 * k + 2 * ip[m + k];
+            int j1 = k1 + 2;
+            k1 += nh;
+            swapComplex (a, j1, k1);
+            j1 += nm;
+            k1 += 2 * nm;
+            swapComplex (a, j1, k1);
+            j1 += nm;
+            k1 -= nm;
+            swapComplex (a, j1, k1);
+            j1 -= 2;
+            k1 -= nh;
+            swapComplex (a, j1, k1);
+            j1 += nh + 2;
+            k1 += nh + 2;
+            swapComplex (a, j1, k1);
+            j1 -= nh - nm;
+            k1 += 2 * nm - 2;
+            swapComplex (a, j1, k1);
         }
-
-        int bit = points >> 1;
-
-        while (bit > 0 && (r & bit) != 0)
+    }
+    else
+    {
+        for (int k = 0; k < m; ++k)
         {
-            r ^= bit;
-            bit >>= 1;
-        }
+            for (int j = 0; j < k; ++j)
+            {
+                int j1 = 4 * j + ip[m + k];
+                int k1 = 4 * k + ip[m + j];
+                swapComplex (a, j1, k1);
+                j1 += nm;
+                k1 += nm;
+                swapComplex (a, j1, k1);
+                j1 += nh;
+                k1 += 2;
+                swapComplex (a, j1, k1);
+                j1 -= nm;
+                k1 -= nm;
+                swapComplex (a, j1, k1);
+                j1 += 2;
+                k1 += nh;
+                swapComplex (a, j1, k1);
+                j1 += nm;
+                k1 += nm;
+                swapComplex (a, j1, k1);
+                j1 -= nh;
+                k1 -= 2;
+                swapComplex (a, j1, k1);
+                j1 -= nm;
+                k1 -= nm;
+                swapComplex (a, j1, k1);
+            }
 
-        r |= bit;
+            int k1 = 4 * k + ip[m + k];
+            int j1 = k1 + 2;
+            k1 += nh;
+            swapComplex (a, j1, k1);
+            j1 += nm;
+            k1 += nm;
+            swapComplex (a, j1, k1);
+        }
     }
 
     if (conjugate)
-        for (int i = 1; i < n; i += 2)
-            a[i] = -a[i];
+        conjugateAll (n, a);
 }
 
 void transform (int n, float* a, const int* ip, int nw, const float* w, bool inverse) noexcept

@@ -12,7 +12,9 @@ constexpr double linearRange = (double) 0.9f;
 } // namespace
 
 FaderDBScale::FaderDBScale (double minimumDb, double maximumDb)
-    : minDb (minimumDb), maxDb (maximumDb), span (maximumDb - minimumDb)
+    : minDb (minimumDb)
+    , maxDb (maximumDb)
+    , span (maximumDb - minimumDb)
 {
     if (! (span > 0.0))
         span = (double) 0.1f;
@@ -106,7 +108,8 @@ void FaderDBScale_00_minus64dB_plus24dB::createMarks (juce::Array<ScaleValue>& m
         markLabels.add (getText (v, false));
     };
 
-    auto addMinor = [&] (double dB) { minor.add (ScaleValue::fromDouble (dB)); };
+    auto addMinor = [&] (double dB)
+    { minor.add (ScaleValue::fromDouble (dB)); };
 
     addMajor (ScaleValue::fromDouble (maxDb));
     addMajor (ScaleValue::fromDouble (12.0));

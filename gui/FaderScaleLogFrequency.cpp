@@ -12,7 +12,11 @@ constexpr double valueOffset = 0.99166666666667;
 } // namespace
 
 FaderScaleLogFrequency::FaderScaleLogFrequency (double minimum, double maximum, bool offAtMinimum, bool offAtMaximum)
-    : minValue (minimum), maxValue (maximum), span (maximum - minimum), offAtMin (offAtMinimum), offAtMax (offAtMaximum)
+    : minValue (minimum)
+    , maxValue (maximum)
+    , span (maximum - minimum)
+    , offAtMin (offAtMinimum)
+    , offAtMax (offAtMaximum)
 {
 }
 
@@ -82,8 +86,7 @@ void FaderScaleLogFrequency::createMarks (juce::Array<ScaleValue>& major, juce::
     {
         double frequency;
         const char* label;
-    } octaves[] = { { 63.0, "63" }, { 125.0, "125" }, { 250.0, "250" }, { 500.0, "500" }, { 1000.0, "1k" },
-                    { 2000.0, "2k" }, { 4000.0, "4k" }, { 8000.0, "8k" }, { 16000.0, "16k" } };
+    } octaves[] = { { 63.0, "63" }, { 125.0, "125" }, { 250.0, "250" }, { 500.0, "500" }, { 1000.0, "1k" }, { 2000.0, "2k" }, { 4000.0, "4k" }, { 8000.0, "8k" }, { 16000.0, "16k" } };
 
     for (auto& octave : octaves)
     {

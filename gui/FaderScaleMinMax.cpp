@@ -6,8 +6,14 @@ namespace QxLib
 {
 FaderScaleMinMax::FaderScaleMinMax (double minimum, double maximum, int numDivisions, int numMinorDivisions,
                                     const juce::String& unitText, ScaleValue defaultVal, double curve)
-    : minValue (minimum), maxValue (maximum), span (maximum - minimum), divisions (numDivisions),
-      minorDivisions (numMinorDivisions), unit (unitText), defaultValue (defaultVal), exponent (curve)
+    : minValue (minimum)
+    , maxValue (maximum)
+    , span (maximum - minimum)
+    , divisions (numDivisions)
+    , minorDivisions (numMinorDivisions)
+    , unit (unitText)
+    , defaultValue (defaultVal)
+    , exponent (curve)
 {
     defaultValue.minusInfinity = false;
 }

@@ -5,7 +5,9 @@
 namespace QxLib
 {
 FaderScalePitch::FaderScalePitch (double minimumRatio, double maximumRatio)
-    : minRatio (minimumRatio), maxRatio (maximumRatio), span (maximumRatio - minimumRatio)
+    : minRatio (minimumRatio)
+    , maxRatio (maximumRatio)
+    , span (maximumRatio - minimumRatio)
 {
 }
 

@@ -10,7 +10,8 @@ constexpr const char* minusInfinityText = "-oo";
 }
 
 ScaleValue::ScaleValue (float newValue, bool isMinusInfinity)
-    : value (isMinusInfinity ? 0.0 : (double) newValue), minusInfinity (isMinusInfinity)
+    : value (isMinusInfinity ? 0.0 : (double) newValue)
+    , minusInfinity (isMinusInfinity)
 {
 }
 

@@ -48,12 +48,16 @@ pelmora_ccache_env() {
 }
 
 # pelmora_build <build dir> [extra cmake arguments...]
+# PELMORA_BUILD_TARGETS (space separated) limits the build to those targets; all when empty.
 pelmora_build() {
     local dir="$1"; shift
     pelmora_ccache_env
-    cmake -S "$PELMORA_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@" >"$dir.configure.log" 2>&1 \
-        || { cat "$dir.configure.log"; return 1; }
-    cmake --build "$dir" --parallel "$(nproc)"
+    mkdir -p "$dir"
+    cmake -S "$PELMORA_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@" >"$dir/configure.log" 2>&1 \
+        || { cat "$dir/configure.log"; return 1; }
+    local targets=()
+    for t in ${PELMORA_BUILD_TARGETS:-}; do targets+=(--target "$t"); done
+    cmake --build "$dir" --parallel "$(nproc)" "${targets[@]}"
 }
 
 pelmora_vst3_bundle() { echo "$1/Pelmora_artefacts/Release/VST3/Pelmora.vst3"; }

@@ -25,7 +25,10 @@ bool isZero (const void* block, int bytes)
 
 TEST (MemoryManager, BlocksAreAlignedZeroedAndRoundedUp)
 {
-    struct Case { int requested, rounded; };
+    struct Case
+    {
+        int requested, rounded;
+    };
     const Case cases[] = { { 0, 0 }, { 1, 16 }, { 15, 16 }, { 16, 16 }, { 17, 32 }, { 32, 32 }, { 1000, 1008 } };
     MemoryManager memory;
 
@@ -149,7 +152,10 @@ TEST (BufferMatrix, OutOfRangeCellsGiveNothing)
     matrix.resize (2, 3, 4);
     float outside[4] = {};
 
-    struct Cell { int row, column; };
+    struct Cell
+    {
+        int row, column;
+    };
     const Cell cells[] = { { 2, 0 }, { 0, 3 }, { -1, 0 }, { 0, -1 }, { 5, 5 } };
 
     for (auto& cell : cells)

@@ -122,7 +122,10 @@ TEST (PartitionPlan, ModeTwoEnablesTheDirectSegmentAndAnOrderZeroMid)
 
 TEST (PartitionPlan, MidOrderRule)
 {
-    struct Case { int partition, order; };
+    struct Case
+    {
+        int partition, order;
+    };
     const Case cases[] = { { 1, 9 }, { 63, 9 }, { 64, 10 }, { 127, 10 }, { 128, 11 }, { 8192, 11 } };
 
     for (auto& c : cases)
@@ -137,7 +140,11 @@ TEST (PartitionPlan, SegmentRecordRules)
     halfStartOnly.setPartition (100);
     EXPECT_EQ (halfStartOnly.getPartition(), -1);
 
-    struct Case { bool immediate, halfStart; int order, naturalStart; };
+    struct Case
+    {
+        bool immediate, halfStart;
+        int order, naturalStart;
+    };
     const Case cases[] = { { false, false, 10, 1024 }, { true, true, 10, 512 }, { true, false, 10, 0 } };
 
     for (auto& c : cases)

@@ -1,5 +1,6 @@
 #include "engine/SplitRadixFFT.h"
 
+#include "engine/CpuFeatures.h"
 #include "engine/MemoryManager.h"
 #include "support/AllocationCounter.h"
 
@@ -70,11 +71,23 @@ std::complex<float> blockBin (const float* data, int k)
     return { block[k % 4], block[4 + k % 4] };
 }
 
+// Runs a test body once on the vector path (where the processor has it) and once on the fallback.
+struct ScopedVectorPath
+{
+    explicit ScopedVectorPath (bool allowed) { ZCONVOLUTION4::setAvx2FmaAllowed (allowed); }
+    ~ScopedVectorPath() { ZCONVOLUTION4::setAvx2FmaAllowed (true); }
+};
+
+const bool bothPaths[] = { true, false };
+
 struct FFTFixture
 {
-    explicit FFTFixture (int n) : fft (n), n (n) {}
+    explicit FFTFixture (int size)
+        : fft (size)
+    {
+    }
+
     SplitRadixFFT fft;
-    int n;
 };
 
 double maxAbs (const std::vector<float>& values)
@@ -93,93 +106,117 @@ double maxAbs (const std::vector<float>& values)
 
 TEST (SplitRadixFFT, ForwardMatchesDoublePrecisionDft)
 {
-    for (int n : allSizes)
+    for (bool vectorPath : bothPaths)
     {
-        if (n > 4096)
-            continue; // the naive reference is quadratic
+        SCOPED_TRACE (vectorPath ? "vector path" : "fallback path");
+        ScopedVectorPath path (vectorPath);
 
-        SCOPED_TRACE (n);
-        FFTFixture f (n);
-        auto data = randomFloats (n, (unsigned) n);
-        const auto reference = naiveDft (data, -1);
-        f.fft.forward (data.data());
-        const double tolerance = 2e-6 * std::sqrt ((double) n) * std::log2 ((double) n) + 1e-6;
-
-        for (int k = 0; k < n / 2; ++k)
+        for (int n : allSizes)
         {
-            ASSERT_NEAR (data[(size_t) (2 * k)], reference[(size_t) k].real(), tolerance) << "bin " << k;
-            ASSERT_NEAR (data[(size_t) (2 * k + 1)], reference[(size_t) k].imag(), tolerance) << "bin " << k;
+            if (n > 4096)
+                continue; // the naive reference is quadratic
+
+            SCOPED_TRACE (n);
+            FFTFixture f (n);
+            auto data = randomFloats (n, (unsigned) n);
+            const auto reference = naiveDft (data, -1);
+            f.fft.forward (data.data());
+            const double tolerance = 2e-6 * std::sqrt ((double) n) * std::log2 ((double) n) + 1e-6;
+
+            for (int k = 0; k < n / 2; ++k)
+            {
+                ASSERT_NEAR (data[(size_t) (2 * k)], reference[(size_t) k].real(), tolerance) << "bin " << k;
+                ASSERT_NEAR (data[(size_t) (2 * k + 1)], reference[(size_t) k].imag(), tolerance) << "bin " << k;
+            }
         }
     }
 }
 
 TEST (SplitRadixFFT, InverseMatchesDoublePrecisionDft)
 {
-    for (int n : { 4, 8, 16, 32, 64, 128, 512, 1024, 2048 })
+    for (bool vectorPath : bothPaths)
     {
-        SCOPED_TRACE (n);
-        FFTFixture f (n);
-        auto data = randomFloats (n, 77u + (unsigned) n);
-        const auto reference = naiveDft (data, +1);
-        f.fft.inverse (data.data());
-        const double tolerance = 2e-6 * std::sqrt ((double) n) * std::log2 ((double) n) + 1e-6;
+        SCOPED_TRACE (vectorPath ? "vector path" : "fallback path");
+        ScopedVectorPath path (vectorPath);
 
-        for (int k = 0; k < n / 2; ++k)
+        for (int n : { 4, 8, 16, 32, 64, 128, 512, 1024, 2048 })
         {
-            ASSERT_NEAR (data[(size_t) (2 * k)], reference[(size_t) k].real(), tolerance) << "bin " << k;
-            ASSERT_NEAR (data[(size_t) (2 * k + 1)], reference[(size_t) k].imag(), tolerance) << "bin " << k;
+            SCOPED_TRACE (n);
+            FFTFixture f (n);
+            auto data = randomFloats (n, 77u + (unsigned) n);
+            const auto reference = naiveDft (data, +1);
+            f.fft.inverse (data.data());
+            const double tolerance = 2e-6 * std::sqrt ((double) n) * std::log2 ((double) n) + 1e-6;
+
+            for (int k = 0; k < n / 2; ++k)
+            {
+                ASSERT_NEAR (data[(size_t) (2 * k)], reference[(size_t) k].real(), tolerance) << "bin " << k;
+                ASSERT_NEAR (data[(size_t) (2 * k + 1)], reference[(size_t) k].imag(), tolerance) << "bin " << k;
+            }
         }
     }
 }
 
 TEST (SplitRadixFFT, ForwardThenInverseReturnsScaledInput)
 {
-    for (int n : allSizes)
+    for (bool vectorPath : bothPaths)
     {
-        SCOPED_TRACE (n);
-        FFTFixture f (n);
-        const auto input = randomFloats (n, 5u + (unsigned) n);
-        auto data = input;
-        f.fft.transform (data.data(), -1);
-        f.fft.transform (data.data(), 0);
-        const float points = (float) (n / 2);
-        const double tolerance = 1e-6 * points * std::log2 ((double) n);
+        SCOPED_TRACE (vectorPath ? "vector path" : "fallback path");
+        ScopedVectorPath path (vectorPath);
 
-        for (int i = 0; i < n; ++i)
-            ASSERT_NEAR (data[(size_t) i], points * input[(size_t) i], tolerance) << "index " << i;
+        for (int n : allSizes)
+        {
+            SCOPED_TRACE (n);
+            FFTFixture f (n);
+            const auto input = randomFloats (n, 5u + (unsigned) n);
+            auto data = input;
+            f.fft.transform (data.data(), -1);
+            f.fft.transform (data.data(), 0);
+            const float points = (float) (n / 2);
+            const double tolerance = 1e-6 * points * std::log2 ((double) n);
+
+            for (int i = 0; i < n; ++i)
+                ASSERT_NEAR (data[(size_t) i], points * input[(size_t) i], tolerance) << "index " << i;
+        }
     }
 }
 
 TEST (SplitRadixFFT, ImpulseAndCosineGiveTheirKnownSpectra)
 {
-    for (int n : { 16, 64, 1024, 32768 })
+    for (bool vectorPath : bothPaths)
     {
-        SCOPED_TRACE (n);
-        FFTFixture f (n);
-        const int points = n / 2;
-        std::vector<float> impulse ((size_t) n, 0.0f);
-        impulse[0] = 1.0f;
-        f.fft.forward (impulse.data());
+        SCOPED_TRACE (vectorPath ? "vector path" : "fallback path");
+        ScopedVectorPath path (vectorPath);
 
-        for (int k = 0; k < points; ++k)
+        for (int n : { 16, 64, 1024, 32768 })
         {
-            ASSERT_FLOAT_EQ (impulse[(size_t) (2 * k)], 1.0f);
-            ASSERT_FLOAT_EQ (impulse[(size_t) (2 * k + 1)], 0.0f);
-        }
+            SCOPED_TRACE (n);
+            FFTFixture f (n);
+            const int points = n / 2;
+            std::vector<float> impulse ((size_t) n, 0.0f);
+            impulse[0] = 1.0f;
+            f.fft.forward (impulse.data());
 
-        const int bin = points / 4 + 1;
-        std::vector<float> cosine ((size_t) n, 0.0f);
+            for (int k = 0; k < points; ++k)
+            {
+                ASSERT_FLOAT_EQ (impulse[(size_t) (2 * k)], 1.0f);
+                ASSERT_FLOAT_EQ (impulse[(size_t) (2 * k + 1)], 0.0f);
+            }
 
-        for (int j = 0; j < points; ++j)
-            cosine[(size_t) (2 * j)] = (float) std::cos (2.0 * 3.14159265358979323846 * bin * j / points);
+            const int bin = points / 4 + 1;
+            std::vector<float> cosine ((size_t) n, 0.0f);
 
-        f.fft.forward (cosine.data());
+            for (int j = 0; j < points; ++j)
+                cosine[(size_t) (2 * j)] = (float) std::cos (2.0 * 3.14159265358979323846 * bin * j / points);
 
-        for (int k = 0; k < points; ++k)
-        {
-            const float expected = (k == bin || k == points - bin) ? points / 2.0f : 0.0f;
-            ASSERT_NEAR (cosine[(size_t) (2 * k)], expected, 2e-4 * points) << "bin " << k;
-            ASSERT_NEAR (cosine[(size_t) (2 * k + 1)], 0.0f, 2e-4 * points) << "bin " << k;
+            f.fft.forward (cosine.data());
+
+            for (int k = 0; k < points; ++k)
+            {
+                const float expected = (k == bin || k == points - bin) ? points / 2.0f : 0.0f;
+                ASSERT_NEAR (cosine[(size_t) (2 * k)], expected, 2e-4 * points) << "bin " << k;
+                ASSERT_NEAR (cosine[(size_t) (2 * k + 1)], 0.0f, 2e-4 * points) << "bin " << k;
+            }
         }
     }
 }
@@ -240,101 +277,119 @@ TEST (SplitRadixFFT, TwiddleTableHoldsTheDocumentedEntries)
 
 TEST (SplitRadixFFT, ToBlocksThenExpandRestoresSymmetricSpectrum)
 {
-    for (int n : layoutSizes)
+    for (bool vectorPath : bothPaths)
     {
-        SCOPED_TRACE (n);
-        const int points = n / 2;
+        SCOPED_TRACE (vectorPath ? "vector path" : "fallback path");
+        ScopedVectorPath path (vectorPath);
 
-        // An exactly conjugate-symmetric spectrum.
-        auto spectrum = randomFloats (n, 11u + (unsigned) n);
-        spectrum[1] = 0.0f;
-        spectrum[(size_t) points + 1] = 0.0f;
-
-        for (int k = points / 2 + 1; k < points; ++k)
+        for (int n : layoutSizes)
         {
-            spectrum[(size_t) (2 * k)] = spectrum[(size_t) (2 * (points - k))];
-            spectrum[(size_t) (2 * k + 1)] = -spectrum[(size_t) (2 * (points - k) + 1)];
+            SCOPED_TRACE (n);
+            const int points = n / 2;
+
+            // An exactly conjugate-symmetric spectrum.
+            auto spectrum = randomFloats (n, 11u + (unsigned) n);
+            spectrum[1] = 0.0f;
+            spectrum[(size_t) points + 1] = 0.0f;
+
+            for (int k = points / 2 + 1; k < points; ++k)
+            {
+                spectrum[(size_t) (2 * k)] = spectrum[(size_t) (2 * (points - k))];
+                spectrum[(size_t) (2 * k + 1)] = -spectrum[(size_t) (2 * (points - k) + 1)];
+            }
+
+            auto data = spectrum;
+            SplitRadixFFT::toBlocks (data.data(), n);
+
+            for (int k = 0; k <= points / 2; ++k)
+            {
+                ASSERT_EQ (blockBin (data.data(), k).real(), spectrum[(size_t) (2 * k)]) << k;
+                ASSERT_EQ (blockBin (data.data(), k).imag(), spectrum[(size_t) (2 * k + 1)]) << k;
+            }
+
+            // Whatever lies beyond the blocks is ignored.
+            for (int i = 8 * (n / 16 + 1); i < n; ++i)
+                data[(size_t) i] = 1234.5f;
+
+            SplitRadixFFT::expand (data.data(), n);
+            EXPECT_EQ (data, spectrum);
         }
-
-        auto data = spectrum;
-        SplitRadixFFT::toBlocks (data.data(), n);
-
-        for (int k = 0; k <= points / 2; ++k)
-        {
-            ASSERT_EQ (blockBin (data.data(), k).real(), spectrum[(size_t) (2 * k)]) << k;
-            ASSERT_EQ (blockBin (data.data(), k).imag(), spectrum[(size_t) (2 * k + 1)]) << k;
-        }
-
-        // Whatever lies beyond the blocks is ignored.
-        for (int i = 8 * (n / 16 + 1); i < n; ++i)
-            data[(size_t) i] = 1234.5f;
-
-        SplitRadixFFT::expand (data.data(), n);
-        EXPECT_EQ (data, spectrum);
     }
 }
 
 TEST (SplitRadixFFT, PairTransformsEqualSingleTransforms)
 {
-    for (int n : layoutSizes)
+    for (bool vectorPath : bothPaths)
     {
-        SCOPED_TRACE (n);
-        FFTFixture f (n);
-        const auto a = randomRealSignal (n, 21u);
-        const auto b = randomRealSignal (n, 22u);
-        auto pairA = a, pairB = b, singleA = a, singleB = b;
-        f.fft.forwardPair (pairA.data(), pairB.data());
-        f.fft.forwardSingle (singleA.data());
-        f.fft.forwardSingle (singleB.data());
-        const double tolerance = 1e-5 * n;
+        SCOPED_TRACE (vectorPath ? "vector path" : "fallback path");
+        ScopedVectorPath path (vectorPath);
 
-        for (int k = 0; k <= n / 4; ++k)
+        for (int n : layoutSizes)
         {
-            ASSERT_NEAR (std::abs (blockBin (pairA.data(), k) - blockBin (singleA.data(), k)), 0.0, tolerance) << k;
-            ASSERT_NEAR (std::abs (blockBin (pairB.data(), k) - blockBin (singleB.data(), k)), 0.0, tolerance) << k;
-        }
+            SCOPED_TRACE (n);
+            FFTFixture f (n);
+            const auto a = randomRealSignal (n, 21u);
+            const auto b = randomRealSignal (n, 22u);
+            auto pairA = a, pairB = b, singleA = a, singleB = b;
+            f.fft.forwardPair (pairA.data(), pairB.data());
+            f.fft.forwardSingle (singleA.data());
+            f.fft.forwardSingle (singleB.data());
+            const double tolerance = 1e-5 * n;
 
-        // And back: the inverse pair gives M times both signals, like two inverse singles.
-        f.fft.inversePair (pairA.data(), pairB.data());
-        f.fft.inverseSingle (singleA.data());
-        const float points = (float) (n / 2);
+            for (int k = 0; k <= n / 4; ++k)
+            {
+                ASSERT_NEAR (std::abs (blockBin (pairA.data(), k) - blockBin (singleA.data(), k)), 0.0, tolerance) << k;
+                ASSERT_NEAR (std::abs (blockBin (pairB.data(), k) - blockBin (singleB.data(), k)), 0.0, tolerance) << k;
+            }
 
-        for (int j = 0; j < n / 2; ++j)
-        {
-            ASSERT_NEAR (pairA[(size_t) (2 * j)], points * a[(size_t) (2 * j)], tolerance) << j;
-            ASSERT_NEAR (pairB[(size_t) (2 * j)], points * b[(size_t) (2 * j)], tolerance) << j;
-            ASSERT_NEAR (singleA[(size_t) (2 * j)], points * a[(size_t) (2 * j)], tolerance) << j;
+            // And back: the inverse pair gives M times both signals, like two inverse singles.
+            f.fft.inversePair (pairA.data(), pairB.data());
+            f.fft.inverseSingle (singleA.data());
+            const float points = (float) (n / 2);
+
+            for (int j = 0; j < n / 2; ++j)
+            {
+                ASSERT_NEAR (pairA[(size_t) (2 * j)], points * a[(size_t) (2 * j)], tolerance) << j;
+                ASSERT_NEAR (pairB[(size_t) (2 * j)], points * b[(size_t) (2 * j)], tolerance) << j;
+                ASSERT_NEAR (singleA[(size_t) (2 * j)], points * a[(size_t) (2 * j)], tolerance) << j;
+            }
         }
     }
 }
 
 TEST (SplitRadixFFT, SplitAndJoinRoundTrip)
 {
-    const int n = 256, points = 128;
-    FFTFixture f (n);
-    auto z = randomFloats (n, 31u);
-    const auto original = z;
-    std::vector<float> b ((size_t) n, 0.0f);
-    SplitRadixFFT::split (z.data(), b.data(), n);
-
-    EXPECT_EQ (z[1], 0.0f);
-    EXPECT_EQ (b[1], 0.0f);
-    EXPECT_EQ (z[(size_t) points + 1], 0.0f);
-    EXPECT_EQ (b[(size_t) points + 1], 0.0f);
-
-    // Rebuild full symmetric spectra from the half spectra, then join.
-    for (int k = points / 2 + 1; k < points; ++k)
+    for (bool vectorPath : bothPaths)
     {
-        z[(size_t) (2 * k)] = z[(size_t) (2 * (points - k))];
-        z[(size_t) (2 * k + 1)] = -z[(size_t) (2 * (points - k) + 1)];
-        b[(size_t) (2 * k)] = b[(size_t) (2 * (points - k))];
-        b[(size_t) (2 * k + 1)] = -b[(size_t) (2 * (points - k) + 1)];
+        SCOPED_TRACE (vectorPath ? "vector path" : "fallback path");
+        ScopedVectorPath path (vectorPath);
+
+        const int n = 256, points = 128;
+        FFTFixture f (n);
+        auto z = randomFloats (n, 31u);
+        const auto original = z;
+        std::vector<float> b ((size_t) n, 0.0f);
+        SplitRadixFFT::split (z.data(), b.data(), n);
+
+        EXPECT_EQ (z[1], 0.0f);
+        EXPECT_EQ (b[1], 0.0f);
+        EXPECT_EQ (z[(size_t) points + 1], 0.0f);
+        EXPECT_EQ (b[(size_t) points + 1], 0.0f);
+
+        // Rebuild full symmetric spectra from the half spectra, then join.
+        for (int k = points / 2 + 1; k < points; ++k)
+        {
+            z[(size_t) (2 * k)] = z[(size_t) (2 * (points - k))];
+            z[(size_t) (2 * k + 1)] = -z[(size_t) (2 * (points - k) + 1)];
+            b[(size_t) (2 * k)] = b[(size_t) (2 * (points - k))];
+            b[(size_t) (2 * k + 1)] = -b[(size_t) (2 * (points - k) + 1)];
+        }
+
+        SplitRadixFFT::join (z.data(), b.data(), n);
+
+        for (int i = 0; i < n; ++i)
+            ASSERT_NEAR (z[(size_t) i], original[(size_t) i], 1e-6) << i;
     }
-
-    SplitRadixFFT::join (z.data(), b.data(), n);
-
-    for (int i = 0; i < n; ++i)
-        ASSERT_NEAR (z[(size_t) i], original[(size_t) i], 1e-6) << i;
 }
 
 TEST (SplitRadixFFT, PackingHelpersMoveTheDocumentedSlots)
@@ -380,10 +435,19 @@ TEST (SplitRadixFFT, TwoRealAndOneRealFormsMatchTheComplexTransform)
 
 TEST (SplitRadixFFT, StepCountsPerSize)
 {
-    struct Case { int n, divisions, steps, leafBlocks; };
+    struct Case
+    {
+        int n, divisions, steps, leafBlocks;
+    };
     const Case cases[] = {
-        { 128, 0, 15, 0 }, { 512, 0, 15, 0 }, { 1024, 1, 16, 3 }, { 2048, 1, 16, 3 },
-        { 4096, 2, 17, 15 }, { 8192, 2, 17, 15 }, { 16384, 3, 18, 63 }, { 32768, 3, 18, 63 },
+        { 128, 0, 15, 0 },
+        { 512, 0, 15, 0 },
+        { 1024, 1, 16, 3 },
+        { 2048, 1, 16, 3 },
+        { 4096, 2, 17, 15 },
+        { 8192, 2, 17, 15 },
+        { 16384, 3, 18, 63 },
+        { 32768, 3, 18, 63 },
     };
 
     for (auto& c : cases)
@@ -393,63 +457,73 @@ TEST (SplitRadixFFT, StepCountsPerSize)
         EXPECT_EQ (SplitRadixFFT::getStepsPerTransform (c.n), c.steps);
 
         if (c.n > 512)
+        {
             EXPECT_EQ (SplitRadixFFT::getLeafBlocks (c.n), c.leafBlocks);
+        }
     }
 }
 
 TEST (SplitRadixFFT, SteppedCompositesAreBitIdenticalToWholeOnes)
 {
-    for (int n : { 256, 1024, 2048, 4096, 8192, 16384, 32768 })
+    for (bool vectorPath : bothPaths)
     {
-        for (int sign : { -1, 1 })
+        SCOPED_TRACE (vectorPath ? "vector path" : "fallback path");
+        ScopedVectorPath path (vectorPath);
+
+        for (int n : { 256, 1024, 2048, 4096, 8192, 16384, 32768 })
         {
-            for (bool pair : { false, true })
+            for (int sign : { -1, 1 })
             {
-                SCOPED_TRACE (testing::Message() << "n " << n << " sign " << sign << " pair " << pair);
-                FFTFixture whole (n);
-                std::vector<int> workArea ((size_t) n / 2, 0);
-                std::vector<float> table ((size_t) n / 2, 0.0f);
-
-                std::vector<float> x, y;
-
-                if (sign < 0)
+                for (bool pair : { false, true })
                 {
-                    x = randomRealSignal (n, 51u);
-                    y = randomRealSignal (n, 52u);
-                }
-                else
-                {
-                    // A product-like half spectrum in blocks.
-                    x = randomRealSignal (n, 53u);
-                    y = randomRealSignal (n, 54u);
-                    whole.fft.forwardPair (x.data(), y.data());
-                }
+                    SCOPED_TRACE (testing::Message() << "n " << n << " sign " << sign << " pair " << pair);
+                    FFTFixture whole (n);
+                    std::vector<int> workArea ((size_t) n / 2, 0);
+                    std::vector<float> table ((size_t) n / 2, 0.0f);
 
-                auto steppedX = x, steppedY = y;
+                    std::vector<float> x, y;
 
-                if (sign < 0)
-                    pair ? whole.fft.forwardPair (x.data(), y.data()) : whole.fft.forwardSingle (x.data());
-                else
-                    pair ? whole.fft.inversePair (x.data(), y.data()) : whole.fft.inverseSingle (x.data());
-
-                const int steps = SplitRadixFFT::getStepsPerTransform (n);
-                const int leafBlocks = n > 512 ? SplitRadixFFT::getLeafBlocks (n) : 0;
-
-                PelmoraTest::ScopedAllocationCounter counter;
-
-                for (int s = 0; s < steps; ++s)
-                {
-                    if (pair)
-                        SplitRadixFFT::stepPair (s, leafBlocks, n, sign, steppedX.data(), steppedY.data(), workArea.data(), table.data());
+                    if (sign < 0)
+                    {
+                        x = randomRealSignal (n, 51u);
+                        y = randomRealSignal (n, 52u);
+                    }
                     else
-                        SplitRadixFFT::stepSingle (s, leafBlocks, n, sign, steppedX.data(), workArea.data(), table.data());
+                    {
+                        // A product-like half spectrum in blocks.
+                        x = randomRealSignal (n, 53u);
+                        y = randomRealSignal (n, 54u);
+                        whole.fft.forwardPair (x.data(), y.data());
+                    }
+
+                    auto steppedX = x, steppedY = y;
+
+                    if (sign < 0)
+                        pair ? whole.fft.forwardPair (x.data(), y.data()) : whole.fft.forwardSingle (x.data());
+                    else
+                        pair ? whole.fft.inversePair (x.data(), y.data()) : whole.fft.inverseSingle (x.data());
+
+                    const int steps = SplitRadixFFT::getStepsPerTransform (n);
+                    const int leafBlocks = n > 512 ? SplitRadixFFT::getLeafBlocks (n) : 0;
+
+                    PelmoraTest::ScopedAllocationCounter counter;
+
+                    for (int s = 0; s < steps; ++s)
+                    {
+                        if (pair)
+                            SplitRadixFFT::stepPair (s, leafBlocks, n, sign, steppedX.data(), steppedY.data(), workArea.data(), table.data());
+                        else
+                            SplitRadixFFT::stepSingle (s, leafBlocks, n, sign, steppedX.data(), workArea.data(), table.data());
+                    }
+
+                    EXPECT_EQ (counter.getCount(), 0u);
+                    EXPECT_EQ (std::memcmp (steppedX.data(), x.data(), (size_t) n * sizeof (float)), 0);
+
+                    if (pair)
+                    {
+                        EXPECT_EQ (std::memcmp (steppedY.data(), y.data(), (size_t) n * sizeof (float)), 0);
+                    }
                 }
-
-                EXPECT_EQ (counter.getCount(), 0u);
-                EXPECT_EQ (std::memcmp (steppedX.data(), x.data(), (size_t) n * sizeof (float)), 0);
-
-                if (pair)
-                    EXPECT_EQ (std::memcmp (steppedY.data(), y.data(), (size_t) n * sizeof (float)), 0);
             }
         }
     }

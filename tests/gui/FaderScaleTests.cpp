@@ -12,7 +12,10 @@ using namespace QxLib;
 
 namespace
 {
-ScaleValue dB (double v) { return ScaleValue::fromDouble (v); }
+ScaleValue dB (double v)
+{
+    return ScaleValue::fromDouble (v);
+}
 
 template <typename Scale, typename... Args>
 std::unique_ptr<Scale> built (Args... args)
@@ -22,7 +25,10 @@ std::unique_ptr<Scale> built (Args... args)
     return scale;
 }
 
-juce::StringArray labelsOf (const FaderScale& s) { return s.getLabels(); }
+juce::StringArray labelsOf (const FaderScale& s)
+{
+    return s.getLabels();
+}
 } // namespace
 
 //==============================================================================

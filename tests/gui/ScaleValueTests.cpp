@@ -19,8 +19,8 @@ TEST (ScaleValue, FromTextReadsMinusInfinityAndSinglePrecisionNumbers)
         { "-6", false, -6.0 },
         { "0.1", false, (double) 0.1f }, // rounded to single precision, then widened
         { "-12.345", false, (double) -12.345f },
-        { "-OO", false, 0.0 },           // case-sensitive: no number, reads 0
-        { "-oo dB", false, 0.0 },        // only the exact text is minus infinity
+        { "-OO", false, 0.0 },    // case-sensitive: no number, reads 0
+        { "-oo dB", false, 0.0 }, // only the exact text is minus infinity
         { "abc", false, 0.0 },
         { "", false, 0.0 },
     };

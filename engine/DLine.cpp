@@ -1,0 +1,445 @@
+#include "engine/DLine.h"
+#include "engine/SpectralProduct.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace ZCONVOLUTION4
+{
+//==============================================================================
+void DLine::ProductBatch::start (float* destination, int numBlocks, bool accumulateIntoDst) noexcept
+{
+    dst = destination;
+    blocks = numBlocks;
+    accumulate = accumulateIntoDst;
+    count = 0;
+    wroteAny = false;
+}
+
+void DLine::ProductBatch::add (const float* x, const float* y) noexcept
+{
+    if (count == capacity)
+    {
+        SpectralProduct::multiplySum (a, b, count, dst, blocks, accumulate);
+        accumulate = true;
+        wroteAny = true;
+        count = 0;
+    }
+
+    a[count] = x;
+    b[count] = y;
+    ++count;
+}
+
+bool DLine::ProductBatch::finish() noexcept
+{
+    if (count > 0)
+    {
+        SpectralProduct::multiplySum (a, b, count, dst, blocks, accumulate);
+        accumulate = true;
+        wroteAny = true;
+        count = 0;
+    }
+
+    return wroteAny;
+}
+
+//==============================================================================
+DLine::DLine (int lineKind, int q, int ins, int imps, int outs, int partition, const int* routeTable)
+    : kind (lineKind),
+      memory (std::make_unique<MemoryManager>())
+{
+    inputSpectra = std::make_unique<BufferMatrix> (*memory);
+    kernelSpectra = std::make_unique<BufferMatrix> (*memory);
+    configure (q, ins, imps, outs, partition, routeTable, true);
+}
+
+DLine::~DLine()
+{
+    inputSpectra->resize (0, 0, 0);
+    kernelSpectra->resize (0, 0, 0);
+    inputSpectra.reset();
+    kernelSpectra.reset();
+    freeLineBuffers();
+    fft.reset();
+    memory.reset();
+}
+
+void DLine::configure (int q, int ins, int imps, int outs, int partition, const int* routeTable, bool firstTime)
+{
+    order = q;
+    fftSize = 1 << q;
+    half = fftSize / 2;
+    floatsPerBuffer = 2 * fftSize;
+    position = 0;
+    writeSlot = 0;
+    productRingBase = 0;
+    completionPosition = 0;
+    partitionSize = partition == -1 ? half : partition;
+    scale = 1.0f / (float) fftSize;
+    ready = false;
+    empty = false;
+    numInputs = std::min (ins, (int) maxChannels);
+    numImpulses = std::min (imps, (int) maxChannels);
+    numOutputs = std::min (outs, (int) maxChannels);
+    inputPairs = (channelsIn() + 1) / 2;
+    outputPairs = (channelsOut() + 1) / 2;
+
+    int f = floatsPerBuffer, divisions = 0;
+
+    while (f > 512)
+    {
+        f /= 4;
+        ++divisions;
+    }
+
+    leafBlocks = (floatsPerBuffer - f) / f;
+    stepsPerTransform = divisions + 15;
+
+    if (! firstTime)
+    {
+        freeLineBuffers();
+        fft.reset();
+    }
+
+    fft = std::make_unique<SplitRadixFFT> (floatsPerBuffer);
+    allocateLineBuffers();
+
+    numPartitions = 0;
+    quarterCount = 0;
+    quartersDone = 0;
+    forwardDone = 0;
+    inverseDone = 0;
+    segmentLength = -1;
+
+    routes.assign (routeTable, routeTable + maxChannels * maxChannels);
+
+    // Routed cells grouped by output, so that each output's products can be summed at once.
+    cellsByOutput.clear();
+    outputCellStart.assign ((size_t) channelsOut() + 1, 0);
+
+    for (int o = 0; o < channelsOut(); ++o)
+    {
+        outputCellStart[(size_t) o] = (int) cellsByOutput.size();
+
+        for (int i = 0; i < std::max (numInputs, 0); ++i)
+            for (int k = 0; k < std::max (numImpulses, 0); ++k)
+                if (routes[(size_t) (i * maxChannels + k)] == o)
+                    cellsByOutput.push_back ({ i, k, o });
+    }
+
+    outputCellStart[(size_t) channelsOut()] = (int) cellsByOutput.size();
+}
+
+std::string DLine::channelLabel (int channel, const char* text) const
+{
+    return "Basis " + std::to_string (order) + "Channel: " + std::to_string (channel) + text
+           + std::to_string (floatsPerBuffer) + " Channel" + std::to_string (channel);
+}
+
+float* DLine::allocateBuffer (int floats, const std::string& label)
+{
+    return static_cast<float*> (memory->allocate (floats * (int) sizeof (float), label));
+}
+
+void DLine::allocateLineBuffers()
+{
+    const std::string basis = "Basis " + std::to_string (order);
+    workArea = static_cast<int*> (memory->allocate (fftSize * (int) sizeof (int),
+                                                    basis + " Workarea, Singles: " + std::to_string (fftSize)));
+    twiddles = allocateBuffer (fftSize, basis + " Sintable, Singles: " + std::to_string (fftSize));
+
+    for (int i = 0; i < channelsIn(); ++i)
+    {
+        inputBuffer[i] = allocateBuffer (floatsPerBuffer, channelLabel (i, " Inputbuffer, Singles: "));
+        inConvertBuffer[i] = allocateBuffer (floatsPerBuffer, channelLabel (i, " InConvertbuffer, Singles: "));
+    }
+
+    for (int o = 0; o < channelsOut(); ++o)
+    {
+        std::fill (firstWrite[o], firstWrite[o] + 4, (std::uint8_t) 1);
+        workBuffer[o] = allocateBuffer (floatsPerBuffer, channelLabel (o, " workbuffer, Singles: "));
+        outputBuffer1[o] = allocateBuffer (floatsPerBuffer, channelLabel (o, " Outputbuffer1, Singles: "));
+        outputBuffer2[o] = allocateBuffer (floatsPerBuffer, channelLabel (o, " Outputbuffer2, Singles: "));
+        outConvertBuffer[o] = allocateBuffer (floatsPerBuffer, channelLabel (o, " OutConverbuffer, Singles: "));
+    }
+}
+
+void DLine::freeLineBuffers()
+{
+    auto release = [this] (auto*& p)
+    {
+        if (p != nullptr)
+            memory->free (p);
+        p = nullptr;
+    };
+
+    release (workArea);
+    release (twiddles);
+
+    for (int c = 0; c < maxChannels; ++c)
+    {
+        release (inputBuffer[c]);
+        release (inConvertBuffer[c]);
+        release (workBuffer[c]);
+        release (outputBuffer1[c]);
+        release (outputBuffer2[c]);
+        release (outConvertBuffer[c]);
+    }
+}
+
+void DLine::setLength (int length)
+{
+    segmentLength = length;
+
+    if (length <= 0)
+    {
+        empty = true;
+        return;
+    }
+
+    empty = false;
+    numPartitions = (length + partitionSize - 1) / partitionSize;
+    quarterCount = 4 * numPartitions;
+    inputSpectra->resize (channelsIn(), numPartitions, floatsPerBuffer);
+    kernelSpectra->resize (std::max (numImpulses, 0), numPartitions, floatsPerBuffer);
+
+    // A matrix that keeps its size keeps its contents: history from an earlier set-up of this
+    // line must not reach the new kernels.
+    inputSpectra->clearAll();
+}
+
+void DLine::loadKernel (int impulse, const float* source)
+{
+    if (empty || impulse < 0 || impulse >= numImpulses)
+        return;
+
+    int copied = 0;
+
+    for (int p = 0; p < numPartitions; ++p)
+    {
+        float* buffer = kernelSpectra->get (impulse, p);
+        zeroBuffer (buffer);
+        const int n = std::min (partitionSize, segmentLength - copied);
+
+        for (int j = 0; j < n; ++j)
+            buffer[2 * j] = source[copied + j];
+
+        copied += n;
+    }
+
+    int p = 0;
+
+    for (; p + 1 < numPartitions; p += 2)
+        fft->forwardPair (kernelSpectra->get (impulse, p), kernelSpectra->get (impulse, p + 1));
+
+    if (p < numPartitions)
+        fft->forwardSingle (kernelSpectra->get (impulse, p));
+
+    ready = true;
+}
+
+void DLine::reset()
+{
+    position = 0;
+    quartersDone = 0;
+    forwardDone = 0;
+    inverseDone = 0;
+
+    for (int i = 0; i < channelsIn(); ++i)
+    {
+        zeroBuffer (inputBuffer[i]);
+        zeroBuffer (inConvertBuffer[i]);
+    }
+
+    for (int o = 0; o < channelsOut(); ++o)
+    {
+        zeroBuffer (workBuffer[o]);
+        zeroBuffer (outConvertBuffer[o]);
+        zeroBuffer (outputBuffer1[o]);
+        zeroBuffer (outputBuffer2[o]);
+        std::fill (firstWrite[o], firstWrite[o] + 4, (std::uint8_t) 1);
+    }
+
+    inputSpectra->clearAll();
+}
+
+//==============================================================================
+void DLine::zeroBuffer (float* buffer) const noexcept
+{
+    if (buffer != nullptr)
+        std::memset (buffer, 0, sizeof (float) * (size_t) floatsPerBuffer);
+}
+
+void DLine::writeInputs (float** in, int d, int u, int n) noexcept
+{
+    for (int i = 0; i < channelsIn(); ++i)
+    {
+        float* buffer = inputBuffer[i];
+        const float* src = in[i] + d;
+
+        for (int j = 0; j < n; ++j)
+        {
+            buffer[2 * (u + j)] = src[j];
+            buffer[2 * (u + j) + 1] = 0.0f;
+        }
+
+        std::memset (buffer + 2 * (u + half), 0, sizeof (float) * 2 * (size_t) n);
+    }
+}
+
+void DLine::zeroCollectionTails (int e) noexcept
+{
+    if (e >= half)
+        return;
+
+    for (int i = 0; i < channelsIn(); ++i)
+    {
+        float* buffer = inputBuffer[i];
+        std::memset (buffer + 2 * e, 0, sizeof (float) * 2 * (size_t) (half - e));
+        std::memset (buffer + 2 * (half + e), 0, sizeof (float) * 2 * (size_t) (half - e));
+    }
+}
+
+void DLine::transformInputs() noexcept
+{
+    int i = 0;
+
+    for (; i + 1 < numInputs; i += 2)
+        fft->forwardPair (inConvertBuffer[i], inConvertBuffer[i + 1]);
+
+    if (i < numInputs)
+        fft->forwardSingle (inConvertBuffer[i]);
+}
+
+void DLine::transformOutputs() noexcept
+{
+    int o = 0;
+
+    for (; o + 1 < numOutputs; o += 2)
+        fft->inversePair (outConvertBuffer[o], outConvertBuffer[o + 1]);
+
+    if (o < numOutputs)
+        fft->inverseSingle (outConvertBuffer[o]);
+}
+
+void DLine::readOutputs (bool replace, float** out, int d, int u, int n, int overlap) const noexcept
+{
+    for (int o = 0; o < channelsOut(); ++o)
+    {
+        const float* current = outputBuffer1[o] + 2 * u;
+        const float* previous = outputBuffer2[o] + 2 * (overlap + u);
+        float* dst = out[o] + d;
+
+        if (replace)
+            for (int j = 0; j < n; ++j)
+                dst[j] = current[2 * j] * scale + previous[2 * j] * scale;
+        else
+            for (int j = 0; j < n; ++j)
+                dst[j] += current[2 * j] * scale + previous[2 * j] * scale;
+    }
+}
+
+void DLine::ringStore() noexcept
+{
+    for (int i = 0; i < channelsIn(); ++i)
+    {
+        float* stored = inputSpectra->get (i, writeSlot);
+        inputSpectra->set (inConvertBuffer[i], i, writeSlot);
+        inConvertBuffer[i] = stored;
+    }
+
+    if (++writeSlot >= numPartitions)
+        writeSlot = 0;
+}
+
+//==============================================================================
+void DLine::fullProduct (int first, int last) noexcept
+{
+    const int blocks = halfSpectrumBlocks();
+
+    for (int o = 0; o < channelsOut(); ++o)
+    {
+        batch.start (workBuffer[o], blocks, firstWrite[o][0] == 0);
+
+        for (int c = outputCellStart[(size_t) o]; c < outputCellStart[(size_t) o + 1]; ++c)
+        {
+            const Cell& cell = cellsByOutput[(size_t) c];
+
+            for (int l = first; l <= last; ++l)
+            {
+                const int slot = (writeSlot + 3 * numPartitions - l - 1) % numPartitions;
+                batch.add (inputSpectra->get (cell.input, slot), kernelSpectra->get (cell.impulse, l));
+            }
+        }
+
+        if (batch.finish())
+            std::fill (firstWrite[o], firstWrite[o] + 4, (std::uint8_t) 0);
+    }
+
+    quartersDone = quarterCount;
+}
+
+void DLine::productByQuarters (int a, bool forced) noexcept
+{
+    const int b = quartersDone;
+
+    if (a < b)
+        return;
+
+    if (! forced && a / 4 == numPartitions - 1)
+    {
+        if (numPartitions == 1)
+            return;
+
+        a = 4 * (a / 4) - 1;
+
+        if (a < b)
+            return;
+    }
+
+    const int quarterFloats = floatsPerBuffer / 8;
+    const int quarterBlocks = floatsPerBuffer / 64;
+    const int firstRow = b / 4, lastRow = a / 4;
+
+    for (int o = 0; o < channelsOut(); ++o)
+    {
+        const int cellsBegin = outputCellStart[(size_t) o], cellsEnd = outputCellStart[(size_t) o + 1];
+
+        if (cellsBegin == cellsEnd)
+            continue;
+
+        // Each quarter of the spectrum is covered by a contiguous run of rows j.
+        for (int q = 0; q < 4; ++q)
+        {
+            const int jFrom = q >= b % 4 ? firstRow : firstRow + 1;
+            const int jTo = q <= a % 4 ? lastRow : lastRow - 1;
+
+            if (jFrom > jTo)
+                continue;
+
+            const int offset = q * quarterFloats;
+            const int blocks = quarterBlocks + (q == 3 ? 1 : 0);
+            batch.start (workBuffer[o] + offset, blocks, firstWrite[o][q] == 0);
+
+            for (int c = cellsBegin; c < cellsEnd; ++c)
+            {
+                const Cell& cell = cellsByOutput[(size_t) c];
+
+                for (int j = jFrom; j <= jTo; ++j)
+                {
+                    const int slot = (productRingBase + 4 * numPartitions + j) % numPartitions;
+                    const int kernelPartition = numPartitions - 1 - j;
+                    batch.add (inputSpectra->get (cell.input, slot) + offset,
+                               kernelSpectra->get (cell.impulse, kernelPartition) + offset);
+                }
+            }
+
+            if (batch.finish())
+                firstWrite[o][q] = 0;
+        }
+    }
+
+    quartersDone = a + 1;
+}
+} // namespace ZCONVOLUTION4

@@ -1,0 +1,53 @@
+// Float WAV files opened as fully loaded cached buffers, for the tests of the offline players and
+// the renderer: every sample of the file reads back exactly.
+#pragma once
+
+#include "AudioFileFixtures.h"
+#include "audiopool/AudioPoolMemoryInfo.h"
+#include "audiopool/CachedAudioBuffer.h"
+
+#include <memory>
+
+namespace PelmoraTest
+{
+class LoadedFiles
+{
+public:
+    /** Writes the samples as a 32-bit float WAV, opens and loads it whole. */
+    QxLib::CachedAudioBuffer* load (const juce::AudioBuffer<float>& samples, double sampleRate)
+    {
+        const auto file = folder.getFile ("f" + juce::String (buffers.size()) + ".wav");
+
+        if (! writeAudioFile (file, samples, sampleRate, FixtureFormat::wavFloat))
+            return nullptr;
+
+        auto* b = buffers.add (new QxLib::CachedAudioBuffer (&memoryInfo, buffers.size() + 1, false, 0,
+                                                             juce::Time::currentTimeMillis(), true));
+
+        if (b->open (file.getFullPathName()) != QxLib::audioPoolOpened || ! b->loadParts (nullptr, -1, 0))
+            return nullptr;
+
+        return b;
+    }
+
+    /** A mono file whose sample i is (i + 1) / 4096 (sample values identify positions). */
+    QxLib::CachedAudioBuffer* loadIndexRamp (int numSamples, double sampleRate, int numChannels = 1)
+    {
+        juce::AudioBuffer<float> samples (numChannels, numSamples);
+
+        for (int c = 0; c < numChannels; ++c)
+            for (int i = 0; i < numSamples; ++i)
+                samples.setSample (c, i, indexValue (i) + (float) c);
+
+        return load (samples, sampleRate);
+    }
+
+    static float indexValue (int i) noexcept { return (float) (i + 1) / 4096.0f; }
+
+    QxLib::AudioPoolMemoryInfo memoryInfo;
+
+private:
+    TemporaryFolder folder;
+    juce::OwnedArray<QxLib::CachedAudioBuffer> buffers;
+};
+} // namespace PelmoraTest
