@@ -528,74 +528,41 @@ ZCONV_AVX2 inline void kernel8Impl (float* a) noexcept
     store (a + 8, transform4 (multiply (_mm256_sub_ps (v0, v1), c.w8)));
 }
 
-// A leaf of 512 or 256 floats: stages of 128 (64) floats, then the 16- (8-) point kernels.
-ZCONV_AVX2 inline void leafImpl (int n, bool plainLast, float* a) noexcept
+// The kernel of one block of a leaf of n floats.
+template <int n, bool twisted>
+ZCONV_AVX2 inline void blockKernel (float* a) noexcept
 {
-    if (n == 512)
-    {
-        stage1Impl (128, a, nullptr);
-        kernel16Impl<false> (a);
-        kernel16Impl<true> (a + 32);
-        kernel16Impl<false> (a + 64);
-        kernel16Impl<false> (a + 96);
-        stage2Impl (128, a + 128, nullptr);
-        kernel16Impl<false> (a + 128);
-        kernel16Impl<true> (a + 160);
-        kernel16Impl<false> (a + 192);
-        kernel16Impl<true> (a + 224);
-        stage1Impl (128, a + 256, nullptr);
-        kernel16Impl<false> (a + 256);
-        kernel16Impl<true> (a + 288);
-        kernel16Impl<false> (a + 320);
-        kernel16Impl<false> (a + 352);
-
-        if (plainLast)
-        {
-            stage1Impl (128, a + 384, nullptr);
-            kernel16Impl<false> (a + 480);
-        }
-        else
-        {
-            stage2Impl (128, a + 384, nullptr);
-            kernel16Impl<true> (a + 480);
-        }
-
-        kernel16Impl<false> (a + 384);
-        kernel16Impl<true> (a + 416);
-        kernel16Impl<false> (a + 448);
-    }
+    if constexpr (n == 512)
+        kernel16Impl<twisted> (a);
     else
+        kernel8Impl<twisted> (a);
+}
+
+// A leaf of 512 or 256 floats, in the order of the fallback (SplitRadixKernels.cpp): per quarter
+// its stage, then the kernels of its four blocks.
+template <int n>
+ZCONV_AVX2 inline void leafImpl (bool plainLast, float* a) noexcept
+{
+    constexpr int quarter = n / 4, block = n / 16;
+
+    for (int s = 0; s < 4; ++s)
     {
-        stage1Impl (64, a, nullptr);
-        kernel8Impl<false> (a);
-        kernel8Impl<true> (a + 16);
-        kernel8Impl<false> (a + 32);
-        kernel8Impl<false> (a + 48);
-        stage2Impl (64, a + 64, nullptr);
-        kernel8Impl<false> (a + 64);
-        kernel8Impl<true> (a + 80);
-        kernel8Impl<false> (a + 96);
-        kernel8Impl<true> (a + 112);
-        stage1Impl (64, a + 128, nullptr);
-        kernel8Impl<false> (a + 128);
-        kernel8Impl<true> (a + 144);
-        kernel8Impl<false> (a + 160);
-        kernel8Impl<false> (a + 176);
+        const bool twisted = s == 1 || (s == 3 && ! plainLast);
+        float* sub = a + s * quarter;
 
-        if (plainLast)
-        {
-            stage1Impl (64, a + 192, nullptr);
-            kernel8Impl<false> (a + 240);
-        }
+        if (twisted)
+            stage2Impl (quarter, sub, nullptr);
         else
-        {
-            stage2Impl (64, a + 192, nullptr);
-            kernel8Impl<true> (a + 240);
-        }
+            stage1Impl (quarter, sub, nullptr);
 
-        kernel8Impl<false> (a + 192);
-        kernel8Impl<true> (a + 208);
-        kernel8Impl<false> (a + 224);
+        blockKernel<n, false> (sub);
+        blockKernel<n, true> (sub + block);
+        blockKernel<n, false> (sub + 2 * block);
+
+        if (twisted)
+            blockKernel<n, true> (sub + 3 * block);
+        else
+            blockKernel<n, false> (sub + 3 * block);
     }
 }
 } // namespace
@@ -618,9 +585,13 @@ ZCONV_AVX2 void stage2 (int n, float* a, const float* w) noexcept
 {
     stage2Impl (n, a, w);
 }
+
 ZCONV_AVX2 void leaf (int n, bool plainLast, float* a) noexcept
 {
-    leafImpl (n, plainLast, a);
+    if (n == 512)
+        leafImpl<512> (plainLast, a);
+    else
+        leafImpl<256> (plainLast, a);
 }
 
 ZCONV_AVX2 void smallBody (int n, float* a) noexcept
@@ -706,6 +677,117 @@ ZCONV_AVX2 void split (float* z, float* b, int n) noexcept
     b[points + 1] = 0.0f;
 }
 
+namespace
+{
+// Bin k of the split of a packed spectrum z (M points), with the arithmetic of split's vector loop.
+inline void splitBin (const float* z, int points, int k, float* a, float* b) noexcept
+{
+    const int mirror = (points - k) & (points - 1);
+    const float zkr = z[2 * k], zki = z[2 * k + 1], zmr = z[2 * mirror], zmi = z[2 * mirror + 1];
+    a[0] = 0.5f * (zkr + zmr);
+    a[1] = 0.5f * (zki + -zmi);
+    b[0] = 0.5f * (zki - -zmi);
+    b[1] = 0.5f * -(zkr - zmr);
+}
+} // namespace
+
+ZCONV_AVX2 void splitToBlocks (float* x, float* y, int n) noexcept
+{
+    const int points = n / 2, last = points / 8;
+    const __m256 half = _mm256_set1_ps (0.5f);
+    const __m256 signs = _mm256_setr_ps (0.0f, -0.0f, 0.0f, -0.0f, 0.0f, -0.0f, 0.0f, -0.0f);
+    const __m256i order = _mm256_setr_epi32 (0, 2, 4, 6, 1, 3, 5, 7);
+
+    // Block 0 (bin 0 passes its parts through) and the last block (bin M/2 and the three raw bins
+    // after it, as split leaves them) in scalar code.
+    float first[2][8], final[2][8];
+    first[0][0] = x[0];
+    first[0][1] = 0.0f;
+    first[1][0] = x[1];
+    first[1][1] = 0.0f;
+
+    for (int k = 1; k < 4; ++k)
+        splitBin (x, points, k, first[0] + 2 * k, first[1] + 2 * k);
+
+    splitBin (x, points, points / 2, final[0], final[1]);
+    final[0][1] = 0.0f;
+    final[1][1] = 0.0f;
+
+    for (int i = 2; i < 8; ++i)
+    {
+        final[0][i] = x[points + i];
+        final[1][i] = y[points + i];
+    }
+
+    for (int b = 1; b < last; ++b)
+    {
+        const int k = 4 * b;
+        const __m256 zk = load (x + 2 * k);
+        const __m256 conjM = conjugate (reversed (load (x + 2 * (points - k - 3))));
+        const __m256 s = _mm256_sub_ps (zk, conjM);
+        store (x + 8 * b, _mm256_permutevar8x32_ps (_mm256_mul_ps (half, _mm256_add_ps (zk, conjM)), order));
+        store (y + 8 * b, _mm256_permutevar8x32_ps (_mm256_mul_ps (half, _mm256_xor_ps (_mm256_permute_ps (s, _MM_SHUFFLE (2, 3, 0, 1)), signs)), order));
+    }
+
+    store (x, _mm256_permutevar8x32_ps (_mm256_loadu_ps (first[0]), order));
+    store (y, _mm256_permutevar8x32_ps (_mm256_loadu_ps (first[1]), order));
+    store (x + 8 * last, _mm256_permutevar8x32_ps (_mm256_loadu_ps (final[0]), order));
+    store (y + 8 * last, _mm256_permutevar8x32_ps (_mm256_loadu_ps (final[1]), order));
+}
+
+ZCONV_AVX2 void expandJoin (float* x, float* y, int n) noexcept
+{
+    const int points = n / 2, last = points / 8;
+    const __m256i order = _mm256_setr_epi32 (0, 4, 1, 5, 2, 6, 3, 7);
+
+    // Bin M/2 first: the mirrored bins below overwrite the rest of its block.
+    const float halfA = x[points], halfB = y[points], halfBi = y[points + 4];
+
+    // Block 0: bin 0 carries B's real part as its imaginary part and has no mirror.
+    float a[8], b[8];
+
+    for (int i = 0; i < 8; ++i)
+    {
+        a[i] = x[i];
+        b[i] = y[i];
+    }
+
+    x[0] = a[0];
+    x[1] = b[0];
+    y[0] = b[0];
+    y[1] = b[4];
+
+    for (int k = 1; k < 4; ++k)
+    {
+        const float ar = a[k], ai = a[4 + k], br = b[k], bi = b[4 + k];
+        x[2 * k] = ar + -bi;
+        x[2 * k + 1] = ai + br;
+        y[2 * k] = br;
+        y[2 * k + 1] = bi;
+        x[2 * (points - k)] = ar + -(-bi);
+        x[2 * (points - k) + 1] = -ai + br;
+        y[2 * (points - k)] = br;
+        y[2 * (points - k) + 1] = -bi;
+    }
+
+    for (int block = 1; block < last; ++block)
+    {
+        const __m256 va = _mm256_permutevar8x32_ps (load (x + 8 * block), order);
+        const __m256 vb = _mm256_permutevar8x32_ps (load (y + 8 * block), order);
+        store (x + 8 * block, _mm256_add_ps (va, timesI (vb)));
+        store (y + 8 * block, vb);
+        const __m256 ma = conjugate (va), mb = conjugate (vb);
+        const int mirror = points - 4 * block - 3;
+        store (x + 2 * mirror, reversed (_mm256_add_ps (ma, timesI (mb))));
+        store (y + 2 * mirror, reversed (mb));
+    }
+
+    x[points] = halfA;
+    x[points + 1] = halfB;
+    y[points] = halfB;
+    y[points + 1] = halfBi;
+}
+
 ZCONV_AVX2 void join (float* a, const float* b, int n) noexcept
 {
     const int points = n / 2;
@@ -746,26 +828,29 @@ ZCONV_AVX2 void conjugate (int n, float* a) noexcept
 
 namespace
 {
-// Transposes four vectors of four complex values (as 64-bit lanes).
-ZCONV_AVX2 inline void transpose4 (__m256d& r0, __m256d& r1, __m256d& r2, __m256d& r3) noexcept
+// The 16 points (h, m, l) of middle index m, h and l of two bits each: V_h holds the four
+// consecutive points (h, m, 0..3). They belong at (j, rev m, .) as W_j[i] = V_rev(i)[rev(j)],
+// a transpose of the rows V0, V2, V1, V3 whose rows T0..T3 are W0, W2, W1, W3. Halves are
+// loaded into place, so that only in-lane shuffles remain.
+ZCONV_AVX2 inline __m256d halves (const float* low, const float* high) noexcept
 {
-    const __m256d t0 = _mm256_unpacklo_pd (r0, r1), t1 = _mm256_unpackhi_pd (r0, r1);
-    const __m256d t2 = _mm256_unpacklo_pd (r2, r3), t3 = _mm256_unpackhi_pd (r2, r3);
-    r0 = _mm256_permute2f128_pd (t0, t2, 0x20);
-    r1 = _mm256_permute2f128_pd (t1, t3, 0x20);
-    r2 = _mm256_permute2f128_pd (t0, t2, 0x31);
-    r3 = _mm256_permute2f128_pd (t1, t3, 0x31);
+    return _mm256_insertf128_pd (_mm256_castpd128_pd256 (_mm_loadu_pd (reinterpret_cast<const double*> (low))),
+                                 _mm_loadu_pd (reinterpret_cast<const double*> (high)),
+                                 1);
 }
 
-// The 16 points (h, m, l) of middle index m, h and l of two bits each, as four vectors V_h of
-// consecutive points, turned into the vectors W_j that belong at (j, rev m, .): W_j[i] = V_rev(i)[rev(j)].
 ZCONV_AVX2 inline void loadReversedBlock (const float* a, int stride, int offset, __m256d w[4]) noexcept
 {
-    for (int h = 0; h < 4; ++h)
-        w[h] = _mm256_castps_pd (load (a + offset + h * stride));
-
-    // Rows in the order V0, V2, V1, V3; the transposed rows T0..T3 are W0, W2, W1, W3.
-    transpose4 (w[0], w[2], w[1], w[3]);
+    const float* v0 = a + offset;
+    const float* v1 = v0 + stride;
+    const float* v2 = v1 + stride;
+    const float* v3 = v2 + stride;
+    const __m256d lowA = halves (v0, v1), lowB = halves (v2, v3);
+    const __m256d highA = halves (v0 + 4, v1 + 4), highB = halves (v2 + 4, v3 + 4);
+    w[0] = _mm256_unpacklo_pd (lowA, lowB);
+    w[2] = _mm256_unpackhi_pd (lowA, lowB);
+    w[1] = _mm256_unpacklo_pd (highA, highB);
+    w[3] = _mm256_unpackhi_pd (highA, highB);
 }
 
 template <bool conj>
@@ -846,6 +931,8 @@ void toBlocks (float*, int) noexcept {}
 void expand (float*, int) noexcept {}
 void split (float*, float*, int) noexcept {}
 void join (float*, const float*, int) noexcept {}
+void splitToBlocks (float*, float*, int) noexcept {}
+void expandJoin (float*, float*, int) noexcept {}
 void packSecond (float*, const float*, int) noexcept {}
 void unpackSecond (const float*, float*, int) noexcept {}
 } // namespace SplitRadixAvx

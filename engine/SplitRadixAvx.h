@@ -26,6 +26,10 @@ void split (float* z, float* b, int n) noexcept;
 void join (float* a, const float* b, int n) noexcept;
 void packSecond (float* x, const float* y, int n) noexcept;
 void unpackSecond (const float* x, float* y, int n) noexcept;
+/** split, then toBlocks of both arrays, in one pass (the same floats). */
+void splitToBlocks (float* x, float* y, int n) noexcept;
+/** expand of both arrays, then join, in one pass (the same floats). */
+void expandJoin (float* x, float* y, int n) noexcept;
 
 /** Bit reversal of the n / 2 complex points (n >= 64), conjugating them when `conjugate`. */
 void bitReverse (int n, float* a, bool conjugate) noexcept;

@@ -231,6 +231,10 @@ void SplitRadixFFT::forwardPair (float* x, float* y) noexcept
 {
     packSecond (x, y, size);
     forward (x);
+
+    if (size >= 64 && hasAvx2Fma())
+        return SplitRadixAvx::splitToBlocks (x, y, size);
+
     split (x, y, size);
     toBlocks (x, size);
     toBlocks (y, size);
@@ -244,9 +248,17 @@ void SplitRadixFFT::inverseSingle (float* x) noexcept
 
 void SplitRadixFFT::inversePair (float* x, float* y) noexcept
 {
-    expand (x, size);
-    expand (y, size);
-    join (x, y, size);
+    if (size >= 64 && hasAvx2Fma())
+    {
+        SplitRadixAvx::expandJoin (x, y, size);
+    }
+    else
+    {
+        expand (x, size);
+        expand (y, size);
+        join (x, y, size);
+    }
+
     inverse (x);
     unpackSecond (x, y, size);
 }

@@ -43,6 +43,29 @@ void makeBitReversalTable (int nw, int* ip) noexcept
 //==================================================================================================
 // Scalar stages (positive exponent)
 
+// The radix-4 butterfly of the plain stages at float offset j, quarters m floats apart; the input's
+// imaginary parts are multiplied by s (-1 conjugates the input).
+inline void plainButterfly (float* a, int j, int m, float s, float w1r, float w1i, float w3r, float w3i) noexcept
+{
+    const int j1 = j + m, j2 = j1 + m, j3 = j2 + m;
+    const float a0i = s * a[j + 1], a1i = s * a[j1 + 1], a2i = s * a[j2 + 1], a3i = s * a[j3 + 1];
+    const float x0r = a[j] + a[j2], x0i = a0i + a2i;
+    const float x1r = a[j] - a[j2], x1i = a0i - a2i;
+    const float x2r = a[j1] + a[j3], x2i = a1i + a3i;
+    const float x3r = a[j1] - a[j3], x3i = a1i - a3i;
+    a[j] = x0r + x2r;
+    a[j + 1] = x0i + x2i;
+    a[j1] = x0r - x2r;
+    a[j1 + 1] = x0i - x2i;
+    float yr = x1r - x3i, yi = x1i + x3r;
+    a[j2] = w1r * yr - w1i * yi;
+    a[j2 + 1] = w1r * yi + w1i * yr;
+    yr = x1r + x3i;
+    yi = x1i - x3r;
+    a[j3] = w3r * yr + w3i * yi;
+    a[j3 + 1] = w3r * yi - w3i * yr;
+}
+
 // The first stage interpolates the twiddles it needs from the table of half its size.
 void firstStageScalar (int n, float* a, const float* w, bool conj) noexcept
 {
@@ -51,25 +74,7 @@ void firstStageScalar (int n, float* a, const float* w, bool conj) noexcept
     const int m = 2 * mh;
 
     auto butterfly = [&] (int j, float w1r, float w1i, float w3r, float w3i)
-    {
-        const int j1 = j + m, j2 = j1 + m, j3 = j2 + m;
-        const float a0i = s * a[j + 1], a1i = s * a[j1 + 1], a2i = s * a[j2 + 1], a3i = s * a[j3 + 1];
-        const float x0r = a[j] + a[j2], x0i = a0i + a2i;
-        const float x1r = a[j] - a[j2], x1i = a0i - a2i;
-        const float x2r = a[j1] + a[j3], x2i = a1i + a3i;
-        const float x3r = a[j1] - a[j3], x3i = a1i - a3i;
-        a[j] = x0r + x2r;
-        a[j + 1] = x0i + x2i;
-        a[j1] = x0r - x2r;
-        a[j1 + 1] = x0i - x2i;
-        float yr = x1r - x3i, yi = x1i + x3r;
-        a[j2] = w1r * yr - w1i * yi;
-        a[j2 + 1] = w1r * yi + w1i * yr;
-        yr = x1r + x3i;
-        yi = x1i - x3r;
-        a[j3] = w3r * yr + w3i * yi;
-        a[j3 + 1] = w3r * yi - w3i * yr;
-    };
+    { plainButterfly (a, j, m, s, w1r, w1i, w3r, w3i); };
 
     butterfly (0, 1.0f, 0.0f, 1.0f, 0.0f);
 
@@ -110,24 +115,7 @@ void stage1Scalar (int n, float* a, const float* w) noexcept
     const int m = 2 * mh;
 
     auto butterfly = [&] (int j, float w1r, float w1i, float w3r, float w3i)
-    {
-        const int j1 = j + m, j2 = j1 + m, j3 = j2 + m;
-        const float x0r = a[j] + a[j2], x0i = a[j + 1] + a[j2 + 1];
-        const float x1r = a[j] - a[j2], x1i = a[j + 1] - a[j2 + 1];
-        const float x2r = a[j1] + a[j3], x2i = a[j1 + 1] + a[j3 + 1];
-        const float x3r = a[j1] - a[j3], x3i = a[j1 + 1] - a[j3 + 1];
-        a[j] = x0r + x2r;
-        a[j + 1] = x0i + x2i;
-        a[j1] = x0r - x2r;
-        a[j1 + 1] = x0i - x2i;
-        float yr = x1r - x3i, yi = x1i + x3r;
-        a[j2] = w1r * yr - w1i * yi;
-        a[j2 + 1] = w1r * yi + w1i * yr;
-        yr = x1r + x3i;
-        yi = x1i - x3r;
-        a[j3] = w3r * yr + w3i * yi;
-        a[j3 + 1] = w3r * yi - w3i * yr;
-    };
+    { plainButterfly (a, j, m, 1.0f, w1r, w1i, w3r, w3i); };
 
     butterfly (0, 1.0f, 0.0f, 1.0f, 0.0f);
     const float wn4r = w[1];
@@ -229,78 +217,32 @@ inline void leafKernel8 (float* a, const float* w, bool twisted) noexcept
         kernel8a (a, w);
 }
 
-// A leaf of 512 or 256 floats: stages of 128 (64) floats, then the 16- (8-) point kernels.
+// A leaf of 512 or 256 floats: the stage of each quarter (a plain one, or for the second quarter
+// and, unless `plainLast`, the last one, a twisted one), then the 16- (8-) point kernels of its four
+// blocks; the second block of a quarter, and the last one of a twisted quarter, are twisted.
 void leafImpl (int n, int isplt, float* a, int nw, const float* w) noexcept
 {
-    const float* w16a = w + nw - 8;
-    const float* w16b = w + nw - 32;
+    const int quarter = n / 4, block = n / 16;
 
-    if (n == 512)
+    for (int s = 0; s < 4; ++s)
     {
-        stage1 (128, a, w + nw - 64);
-        leafKernel16 (a, w16a, false);
-        leafKernel16 (a + 32, w16b, true);
-        leafKernel16 (a + 64, w16a, false);
-        leafKernel16 (a + 96, w16a, false);
-        stage2 (128, a + 128, w + nw - 128);
-        leafKernel16 (a + 128, w16a, false);
-        leafKernel16 (a + 160, w16b, true);
-        leafKernel16 (a + 192, w16a, false);
-        leafKernel16 (a + 224, w16b, true);
-        stage1 (128, a + 256, w + nw - 64);
-        leafKernel16 (a + 256, w16a, false);
-        leafKernel16 (a + 288, w16b, true);
-        leafKernel16 (a + 320, w16a, false);
-        leafKernel16 (a + 352, w16a, false);
+        const bool twisted = s == 1 || (s == 3 && isplt == 0);
+        float* sub = a + s * quarter;
 
-        if (isplt != 0)
-        {
-            stage1 (128, a + 384, w + nw - 64);
-            leafKernel16 (a + 480, w16a, false);
-        }
+        if (twisted)
+            stage2 (quarter, sub, w + nw - quarter);
         else
-        {
-            stage2 (128, a + 384, w + nw - 128);
-            leafKernel16 (a + 480, w16b, true);
-        }
+            stage1 (quarter, sub, w + nw - quarter / 2);
 
-        leafKernel16 (a + 384, w16a, false);
-        leafKernel16 (a + 416, w16b, true);
-        leafKernel16 (a + 448, w16a, false);
-    }
-    else
-    {
-        const float* w8 = w + nw - 8;
-        stage1 (64, a, w + nw - 32);
-        leafKernel8 (a, w8, false);
-        leafKernel8 (a + 16, w8, true);
-        leafKernel8 (a + 32, w8, false);
-        leafKernel8 (a + 48, w8, false);
-        stage2 (64, a + 64, w + nw - 64);
-        leafKernel8 (a + 64, w8, false);
-        leafKernel8 (a + 80, w8, true);
-        leafKernel8 (a + 96, w8, false);
-        leafKernel8 (a + 112, w8, true);
-        stage1 (64, a + 128, w + nw - 32);
-        leafKernel8 (a + 128, w8, false);
-        leafKernel8 (a + 144, w8, true);
-        leafKernel8 (a + 160, w8, false);
-        leafKernel8 (a + 176, w8, false);
+        const bool kinds[4] = { false, true, false, twisted };
 
-        if (isplt != 0)
+        for (int k = 0; k < 4; ++k)
         {
-            stage1 (64, a + 192, w + nw - 32);
-            leafKernel8 (a + 240, w8, false);
+            if (n == 512)
+                leafKernel16 (sub + k * block, kinds[k] ? w + nw - 32 : w + nw - 8, kinds[k]);
+            else
+                leafKernel8 (sub + k * block, w + nw - 8, kinds[k]);
         }
-        else
-        {
-            stage2 (64, a + 192, w + nw - 64);
-            leafKernel8 (a + 240, w8, true);
-        }
-
-        leafKernel8 (a + 192, w8, false);
-        leafKernel8 (a + 208, w8, true);
-        leafKernel8 (a + 224, w8, false);
     }
 }
 

@@ -4,12 +4,17 @@
 // "QueueControlThread" that performs jobs when the host stops calling, preparation with channel
 // names, channel limit and latency, a latency-compensated bypass delay, and an audio callback that
 // splits each host block at the jobs' deadlines and calls the product's process hook per piece.
+// It owns the oversampling settings and one oversampling manager per sample precision, whose
+// latency it adds to the product's, and keeps the process-wide FFT caches alive.
 // The product implements the hooks; the editor base, the toolkit and the preset list use the
 // services (messages, permanent flags, active preset, channel names).
 #pragma once
 
 #include "audiopool/AuxManager.h"
 #include "filterdesign/InheritablePool.h"
+#include "filterdesign/OverSamplingConfiguration.h"
+#include "filterdesign/OversamplingManager.h"
+#include "filterdesign/Recycler.h"
 #include "gui/DeletionBroadcaster.h"
 #include "gui/NestedTimerAutoStop.h"
 #include "gui/SkinStoreInternal.h"
@@ -34,6 +39,12 @@ class QXAudioProcessor : public juce::AudioProcessor,
                          public ChannelNamesCallback,
                          public FileAccessCallback
 {
+    // The first members, so that the process-wide FFT caches outlive everything else here: the
+    // first processor creates them, the last one deletes them.
+    juce::SharedResourcePointer<Recycler<IPP::FFT_R_32>> realFftRecycler;
+    juce::SharedResourcePointer<Recycler<IPP::FFT_C_32fc>> complexFftRecycler;
+    juce::SharedResourcePointer<Recycler<HalfBandFilterFrequencyDomainPerm>> halfBandRecycler;
+
 public:
     //==============================================================================
     /** A change that must take effect at an exact sample position: the audio callback performs it
@@ -106,11 +117,17 @@ public:
     };
 
     /** What the processor keeps per sample precision: the latency-compensated bypass delay (null
-        without latency). The oversampling manager of the precision belongs here too. */
+        without latency) and the oversampling manager on the processor's configuration. Only the
+        stage of the host's processing precision is used. */
     template <typename T>
     struct OversamplingStage
     {
+        explicit OversamplingStage (OverSamplingConfiguration& configuration) : manager (configuration) {}
+
         std::unique_ptr<AudioFifo<T>> bypassDelay;
+        OversamplingManager<T> manager;
+
+        JUCE_DECLARE_NON_COPYABLE (OversamplingStage)
     };
 
     //==============================================================================
@@ -236,7 +253,15 @@ public:
     void setOpenGLDisabledNotice (bool notice) noexcept { openGLDisabledNotice = notice; }
 
     /** The oversampling filters' cut-off relative to Nyquist given by the product. */
-    double getDefaultOversamplingCutOff() const noexcept { return defaultOversamplingCutOff; }
+    double getDefaultOversamplingCutOff() const noexcept { return overSamplingConfiguration.defaultCutOffNyquist; }
+
+    /** The oversampling settings; after changing them, call reprepareIfNeeded. */
+    OverSamplingConfiguration& getOverSamplingConfiguration() noexcept { return overSamplingConfiguration; }
+
+    /** The oversampling managers of the two precisions; `factor` is the factor last applied
+        (1..256, -1 before the first preparation of that precision), `latency` what it adds. */
+    const OversamplingManager<float>& getFloatOversamplingManager() const noexcept { return floatStage.manager; }
+    const OversamplingManager<double>& getDoubleOversamplingManager() const noexcept { return doubleStage.manager; }
 
     int getHostType() const noexcept { return hostType; }
     bool hasAudioRun() const noexcept { return audioHasRun.load(); }
@@ -337,12 +362,11 @@ private:
     void buildChannelNames (bool isInput, juce::StringArray& names) const;
     void updateChannelLimit();
     bool hostHandlesManyChannels() const;
-    int getOversamplingLatency() const;
-    bool oversamplingNeedsReconfiguration() const;
+    int getOversamplingLatency() const noexcept;
+    bool oversamplingNeedsReconfiguration();
     static bool isAbletonLiveHost (int type) noexcept;
     static juce::String getNameFromList (const juce::StringArray& list, int index, bool shortForm);
 
-    const double defaultOversamplingCutOff;
     std::unique_ptr<InternalCallbacks> internalCallbacks;
     juce::ChangeBroadcaster preparedBroadcaster;
 
@@ -378,8 +402,9 @@ private:
     juce::CriticalSection prepareLock;
     bool prepared = false;
 
-    OversamplingStage<float> floatStage;
-    OversamplingStage<double> doubleStage;
+    OverSamplingConfiguration overSamplingConfiguration;
+    OversamplingStage<float> floatStage { overSamplingConfiguration };
+    OversamplingStage<double> doubleStage { overSamplingConfiguration };
 
     juce::ChangeBroadcaster activePresetBroadcaster;
     juce::ChangeBroadcaster layoutFlagsBroadcaster;

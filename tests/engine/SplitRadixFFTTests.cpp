@@ -104,54 +104,31 @@ double maxAbs (const std::vector<float>& values)
 //==================================================================================================
 // Core complex transforms
 
-TEST (SplitRadixFFT, ForwardMatchesDoublePrecisionDft)
+TEST (SplitRadixFFT, TransformsMatchDoublePrecisionDft)
 {
+    // The naive reference is quadratic, hence sizes up to 4096 floats.
+    const int sizes[] = { 4, 8, 16, 32, 64, 128, 256, 512, 1024, 2048, 4096 };
+
     for (bool vectorPath : bothPaths)
     {
-        SCOPED_TRACE (vectorPath ? "vector path" : "fallback path");
         ScopedVectorPath path (vectorPath);
 
-        for (int n : allSizes)
+        for (int sign : { -1, 1 })
         {
-            if (n > 4096)
-                continue; // the naive reference is quadratic
-
-            SCOPED_TRACE (n);
-            FFTFixture f (n);
-            auto data = randomFloats (n, (unsigned) n);
-            const auto reference = naiveDft (data, -1);
-            f.fft.forward (data.data());
-            const double tolerance = 2e-6 * std::sqrt ((double) n) * std::log2 ((double) n) + 1e-6;
-
-            for (int k = 0; k < n / 2; ++k)
+            for (int n : sizes)
             {
-                ASSERT_NEAR (data[(size_t) (2 * k)], reference[(size_t) k].real(), tolerance) << "bin " << k;
-                ASSERT_NEAR (data[(size_t) (2 * k + 1)], reference[(size_t) k].imag(), tolerance) << "bin " << k;
-            }
-        }
-    }
-}
+                SCOPED_TRACE (testing::Message() << (vectorPath ? "vector path" : "fallback path") << " sign " << sign << " n " << n);
+                FFTFixture f (n);
+                auto data = randomFloats (n, (unsigned) (n + sign));
+                const auto reference = naiveDft (data, sign);
+                f.fft.transform (data.data(), sign);
+                const double tolerance = 2e-6 * std::sqrt ((double) n) * std::log2 ((double) n) + 1e-6;
 
-TEST (SplitRadixFFT, InverseMatchesDoublePrecisionDft)
-{
-    for (bool vectorPath : bothPaths)
-    {
-        SCOPED_TRACE (vectorPath ? "vector path" : "fallback path");
-        ScopedVectorPath path (vectorPath);
-
-        for (int n : { 4, 8, 16, 32, 64, 128, 512, 1024, 2048 })
-        {
-            SCOPED_TRACE (n);
-            FFTFixture f (n);
-            auto data = randomFloats (n, 77u + (unsigned) n);
-            const auto reference = naiveDft (data, +1);
-            f.fft.inverse (data.data());
-            const double tolerance = 2e-6 * std::sqrt ((double) n) * std::log2 ((double) n) + 1e-6;
-
-            for (int k = 0; k < n / 2; ++k)
-            {
-                ASSERT_NEAR (data[(size_t) (2 * k)], reference[(size_t) k].real(), tolerance) << "bin " << k;
-                ASSERT_NEAR (data[(size_t) (2 * k + 1)], reference[(size_t) k].imag(), tolerance) << "bin " << k;
+                for (int k = 0; k < n / 2; ++k)
+                {
+                    ASSERT_NEAR (data[(size_t) (2 * k)], reference[(size_t) k].real(), tolerance) << "bin " << k;
+                    ASSERT_NEAR (data[(size_t) (2 * k + 1)], reference[(size_t) k].imag(), tolerance) << "bin " << k;
+                }
             }
         }
     }
@@ -223,35 +200,60 @@ TEST (SplitRadixFFT, ImpulseAndCosineGiveTheirKnownSpectra)
 
 TEST (SplitRadixFFT, TablesAreBuiltForTheLargestSizeAndReused)
 {
-    const int n = 8192;
-    std::vector<int> workArea ((size_t) n, 0);
-    std::vector<float> table ((size_t) n, 0.0f);
-    auto data = randomFloats (4096, 1u);
+    for (bool vectorPath : bothPaths)
+    {
+        SCOPED_TRACE (vectorPath ? "vector path" : "fallback path");
+        ScopedVectorPath path (vectorPath);
 
-    SplitRadixFFT::complexForward (4096, data.data(), workArea.data(), table.data());
-    EXPECT_EQ (workArea[0], 1024);
-    EXPECT_EQ (workArea[1], 1);
-    const std::vector<float> tableFor4096 (table.begin(), table.begin() + 1024);
+        const int tableSize = 8192;
+        std::vector<int> workArea ((size_t) tableSize, 0);
+        std::vector<float> table ((size_t) tableSize, 0.0f);
+        auto data = randomFloats (4096, 1u);
 
-    // A smaller transform reuses the tables unchanged.
-    std::vector<float> small (1024);
-    auto expected = randomFloats (1024, 2u);
-    small = expected;
-    SplitRadixFFT::complexForward (1024, small.data(), workArea.data(), table.data());
-    EXPECT_EQ (workArea[0], 1024);
-    EXPECT_EQ (std::memcmp (tableFor4096.data(), table.data(), 1024 * sizeof (float)), 0);
+        SplitRadixFFT::complexForward (4096, data.data(), workArea.data(), table.data());
+        EXPECT_EQ (workArea[0], 1024);
+        EXPECT_EQ (workArea[1], 1);
+        const std::vector<float> tableFor4096 (table.begin(), table.begin() + 1024);
 
-    // ... and gives the same result as with tables of its own size.
-    FFTFixture own (1024);
-    own.fft.forward (expected.data());
+        // A smaller transform reuses the tables unchanged.
+        std::vector<float> small (1024);
+        auto expected = randomFloats (1024, 2u);
+        small = expected;
+        SplitRadixFFT::complexForward (1024, small.data(), workArea.data(), table.data());
+        EXPECT_EQ (workArea[0], 1024);
+        EXPECT_EQ (std::memcmp (tableFor4096.data(), table.data(), 1024 * sizeof (float)), 0);
 
-    for (int i = 0; i < 1024; ++i)
-        ASSERT_NEAR (small[(size_t) i], expected[(size_t) i], 1e-4) << i;
+        // ... and gives the same result as with tables of its own size.
+        FFTFixture own (1024);
+        own.fft.forward (expected.data());
 
-    // A larger one rebuilds them.
-    auto large = randomFloats (8192, 3u);
-    SplitRadixFFT::complexForward (8192, large.data(), workArea.data(), table.data());
-    EXPECT_EQ (workArea[0], 2048);
+        for (int i = 0; i < 1024; ++i)
+            ASSERT_NEAR (small[(size_t) i], expected[(size_t) i], 1e-4) << i;
+
+        // A larger one rebuilds them.
+        auto large = randomFloats (8192, 3u);
+        SplitRadixFFT::complexForward (8192, large.data(), workArea.data(), table.data());
+        EXPECT_EQ (workArea[0], 2048);
+
+        // Sizes whose stages read the larger table give the results of their own tables, both ways.
+        for (int n : { 4096, 2048, 64 })
+        {
+            for (int sign : { -1, 1 })
+            {
+                SCOPED_TRACE (testing::Message() << n << " sign " << sign);
+                auto shared = randomFloats (n, 4u);
+                auto alone = shared;
+                SplitRadixFFT::complexTransform (n, sign, shared.data(), workArea.data(), table.data());
+                FFTFixture fixture (n);
+                fixture.fft.transform (alone.data(), sign);
+
+                for (int i = 0; i < n; ++i)
+                    ASSERT_NEAR (shared[(size_t) i], alone[(size_t) i], 1e-4) << i;
+            }
+        }
+
+        EXPECT_EQ (workArea[0], 2048);
+    }
 }
 
 TEST (SplitRadixFFT, TwiddleTableHoldsTheDocumentedEntries)
@@ -470,7 +472,7 @@ TEST (SplitRadixFFT, SteppedCompositesAreBitIdenticalToWholeOnes)
         SCOPED_TRACE (vectorPath ? "vector path" : "fallback path");
         ScopedVectorPath path (vectorPath);
 
-        for (int n : { 256, 1024, 2048, 4096, 8192, 16384, 32768 })
+        for (int n : { 64, 128, 256, 512, 1024, 2048, 4096, 8192, 16384, 32768 })
         {
             for (int sign : { -1, 1 })
             {
