@@ -1,20 +1,20 @@
 #include "processor/PelmoraAppProperties.h"
 
+#include "gui/DefaultLookAndFeel.h"
 #include "gui/QXLookAndFeel.h"
 
 VelkorAudioProcessor::SharedResources::SharedResources()
     : lookAndFeel (std::make_unique<QxLib::QXLookAndFeel>())
 {
-    juce::Desktop::getInstance().setDefaultLookAndFeel (lookAndFeel.get());
+    QxLib::installDefaultLookAndFeel (lookAndFeel.get());
     lookAndFeel->addHiddenFileExtension ("PelmoraPreset");
 }
 
 VelkorAudioProcessor::SharedResources::~SharedResources()
 {
     // Components still on the desktop are told about the change before the object goes away.
-    auto& desktop = juce::Desktop::getInstance();
-    if (&desktop.getDefaultLookAndFeel() == lookAndFeel.get())
-        desktop.setDefaultLookAndFeel (nullptr);
+    if (&juce::Desktop::getInstance().getDefaultLookAndFeel() == lookAndFeel.get())
+        QxLib::installDefaultLookAndFeel (nullptr);
 
     lookAndFeel.reset();
 }

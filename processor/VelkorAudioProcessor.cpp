@@ -47,3 +47,8 @@ juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
     return new VelkorAudioProcessor();
 }
+
+QxLib::PluginProperties* VelkorAudioProcessor::getApplicationProperties()
+{
+    return &appProperties.get();
+}

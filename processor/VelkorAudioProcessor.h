@@ -4,6 +4,7 @@
 #pragma once
 
 #include "processor/QXAudioProcessor.h"
+#include "processor/Settings.h"
 
 class VelkorAudioProcessor : public QxLib::QXAudioProcessor
 {
@@ -12,6 +13,11 @@ public:
 
     class SharedResources;
     class PelmoraAppProperties;
+
+    /** The settings that survive preset changes. */
+    class PresetIndepenent : public QxLib::PresetIndepenentState
+    {
+    };
 
     VelkorAudioProcessor();
     ~VelkorAudioProcessor() override;
@@ -39,9 +45,9 @@ public:
     bool stereoOnlyInHosts() const override { return false; }
     bool allowsMonoToStereo() const override { return true; }
     bool acceptsAnyLayoutWithinLimits() const override { return true; }
-    QxLib::PluginProperties* getApplicationProperties() override { return nullptr; }
+    QxLib::PluginProperties* getApplicationProperties() override;
     bool savesEditorSize() override { return false; }
-    QxLib::Settings* getPresetIndependentSettings() override { return nullptr; }
+    QxLib::Settings* getPresetIndependentSettings() override { return &presetIndependentSettings; }
     bool usesGenericState() override { return false; }
     void processFloatHook (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     void prepareHook (double, int) override {}
@@ -63,6 +69,7 @@ public:
 
 private:
     juce::SharedResourcePointer<PelmoraAppProperties> appProperties;
+    PresetIndepenent presetIndependentSettings;
     juce::AudioParameterFloat* presetSwitch = nullptr;
     juce::String stateText;
 
