@@ -54,6 +54,7 @@ QXAudioProcessor::QXAudioProcessor (const BusesProperties& buses, double default
     queueControlThread->startThread();
 
     internalCallbacks = std::make_unique<InternalCallbacks> (*this);
+    startStateTimers();
 
     initialiseProcessorDispatchOnce();
 }
@@ -61,6 +62,7 @@ QXAudioProcessor::QXAudioProcessor (const BusesProperties& buses, double default
 QXAudioProcessor::~QXAudioProcessor()
 {
     notifyDeletion();
+    stopStateTimers();
     internalCallbacks.reset();
 
     queueControlThread->stopThread (3000);

@@ -279,6 +279,83 @@ public:
     static int getProcessorDispatchInitialisationCount() noexcept;
 
     //==============================================================================
+    // State framing, preset folder and parameter gestures (QXAudioProcessorState.cpp).
+
+    /** Clears the fresh-state flag when it runs out (4000 ms after construction or after a
+        restored fresh state). */
+    class FreshStateTimer : public juce::Timer
+    {
+    public:
+        explicit FreshStateTimer (QXAudioProcessor& owner) : processor (owner) {}
+        void timerCallback() override;
+
+    private:
+        QXAudioProcessor& processor;
+    };
+
+    /** Turns single touches of host parameters into begin/end gestures, one entry per 100 ms tick. */
+    class ScopedParameterChangeTimer : public juce::Timer
+    {
+    public:
+        explicit ScopedParameterChangeTimer (QXAudioProcessor& owner) : processor (owner) {}
+        void timerCallback() override;
+
+    private:
+        QXAudioProcessor& processor;
+    };
+
+    /** A preset the product ships; name without extension (may hold sub-folders), bytes owned by
+        the product for the life of the process. */
+    struct FactoryPreset
+    {
+        juce::String name;
+        const void* data = nullptr;
+        size_t size = 0;
+    };
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    /** The generic "Data" tree in the framework's binary form, or what the product's
+        writeStateHook writes when it does not use the generic format. */
+    void writeState (juce::MemoryBlock& destination);
+
+    /** fromHost only for the host's set-state; userPresetLoad for preset files the user picks
+        and for the initial state. */
+    void restoreState (const void* data, int size, bool fromHost, bool userPresetLoad);
+
+    /** Reads a regular file of at most maxStateFileBytes whole and restores it with processing
+        suspended; anything else (empty path, missing, folder, device, too large) does nothing.
+        Returns whether it restored. */
+    bool loadStateFromFile (const juce::File& file, bool userPresetLoad);
+
+    static constexpr juce::int64 maxStateFileBytes = 64 * 1024 * 1024;
+
+    void storeComparisonState();
+    void swapComparisonState();
+    bool getComparisonFlag() const noexcept { return comparisonFlag; }
+    void captureInitialState();
+    void restoreInitialState();
+    juce::MemoryBlock getInitialState() const;
+
+    /** For products that change host parameters themselves: begins the parameter's gesture and
+        ends it about ten timer ticks after the last touch. */
+    void touchParameter (int index);
+
+    /** "v<version> R VST3 64i  plugin J v7.0.5" and the like. */
+    juce::String getVersionString();
+
+    /** Whether a state written now would count as fresh. */
+    bool isStateFresh() const noexcept { return stateIsFresh.load(); }
+
+    /** Records the preset extension, creates the folder and installs the factory presets into
+        its sub-folder "Factory Presets" (replacing them when their digest changed). */
+    void setupPresetFolder (const juce::File& folder, const juce::String& extension);
+    juce::File getPresetFolder() const;
+    juce::String getPresetFileExtension() const;
+    static juce::String getFactoryPresetFolderName() { return "Factory Presets"; }
+
+    //==============================================================================
     // Operations a product overrides.
     virtual bool stateIncludesOversampling() { return true; }
     virtual void writeStateExtension (juce::ValueTree& state) { juce::ignoreUnused (state); }
@@ -310,6 +387,7 @@ public:
     virtual juce::String getVersion() = 0;
     virtual juce::String getAdditionalAboutText() = 0;
     virtual juce::String getExtraTopBarText() { return {}; }
+    virtual juce::Array<FactoryPreset> getFactoryPresets() { return {}; }
     virtual int getBaseLatencySamples (double sampleRate)
     {
         juce::ignoreUnused (sampleRate);
@@ -417,6 +495,27 @@ private:
     AuxManager<float> auxManager;
     AuxSend<float>::Ptr activeSend, inactiveSend;
     const juce::int64 creationTimeMs;
+
+    // State framing, preset folder and parameter gestures.
+    void startStateTimers();
+    void stopStateTimers();
+    void restoreAuxSend (const juce::ValueTree& auxState);
+    juce::ValueTree createAuxState() const;
+    void restoreParameters (const juce::ValueTree& parameters, bool userPresetLoad);
+
+    mutable juce::CriticalSection presetFolderLock;
+    juce::File presetFolder;
+    juce::String presetFileExtension;
+    juce::CriticalSection touchedParametersLock;
+    juce::Array<int> touchedParameters;
+    juce::MemoryBlock comparisonState;
+    bool comparisonFlag = true;
+    mutable juce::CriticalSection initialStateLock;
+    juce::MemoryBlock initialState;
+    std::unique_ptr<ScopedParameterChangeTimer> parameterChangeTimer;
+    std::atomic<bool> stateIsFresh { true };
+    std::unique_ptr<FreshStateTimer> freshStateTimer;
+    bool permanentDataRestored = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QXAudioProcessor)
 };
