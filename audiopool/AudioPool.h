@@ -14,6 +14,9 @@
 namespace QxLib
 {
 struct AudioPoolMemoryInfo;
+class AudioSampleBufferQx;
+class PlayPlanAction;
+class Trigger;
 
 /** The audio pool's background-loading settings, fixed at construction. The defaults switch it
     off: no thread, every part of every file pinned and loaded whole. */
@@ -48,6 +51,9 @@ public:
     };
 
     static constexpr int threadStopTimeoutMs = 50000;
+
+    /** Samples of each block the offline renderer renders. */
+    static constexpr int renderBlockSize = 16384;
 
     explicit AudioPool (AudioPoolMemoryInfo* memoryInfo, Settings settings = {});
     ~AudioPool() override;
@@ -104,6 +110,23 @@ public:
 
     /** Appends a play item to the play plan (the pool owns it). */
     void addPlayItem (std::unique_ptr<PlayItem> item);
+
+    /** Queues the playback of one action: the pool item it names (when that item is ready) with
+        the action's positions, loop, pitch, cuts, envelope, pre-delay, level, pan and gain matrix,
+        rendered at sampleRate. An action without a ready item queues an item without a source. */
+    void addPlayAction (const Trigger& trigger, const PlayPlanAction& action, double sampleRate);
+
+    /** Renders the queued play items block by block (16384 samples) into one buffer whose channel
+        k is kernel channel k, until every item has finished; the play plan is empty afterwards.
+        When the next block would take the buffer above memoryLimitBytes, the render stops there
+        and truncated is set. Null when nothing was rendered, and when the rendering thread was
+        asked to stop meanwhile (no partial kernel is handed over then). */
+    std::unique_ptr<AudioSampleBufferQx> renderPlayPlan (double sampleRate, juce::int64 memoryLimitBytes,
+                                                         bool& truncated);
+
+    /** Adds one block of every queued play item (and of the metronome clicks they queue) into the
+        block, and removes the items that have finished. */
+    void renderBlock (juce::AudioBuffer<float>& block, double sampleRate);
 
     /** Deletes every queued play item. */
     void clearPlayPlan();

@@ -2,6 +2,7 @@
 
 #include "audiopool/AudioPoolMemoryInfo.h"
 #include "audiopool/CachedAudioBuffer.h"
+#include "audiopool/SampleCounts.h"
 
 #include <cmath>
 
@@ -9,15 +10,7 @@ namespace QxLib
 {
 namespace
 {
-/** int (value) for finite values inside the int range; out-of-range values saturate, NaN gives 0. */
-int toIntSaturated (double value) noexcept
-{
-    if (! (value == value))
-        return 0;
-
-    return (int) juce::jlimit ((double) std::numeric_limits<int>::min(),
-                               (double) std::numeric_limits<int>::max(), value);
-}
+using SampleCounts::toIntSaturated;
 
 double clampRelative (double x) noexcept
 {

@@ -1,5 +1,6 @@
 #include "processor/QXAudioProcessor.h"
 
+#include "platform/IppSignal.h"
 #include "processor/Identifiers.h"
 
 namespace QxLib
@@ -9,8 +10,8 @@ namespace
 std::atomic<int> processorDispatchFlag { 0 };
 std::atomic<int> processorDispatchInitialisations { 0 };
 
-// The vector libraries pick their code paths from the CPU's features; the framework detects them
-// once for the process.
+// The vector libraries pick their code paths from the CPU's features: the framework detects them
+// and the signal-processing layer is started, once for the process.
 void initialiseProcessorDispatchOnce()
 {
     int expected = 0;
@@ -18,6 +19,7 @@ void initialiseProcessorDispatchOnce()
     if (processorDispatchFlag.compare_exchange_strong (expected, 1))
     {
         juce::ignoreUnused (juce::SystemStats::hasSSE3(), juce::SystemStats::hasAVX());
+        IPP::initialiseOnce();
         ++processorDispatchInitialisations;
     }
 }
@@ -42,7 +44,7 @@ private:
 QXAudioProcessor::QXAudioProcessor (const BusesProperties& buses, double defaultCutOff)
     : juce::AudioProcessor (buses),
       hostType ((int) juce::PluginHostType().type),
-      defaultOversamplingCutOff (defaultCutOff),
+      overSamplingConfiguration (defaultCutOff),
       creationTimeMs (juce::Time::currentTimeMillis())
 {
     resetPlayHead();
@@ -52,6 +54,7 @@ QXAudioProcessor::QXAudioProcessor (const BusesProperties& buses, double default
     queueControlThread->startThread();
 
     internalCallbacks = std::make_unique<InternalCallbacks> (*this);
+    startStateTimers();
 
     initialiseProcessorDispatchOnce();
 }
@@ -59,6 +62,7 @@ QXAudioProcessor::QXAudioProcessor (const BusesProperties& buses, double default
 QXAudioProcessor::~QXAudioProcessor()
 {
     notifyDeletion();
+    stopStateTimers();
     internalCallbacks.reset();
 
     queueControlThread->stopThread (3000);

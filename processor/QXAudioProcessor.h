@@ -4,12 +4,17 @@
 // "QueueControlThread" that performs jobs when the host stops calling, preparation with channel
 // names, channel limit and latency, a latency-compensated bypass delay, and an audio callback that
 // splits each host block at the jobs' deadlines and calls the product's process hook per piece.
+// It owns the oversampling settings and one oversampling manager per sample precision, whose
+// latency it adds to the product's, and keeps the process-wide FFT caches alive.
 // The product implements the hooks; the editor base, the toolkit and the preset list use the
 // services (messages, permanent flags, active preset, channel names).
 #pragma once
 
 #include "audiopool/AuxManager.h"
 #include "filterdesign/InheritablePool.h"
+#include "filterdesign/OverSamplingConfiguration.h"
+#include "filterdesign/OversamplingManager.h"
+#include "filterdesign/Recycler.h"
 #include "gui/DeletionBroadcaster.h"
 #include "gui/NestedTimerAutoStop.h"
 #include "gui/SkinStoreInternal.h"
@@ -34,6 +39,12 @@ class QXAudioProcessor : public juce::AudioProcessor,
                          public ChannelNamesCallback,
                          public FileAccessCallback
 {
+    // The first members, so that the process-wide FFT caches outlive everything else here: the
+    // first processor creates them, the last one deletes them.
+    juce::SharedResourcePointer<Recycler<IPP::FFT_R_32>> realFftRecycler;
+    juce::SharedResourcePointer<Recycler<IPP::FFT_C_32fc>> complexFftRecycler;
+    juce::SharedResourcePointer<Recycler<HalfBandFilterFrequencyDomainPerm>> halfBandRecycler;
+
 public:
     //==============================================================================
     /** A change that must take effect at an exact sample position: the audio callback performs it
@@ -106,11 +117,17 @@ public:
     };
 
     /** What the processor keeps per sample precision: the latency-compensated bypass delay (null
-        without latency). The oversampling manager of the precision belongs here too. */
+        without latency) and the oversampling manager on the processor's configuration. Only the
+        stage of the host's processing precision is used. */
     template <typename T>
     struct OversamplingStage
     {
+        explicit OversamplingStage (OverSamplingConfiguration& configuration) : manager (configuration) {}
+
         std::unique_ptr<AudioFifo<T>> bypassDelay;
+        OversamplingManager<T> manager;
+
+        JUCE_DECLARE_NON_COPYABLE (OversamplingStage)
     };
 
     //==============================================================================
@@ -236,7 +253,15 @@ public:
     void setOpenGLDisabledNotice (bool notice) noexcept { openGLDisabledNotice = notice; }
 
     /** The oversampling filters' cut-off relative to Nyquist given by the product. */
-    double getDefaultOversamplingCutOff() const noexcept { return defaultOversamplingCutOff; }
+    double getDefaultOversamplingCutOff() const noexcept { return overSamplingConfiguration.defaultCutOffNyquist; }
+
+    /** The oversampling settings; after changing them, call reprepareIfNeeded. */
+    OverSamplingConfiguration& getOverSamplingConfiguration() noexcept { return overSamplingConfiguration; }
+
+    /** The oversampling managers of the two precisions; `factor` is the factor last applied
+        (1..256, -1 before the first preparation of that precision), `latency` what it adds. */
+    const OversamplingManager<float>& getFloatOversamplingManager() const noexcept { return floatStage.manager; }
+    const OversamplingManager<double>& getDoubleOversamplingManager() const noexcept { return doubleStage.manager; }
 
     int getHostType() const noexcept { return hostType; }
     bool hasAudioRun() const noexcept { return audioHasRun.load(); }
@@ -252,6 +277,83 @@ public:
     /** How often this process initialised the processor dispatch (once, whatever the number of
         processors made). */
     static int getProcessorDispatchInitialisationCount() noexcept;
+
+    //==============================================================================
+    // State framing, preset folder and parameter gestures (QXAudioProcessorState.cpp).
+
+    /** Clears the fresh-state flag when it runs out (4000 ms after construction or after a
+        restored fresh state). */
+    class FreshStateTimer : public juce::Timer
+    {
+    public:
+        explicit FreshStateTimer (QXAudioProcessor& owner) : processor (owner) {}
+        void timerCallback() override;
+
+    private:
+        QXAudioProcessor& processor;
+    };
+
+    /** Turns single touches of host parameters into begin/end gestures, one entry per 100 ms tick. */
+    class ScopedParameterChangeTimer : public juce::Timer
+    {
+    public:
+        explicit ScopedParameterChangeTimer (QXAudioProcessor& owner) : processor (owner) {}
+        void timerCallback() override;
+
+    private:
+        QXAudioProcessor& processor;
+    };
+
+    /** A preset the product ships; name without extension (may hold sub-folders), bytes owned by
+        the product for the life of the process. */
+    struct FactoryPreset
+    {
+        juce::String name;
+        const void* data = nullptr;
+        size_t size = 0;
+    };
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    /** The generic "Data" tree in the framework's binary form, or what the product's
+        writeStateHook writes when it does not use the generic format. */
+    void writeState (juce::MemoryBlock& destination);
+
+    /** fromHost only for the host's set-state; userPresetLoad for preset files the user picks
+        and for the initial state. */
+    void restoreState (const void* data, int size, bool fromHost, bool userPresetLoad);
+
+    /** Reads a regular file of at most maxStateFileBytes whole and restores it with processing
+        suspended; anything else (empty path, missing, folder, device, too large) does nothing.
+        Returns whether it restored. */
+    bool loadStateFromFile (const juce::File& file, bool userPresetLoad);
+
+    static constexpr juce::int64 maxStateFileBytes = 64 * 1024 * 1024;
+
+    void storeComparisonState();
+    void swapComparisonState();
+    bool getComparisonFlag() const noexcept { return comparisonFlag; }
+    void captureInitialState();
+    void restoreInitialState();
+    juce::MemoryBlock getInitialState() const;
+
+    /** For products that change host parameters themselves: begins the parameter's gesture and
+        ends it about ten timer ticks after the last touch. */
+    void touchParameter (int index);
+
+    /** "v<version> R VST3 64i  plugin J v7.0.5" and the like. */
+    juce::String getVersionString();
+
+    /** Whether a state written now would count as fresh. */
+    bool isStateFresh() const noexcept { return stateIsFresh.load(); }
+
+    /** Records the preset extension, creates the folder and installs the factory presets into
+        its sub-folder "Factory Presets" (replacing them when their digest changed). */
+    void setupPresetFolder (const juce::File& folder, const juce::String& extension);
+    juce::File getPresetFolder() const;
+    juce::String getPresetFileExtension() const;
+    static juce::String getFactoryPresetFolderName() { return "Factory Presets"; }
 
     //==============================================================================
     // Operations a product overrides.
@@ -285,6 +387,7 @@ public:
     virtual juce::String getVersion() = 0;
     virtual juce::String getAdditionalAboutText() = 0;
     virtual juce::String getExtraTopBarText() { return {}; }
+    virtual juce::Array<FactoryPreset> getFactoryPresets() { return {}; }
     virtual int getBaseLatencySamples (double sampleRate)
     {
         juce::ignoreUnused (sampleRate);
@@ -337,12 +440,11 @@ private:
     void buildChannelNames (bool isInput, juce::StringArray& names) const;
     void updateChannelLimit();
     bool hostHandlesManyChannels() const;
-    int getOversamplingLatency() const;
-    bool oversamplingNeedsReconfiguration() const;
+    int getOversamplingLatency() const noexcept;
+    bool oversamplingNeedsReconfiguration();
     static bool isAbletonLiveHost (int type) noexcept;
     static juce::String getNameFromList (const juce::StringArray& list, int index, bool shortForm);
 
-    const double defaultOversamplingCutOff;
     std::unique_ptr<InternalCallbacks> internalCallbacks;
     juce::ChangeBroadcaster preparedBroadcaster;
 
@@ -378,8 +480,9 @@ private:
     juce::CriticalSection prepareLock;
     bool prepared = false;
 
-    OversamplingStage<float> floatStage;
-    OversamplingStage<double> doubleStage;
+    OverSamplingConfiguration overSamplingConfiguration;
+    OversamplingStage<float> floatStage { overSamplingConfiguration };
+    OversamplingStage<double> doubleStage { overSamplingConfiguration };
 
     juce::ChangeBroadcaster activePresetBroadcaster;
     juce::ChangeBroadcaster layoutFlagsBroadcaster;
@@ -392,6 +495,27 @@ private:
     AuxManager<float> auxManager;
     AuxSend<float>::Ptr activeSend, inactiveSend;
     const juce::int64 creationTimeMs;
+
+    // State framing, preset folder and parameter gestures.
+    void startStateTimers();
+    void stopStateTimers();
+    void restoreAuxSend (const juce::ValueTree& auxState);
+    juce::ValueTree createAuxState() const;
+    void restoreParameters (const juce::ValueTree& parameters, bool userPresetLoad);
+
+    mutable juce::CriticalSection presetFolderLock;
+    juce::File presetFolder;
+    juce::String presetFileExtension;
+    juce::CriticalSection touchedParametersLock;
+    juce::Array<int> touchedParameters;
+    juce::MemoryBlock comparisonState;
+    bool comparisonFlag = true;
+    mutable juce::CriticalSection initialStateLock;
+    juce::MemoryBlock initialState;
+    std::unique_ptr<ScopedParameterChangeTimer> parameterChangeTimer;
+    std::atomic<bool> stateIsFresh { true };
+    std::unique_ptr<FreshStateTimer> freshStateTimer;
+    bool permanentDataRestored = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QXAudioProcessor)
 };

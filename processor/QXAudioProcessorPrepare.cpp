@@ -1,5 +1,6 @@
 // The processor base's preparation: channel names, the channel limit of hosts that give a
-// multi-channel plug-in only stereo, latency, the bypass delay and re-preparation.
+// multi-channel plug-in only stereo, the oversampling stage, latency, the bypass delay and
+// re-preparation.
 #include "processor/QXAudioProcessor.h"
 
 namespace QxLib
@@ -43,8 +44,14 @@ void QXAudioProcessor::prepare (double sampleRate, int samplesPerBlock, bool use
 template <typename T>
 void QXAudioProcessor::prepareStage (double sampleRate, int samplesPerBlock, OversamplingStage<T>& stage)
 {
+    auto& manager = stage.manager;
+    manager.bufferBackup.ensureSize (juce::jmin (getTotalNumInputChannels(), getTotalNumOutputChannels()), 8 * samplesPerBlock);
+    manager.invalidate();
+    manager.reset();
+    manager.configure (*this);
+
     const auto latencyBefore = getLatencySamples();
-    const auto latency = getBaseLatencySamples (sampleRate) + getOversamplingLatency();
+    const auto latency = getBaseLatencySamples (sampleRate) + manager.latency;
 
     if (latency != getLatencySamples())
         setLatencySamples (latency);
@@ -83,6 +90,12 @@ void QXAudioProcessor::releaseResources()
 void QXAudioProcessor::reset()
 {
     const juce::ScopedLock sl (getCallbackLock());
+
+    if (getProcessingPrecision() == doublePrecision)
+        doubleStage.manager.reset();
+    else
+        floatStage.manager.reset();
+
     resetHook();
 }
 
@@ -141,14 +154,15 @@ void QXAudioProcessor::reprepare (bool withFade)
     prepare (getSampleRate(), getBlockSize(), getProcessingPrecision() == doublePrecision);
 }
 
-int QXAudioProcessor::getOversamplingLatency() const
+int QXAudioProcessor::getOversamplingLatency() const noexcept
 {
-    return 0;
+    return getProcessingPrecision() == doublePrecision ? doubleStage.manager.latency : floatStage.manager.latency;
 }
 
-bool QXAudioProcessor::oversamplingNeedsReconfiguration() const
+bool QXAudioProcessor::oversamplingNeedsReconfiguration()
 {
-    return false;
+    return getProcessingPrecision() == doublePrecision ? doubleStage.manager.needsReconfiguration (*this)
+                                                       : floatStage.manager.needsReconfiguration (*this);
 }
 
 //==============================================================================

@@ -1,5 +1,7 @@
 #include "processor/VelkorAudioProcessor.h"
 
+#include "processor/PelmoraAppProperties.h"
+
 VelkorAudioProcessor::VelkorAudioProcessor()
     : QxLib::QXAudioProcessor (BusesProperties()
                                    .withInput ("Input", juce::AudioChannelSet::discreteChannels (maxChannels), true)
@@ -44,4 +46,9 @@ void VelkorAudioProcessor::setStateInformation (const void* data, int sizeInByte
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
     return new VelkorAudioProcessor();
+}
+
+QxLib::PluginProperties* VelkorAudioProcessor::getApplicationProperties()
+{
+    return &appProperties.get();
 }

@@ -4,11 +4,20 @@
 #pragma once
 
 #include "processor/QXAudioProcessor.h"
+#include "processor/Settings.h"
 
 class VelkorAudioProcessor : public QxLib::QXAudioProcessor
 {
 public:
     static constexpr int maxChannels = 16;
+
+    class SharedResources;
+    class PelmoraAppProperties;
+
+    /** The settings that survive preset changes. */
+    class PresetIndepenent : public QxLib::PresetIndepenentState
+    {
+    };
 
     VelkorAudioProcessor();
     ~VelkorAudioProcessor() override;
@@ -36,9 +45,9 @@ public:
     bool stereoOnlyInHosts() const override { return false; }
     bool allowsMonoToStereo() const override { return true; }
     bool acceptsAnyLayoutWithinLimits() const override { return true; }
-    QxLib::PluginProperties* getApplicationProperties() override { return nullptr; }
+    QxLib::PluginProperties* getApplicationProperties() override;
     bool savesEditorSize() override { return false; }
-    QxLib::Settings* getPresetIndependentSettings() override { return nullptr; }
+    QxLib::Settings* getPresetIndependentSettings() override { return &presetIndependentSettings; }
     bool usesGenericState() override { return false; }
     void processFloatHook (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     void prepareHook (double, int) override {}
@@ -55,7 +64,12 @@ public:
     /** The host parameter that selects one of ten preset slots (0 selects none). */
     juce::AudioParameterFloat* getPresetSwitchParameter() const noexcept { return presetSwitch; }
 
+    /** The application properties file shared by every instance in the process. */
+    PelmoraAppProperties& getAppProperties() noexcept { return *appProperties; }
+
 private:
+    juce::SharedResourcePointer<PelmoraAppProperties> appProperties;
+    PresetIndepenent presetIndependentSettings;
     juce::AudioParameterFloat* presetSwitch = nullptr;
     juce::String stateText;
 

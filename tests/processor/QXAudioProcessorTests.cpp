@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/IppSignal.h"
 #include "support/TestProductProcessor.h"
 
 using PelmoraTest::TestProductProcessor;
@@ -88,8 +89,12 @@ TEST (QXAudioProcessor, LayoutRule)
 TEST (QXAudioProcessor, ProcessWideObjectsAreSharedAndReleasedByTheLast)
 {
     using Shared = QxLib::QXAudioProcessor::Shared;
+    using RealFftCache = juce::SharedResourcePointer<QxLib::Recycler<IPP::FFT_R_32>>;
+    using ComplexFftCache = juce::SharedResourcePointer<QxLib::Recycler<IPP::FFT_C_32fc>>;
+    using HalfBandCache = juce::SharedResourcePointer<QxLib::Recycler<HalfBandFilterFrequencyDomainPerm>>;
     const juce::Identifier colour { "Test_Processor_Colour" };
     ASSERT_EQ (Shared::numLiveInstances.load(), 0);
+    ASSERT_EQ (RealFftCache().getReferenceCount(), 1) << "no other holder of the FFT caches in this test";
 
     {
         auto first = std::make_unique<TestProductProcessor>();
@@ -101,9 +106,21 @@ TEST (QXAudioProcessor, ProcessWideObjectsAreSharedAndReleasedByTheLast)
         EXPECT_EQ (store.getReferenceCount(), 3);
         store->setColour (colour, juce::Colours::red);
 
+        {
+            RealFftCache realFfts;
+            ComplexFftCache complexFfts;
+            HalfBandCache halfBands;
+            EXPECT_EQ (realFfts.getReferenceCount(), 3);
+            EXPECT_EQ (complexFfts.getReferenceCount(), 3);
+            EXPECT_EQ (halfBands.getReferenceCount(), 3);
+
+            QxLib::RecycleStore<IPP::FFT_R_32> borrowed (10);
+        }
+
         first.reset();
         EXPECT_EQ (Shared::numLiveInstances.load(), 1);
         EXPECT_TRUE (store->containsColour (colour)) << "the second processor still holds the store";
+        EXPECT_EQ (RealFftCache()->getNumCached (10), 1) << "the second processor still holds the FFT cache";
     }
 
     EXPECT_EQ (Shared::numLiveInstances.load(), 0);
@@ -114,7 +131,15 @@ TEST (QXAudioProcessor, ProcessWideObjectsAreSharedAndReleasedByTheLast)
     EXPECT_EQ (store.getReferenceCount(), 2);
     EXPECT_FALSE (store->containsColour (colour)) << "a new store after the last holder let go";
 
+    RealFftCache realFfts;
+    EXPECT_EQ (realFfts.getReferenceCount(), 2);
+    EXPECT_EQ (realFfts->getNumCached(), 0) << "a new FFT cache after the last holder let go";
+    EXPECT_EQ (ComplexFftCache().getReferenceCount(), 2);
+    EXPECT_EQ (HalfBandCache().getReferenceCount(), 2);
+
     EXPECT_EQ (QxLib::QXAudioProcessor::getProcessorDispatchInitialisationCount(), 1);
+    EXPECT_TRUE (IPP::isInitialised());
+    EXPECT_FALSE (IPP::initialiseOnce()) << "the processors started the signal-processing layer already";
 }
 
 TEST (QXAudioProcessor, DeletionListenersHearOfTheProcessorsEnd)

@@ -1,7 +1,7 @@
-// A product processor for testing the processor base: its layout answers, latency and host type
-// are set by the test, and its process hook records what it was given (sub-block sizes, MIDI
-// positions, the denormal control bits) into storage reserved up front, so recording allocates
-// nothing on the audio path.
+// A product processor for testing the processor base: its layout answers, latency, host type and
+// double-precision support are set by the test, and its process hook records what it was given
+// (sub-block sizes, MIDI positions, the denormal control bits) into storage reserved up front, so
+// recording allocates nothing on the audio path.
 #pragma once
 
 #include "processor/QXAudioProcessor.h"
@@ -47,6 +47,7 @@ public:
     // Test controls.
     int maxInputs = 8, maxOutputs = 8, baseLatency = 0;
     bool anyLayout = false, monoToStereo = false, stereoOnly = false, forceRepreparation = false;
+    bool doublePrecisionSupported = false;
     float hookGain = 1.0f;
 
     void setHostType (int type) noexcept { hostType = type; }
@@ -74,6 +75,7 @@ public:
     int prepareCalls = 0, releaseCalls = 0, resetCalls = 0;
     double preparedRate = 0.0;
     int preparedBlockSize = 0;
+    int oversamplingFactorInPrepareHook = 0; // of the precision being prepared
 
     // QXAudioProcessor
     int getMaxInputChannels() const override { return maxInputs; }
@@ -105,6 +107,8 @@ public:
         ++prepareCalls;
         preparedRate = sampleRate;
         preparedBlockSize = samplesPerBlock;
+        oversamplingFactorInPrepareHook = getProcessingPrecision() == doublePrecision ? getDoubleOversamplingManager().factor
+                                                                                      : getFloatOversamplingManager().factor;
     }
 
     void releaseHook() override { ++releaseCalls; }
@@ -121,6 +125,7 @@ public:
 
     // juce::AudioProcessor
     const juce::String getName() const override { return "TestProduct"; }
+    bool supportsDoublePrecisionProcessing() const override { return doublePrecisionSupported; }
     bool acceptsMidi() const override { return true; }
     bool producesMidi() const override { return false; }
     double getTailLengthSeconds() const override { return 0.0; }
@@ -131,7 +136,5 @@ public:
     void setCurrentProgram (int) override {}
     const juce::String getProgramName (int) override { return {}; }
     void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 };
 } // namespace PelmoraTest

@@ -1,0 +1,382 @@
+#include "audiopool/ConvPluginMainFunctionalityAndData.h"
+
+#include "audiopool/AudioSampleBufferQx.h"
+#include "audiopool/MemoryException.h"
+#include "audiopool/PlayPlanAction.h"
+
+#include <cmath>
+#include <new>
+
+namespace QxLib
+{
+namespace
+{
+const juce::Identifier audioPoolId ("audioPool");
+const juce::Identifier convArrayId ("convArray");
+const juce::Identifier impulseChannelMappingId ("impulseChannelMapping");
+const juce::Identifier parametersId ("parameters");
+const juce::Identifier colorRotaterId ("colorRotater");
+const juce::Identifier pluginDataContainerId ("PluginDataContainer");
+
+constexpr double referenceSampleRate = 44100.0;
+} // namespace
+
+ConvPluginMainFunctionalityAndData::ConvPluginMainFunctionalityAndData (int maxChannels)
+    : maxImpulseChannels (maxChannels),
+      pluginDataContainer (pluginDataContainerId)
+{
+    container.setGenerator (this);
+}
+
+ConvPluginMainFunctionalityAndData::~ConvPluginMainFunctionalityAndData()
+{
+    container.stopBuilder();
+    container.setGenerator (nullptr);
+}
+
+juce::Identifier ConvPluginMainFunctionalityAndData::getTypeName() const
+{
+    return "VelkorProject";
+}
+
+//==============================================================================
+void ConvPluginMainFunctionalityAndData::storeState()
+{
+    const juce::ScopedLock sl (projectLock);
+
+    storeChild (audioPoolId, audioPool);
+    storeChild (convArrayId, routingParameter);
+    storeChild (impulseChannelMappingId, triggerMapping);
+    storeChild (parametersId, automationParameters);
+    writeChildTree (pluginDataContainer);
+    setProperty (colorRotaterId, colorRotater.load());
+}
+
+void ConvPluginMainFunctionalityAndData::restoreState()
+{
+    const juce::ScopedLock sl (projectLock);
+
+    restoreChild (audioPoolId, audioPool);
+    restoreChild (convArrayId, routingParameter);
+    restoreChild (impulseChannelMappingId, triggerMapping);
+    restoreChild (parametersId, automationParameters);
+    readChildTree (pluginDataContainer);
+    colorRotater = (int) getProperty (colorRotaterId, 0);
+}
+
+void ConvPluginMainFunctionalityAndData::writeChildTree (juce::ValueTree& tree)
+{
+    // The tree itself, not a copy: it leaves the project tree it was last part of.
+    auto parent = tree.getParent();
+    if (parent.isValid())
+        parent.removeChild (tree, nullptr);
+
+    stateTree.appendChild (tree, nullptr);
+}
+
+void ConvPluginMainFunctionalityAndData::readChildTree (juce::ValueTree& tree)
+{
+    const auto stored = stateTree.getChildWithName (tree.getType());
+
+    if (stored.isValid())
+        tree = stored;
+    else
+        tree.removeAllChildren (nullptr);
+}
+
+void ConvPluginMainFunctionalityAndData::writeState (juce::MemoryBlock& out, const juce::ValueTree& pluginData,
+                                                     const juce::String& projectFolder)
+{
+    {
+        const juce::ScopedLock sl (projectLock);
+        pluginDataContainer.removeAllChildren (nullptr);
+        pluginDataContainer.removeAllProperties (nullptr);
+        pluginDataContainer.appendChild (pluginData.createCopy(), nullptr);
+    }
+
+    audioPool.updateRelativePaths (projectFolder);
+    writeXml (out);
+}
+
+bool ConvPluginMainFunctionalityAndData::readState (const void* data, int size, juce::ValueTree& pluginData,
+                                                    const juce::String& projectFolder)
+{
+    container.stopBuilder();
+
+    bool restored = true;
+    juce::String previous;
+
+    try
+    {
+        previous = toXmlString();
+        restoreFromXml (data, size);
+    }
+    catch (const std::bad_alloc&)
+    {
+        restored = false;
+    }
+    catch (const MemoryException&)
+    {
+        restored = false;
+    }
+
+    if (! restored)
+    {
+        // The engine running now was built from the previous project: put that project back and
+        // leave the engine alone.
+        try
+        {
+            restoreFromXml (previous);
+        }
+        catch (...)
+        {
+        }
+
+        container.startBuilder();
+        return false;
+    }
+
+    juce::Thread::sleep (100);
+
+    try
+    {
+        audioPool.reloadItems (projectFolder);
+
+        const juce::ScopedLock sl (projectLock);
+        if (sampleRate.load() > 0.0 && numInputs > 0 && numOutputs > 0)
+            container.rebuild();
+    }
+    catch (const std::bad_alloc&)
+    {
+        restored = false;
+    }
+    catch (const MemoryException&)
+    {
+        restored = false;
+    }
+
+    container.startBuilder();
+
+    {
+        const juce::ScopedLock sl (projectLock);
+
+        if (pluginDataContainer.getNumChildren() > 0)
+        {
+            pluginData.copyPropertiesAndChildrenFrom (pluginDataContainer.getChild (0).createCopy(), nullptr);
+        }
+        else
+        {
+            pluginData.removeAllProperties (nullptr);
+            pluginData.removeAllChildren (nullptr);
+        }
+    }
+
+    return restored;
+}
+
+//==============================================================================
+void ConvPluginMainFunctionalityAndData::setPlaybackSettings (double newSampleRate, int newBlockSize, int newInputs, int newOutputs)
+{
+    const juce::ScopedLock sl (projectLock);
+    sampleRate = newSampleRate;
+    blockSize = newBlockSize;
+    numInputs = newInputs;
+    numOutputs = newOutputs;
+}
+
+void ConvPluginMainFunctionalityAndData::prepare (double newSampleRate, int newBlockSize, int newInputs, int newOutputs)
+{
+    setPlaybackSettings (newSampleRate, newBlockSize, newInputs, newOutputs);
+    container.prepareWorkBuffers (newBlockSize, juce::jmax (newInputs, newOutputs));
+    rebuildIfChannelsKnown();
+    updateLinearGains();
+}
+
+void ConvPluginMainFunctionalityAndData::rebuildIfChannelsKnown()
+{
+    bool channelsKnown;
+    {
+        const juce::ScopedLock sl (projectLock);
+        channelsKnown = numInputs > 0 && numOutputs > 0;
+    }
+
+    // The build lock is never waited for while the project lock is held.
+    if (channelsKnown)
+        container.rebuild();
+}
+
+void ConvPluginMainFunctionalityAndData::updateLinearGains()
+{
+    lastDryGain = automationParameters.getDryGain();
+    lastWetGain = automationParameters.getWetGain();
+}
+
+void ConvPluginMainFunctionalityAndData::requestRebuild (bool now)
+{
+    if (now)
+    {
+        rebuildIfChannelsKnown();
+        return;
+    }
+
+    const juce::ScopedLock sl (projectLock);
+    if (numInputs > 0 && numOutputs > 0 && ! container.isStopped())
+        container.rebuildRequested = true;
+}
+
+void ConvPluginMainFunctionalityAndData::processBlock (juce::AudioBuffer<float>& buffer, int ins, int outs) noexcept
+{
+    auto wet = automationParameters.getWetGain();
+    const auto dry = automationParameters.getDryGain();
+    const auto rate = sampleRate.load();
+
+    if (rate > 0.0)
+        wet *= (float) (referenceSampleRate / rate);
+
+    container.processBlock (buffer, wet, dry, lastWetGain.load(), lastDryGain.load(), ins, outs);
+    lastWetGain = wet;
+    lastDryGain = dry;
+}
+
+//==============================================================================
+void ConvPluginMainFunctionalityAndData::generate (ConvolutionBuildData& data)
+{
+    {
+        const juce::ScopedLock sl (projectLock);
+        data.parameter = routingParameter;
+        data.blockSize = blockSize;
+        data.numInputs = numInputs;
+        data.numOutputs = numOutputs;
+    }
+
+    auto rate = sampleRate.load();
+    if (rate < 0.0)
+    {
+        rate = referenceSampleRate;
+        sampleRate = rate;
+    }
+
+    for (int k = 0; k < maxImpulseChannels; ++k)
+    {
+        const juce::ScopedLock sl (triggerMapping.getLock());
+        const Trigger trigger (k, Trigger::ImpulseChannelTriggerType);
+        auto* action = triggerMapping.findAction (trigger);
+
+        if (action == nullptr)
+            continue;
+
+        auto& plan = action->getPlayPlan();
+        const auto id = plan.getAudioPoolItemId();
+
+        if (! audioPool.isItemReady (id))
+            continue;
+
+        // The stored gains become [file channel][k] = 1 and are saved with the project.
+        plan.routeSourceChannelTo (k, audioPool.getNumChannels (id));
+        audioPool.addPlayAction (trigger, plan, rate);
+    }
+
+    auto rendered = audioPool.renderPlayPlan (rate, data.memoryLimitBytes, data.truncated);
+
+    if (rendered != nullptr)
+    {
+        auto thumbnail = std::make_shared<AudioThumbnailQx> (rendered->getBuffer(), kernelThumbnailBlockSize, &memoryInfo);
+        std::atomic_store (&kernelThumbnail, std::move (thumbnail));
+        data.kernel = std::make_unique<juce::AudioBuffer<float>> (rendered->getBuffer());
+    }
+}
+
+std::shared_ptr<AudioThumbnailQx> ConvPluginMainFunctionalityAndData::getKernelThumbnail() const
+{
+    return std::atomic_load (&kernelThumbnail);
+}
+
+//==============================================================================
+juce::Colour ConvPluginMainFunctionalityAndData::getChannelColour (int rotation)
+{
+    const juce::Colour base (baseChannelColour);
+    auto hue = base.getHue() + (float) rotation * 0.125f;
+    hue -= std::floor (hue);
+    return juce::Colour (hue, base.getSaturation(), base.getBrightness(), (juce::uint8) 0xff);
+}
+
+int ConvPluginMainFunctionalityAndData::addFileToImpulseChannels (Trigger& startTrigger, const juce::String& path,
+                                                                  const juce::String& projectFolder)
+{
+    int status = 0;
+
+    if (path.isEmpty())
+        return status;
+
+    try
+    {
+        const auto id = audioPool.addFile (path, status);
+        audioPool.reloadItems (projectFolder);
+
+        if (id == -1)
+            return status;
+
+        const auto numChannels = audioPool.getNumChannels (id);
+        const auto rotation = ++colorRotater;
+        const auto colour = getChannelColour (rotation).getARGB();
+
+        for (int i = 0; i < numChannels; ++i)
+        {
+            const PlayPlanAction plan (id, ScaleValue (0.0f, false), 0.0, 0.0, 1.0, 0.0, 0.0, 1.0, ChannelMixerArray<float> (0.0f),
+                                       0.0, 1.0, i, MetroNomeInfo(), 0.0, {}, MidiNote(), 0.0);
+            triggerMapping.setAction (startTrigger, plan, colour);
+
+            if (++startTrigger.codeNum >= maxImpulseChannels)
+                break;
+        }
+    }
+    catch (const std::bad_alloc&)
+    {
+        status = 4;
+    }
+    catch (const MemoryException&)
+    {
+        status = 4;
+    }
+
+    return status;
+}
+
+juce::Array<std::pair<int, juce::File>> ConvPluginMainFunctionalityAndData::addFilesToImpulseChannels (
+    Trigger startTrigger, const juce::Array<juce::File>& files, const juce::String& projectFolder)
+{
+    juce::Array<std::pair<int, juce::File>> failures;
+
+    for (auto& file : files)
+    {
+        const auto status = addFileToImpulseChannels (startTrigger, file.getFullPathName(), projectFolder);
+
+        if (status != 2 && status != 5)
+        {
+            failures.add ({ status, file });
+            continue;
+        }
+
+        if (startTrigger.codeNum >= maxImpulseChannels)
+            break;
+    }
+
+    return failures;
+}
+
+void ConvPluginMainFunctionalityAndData::setRoutingMatrix (const ChannelMixerArray<int>& matrix)
+{
+    const juce::ScopedLock sl (projectLock);
+    routingParameter.matrix = matrix;
+}
+
+void ConvPluginMainFunctionalityAndData::clearRouting()
+{
+    const juce::ScopedLock sl (projectLock);
+    routingParameter.matrix.clear();
+    routingParameter.looseConnectionsOutput.clear();
+    routingParameter.looseConnectionsInput.clear();
+    routingParameter.inputRerouting.clear();
+    routingParameter.outputRerouting.clear();
+}
+} // namespace QxLib

@@ -1,0 +1,138 @@
+// The whole editable state of one plug-in instance and the source of every convolution engine it
+// runs: the routing parameter, the audio pool, the impulse-channel mapping, the dry/wet levels,
+// the engine container and a copy of the processor's plug-in data tree. It is saved as the
+// "VelkorProject" tree (the host chunk and the preset files). The plug-in processor owns one and
+// forwards its prepare, audio and state hooks; the editor edits it and requests rebuilds; the
+// container's thread "CCalc" asks it to render every impulse channel into one kernel (generate).
+#pragma once
+
+#include "audiopool/AudioPool.h"
+#include "audiopool/AudioPoolMemoryInfo.h"
+#include "audiopool/AudioThumbnailQx.h"
+#include "audiopool/ConvPluginAutomationParameters.h"
+#include "audiopool/TriggerActionMapping.h"
+#include "audiopool/ZConvParameter.h"
+#include "engine/ConvBufferGenerator.h"
+#include "engine/ZConvContainer.h"
+
+#include <atomic>
+#include <memory>
+#include <utility>
+
+namespace QxLib
+{
+class ConvPluginMainFunctionalityAndData : public RestoreableObject,
+                                           public ConvBufferGenerator
+{
+public:
+    /** The colour of the first impulse channels' files; each further file turns the hue by 1/8. */
+    static constexpr juce::uint32 baseChannelColour = 0xff87cefa;
+    static constexpr int kernelThumbnailBlockSize = 64;
+
+    /** Starts the container's thread "CCalc"; nothing is built until a rebuild is asked for with
+        known channel counts. */
+    explicit ConvPluginMainFunctionalityAndData (int maxImpulseChannels);
+    ~ConvPluginMainFunctionalityAndData() override;
+
+    juce::Identifier getTypeName() const override;
+
+    //==============================================================================
+    /** The project as XML text (host chunk and preset files), with pluginData as its plug-in
+        data and the pool's relative paths taken from projectFolder. */
+    void writeState (juce::MemoryBlock& out, const juce::ValueTree& pluginData, const juce::String& projectFolder);
+
+    /** Restores from chunk or preset text with the builder stopped, reloads the pool files,
+        rebuilds at once when the host settings are known and restarts the builder; pluginData
+        receives the restored plug-in data. Text that is not a project leaves the project as it
+        was (files are still reloaded and the engine rebuilt). When memory runs out during the
+        restore, the previous project is put back and keeps running; returns false then. */
+    bool readState (const void* data, int size, juce::ValueTree& pluginData, const juce::String& projectFolder);
+
+    //==============================================================================
+    /** Stores the host settings and builds the engine at once on the calling thread. */
+    void prepare (double sampleRate, int blockSize, int numInputs, int numOutputs);
+    void setPlaybackSettings (double sampleRate, int blockSize, int numInputs, int numOutputs);
+    bool isSampleRateKnown() const noexcept { return sampleRate.load() > 0.0; }
+    void updateLinearGains();
+
+    /** Audio thread, no lock, no allocation: the levels' gains (the wet gain scaled by
+        44100 / sample rate) through the container's engine and dry path. */
+    void processBlock (juce::AudioBuffer<float>& buffer, int numInputs, int numOutputs) noexcept;
+
+    /** After every edit. With now the engine is rebuilt on the calling thread; otherwise the
+        container's thread is asked to, unless a restore has stopped it. Only with known channel
+        counts. */
+    void requestRebuild (bool now);
+
+    //==============================================================================
+    // ConvBufferGenerator
+    void generate (ConvolutionBuildData& data) override;
+    void generationFinished() override {}
+
+    //==============================================================================
+    /** Pools the file and maps its channels to the impulse channels from startTrigger on (one
+        colour per file). Returns the pool status: 0 empty path, 2 added, 3 not found or a folder,
+        4 unreadable (also when memory runs out), 5 already in the pool. */
+    int addFileToImpulseChannels (Trigger& startTrigger, const juce::String& path, const juce::String& projectFolder);
+
+    /** Adds the files in order from startTrigger on; returns (status, file) of every file that
+        was not added. */
+    juce::Array<std::pair<int, juce::File>> addFilesToImpulseChannels (Trigger startTrigger, const juce::Array<juce::File>& files,
+                                                                       const juce::String& projectFolder);
+
+    /** The colour of the impulse channels of the n-th file added (n counted from 1). */
+    static juce::Colour getChannelColour (int rotation);
+
+    void setRoutingMatrix (const ChannelMixerArray<int>& matrix);
+    void clearRouting();
+
+    //==============================================================================
+    /** Read and written only under getProjectLock(). */
+    ZConvParameter& getRoutingParameter() noexcept { return routingParameter; }
+    AudioPool& getAudioPool() noexcept { return audioPool; }
+    TriggerActionMapping& getTriggerMapping() noexcept { return triggerMapping; }
+    ConvPluginAutomationParameters& getAutomationParameters() noexcept { return automationParameters; }
+    ZConvContainer& getContainer() noexcept { return container; }
+    AudioPoolMemoryInfo& getMemoryInfo() noexcept { return memoryInfo; }
+
+    /** The overview of the last rendered kernel (null before the first), shared with the caller. */
+    std::shared_ptr<AudioThumbnailQx> getKernelThumbnail() const;
+
+    int getMaxImpulseChannels() const noexcept { return maxImpulseChannels; }
+    int getColorRotater() const noexcept { return colorRotater.load(); }
+    double getSampleRate() const noexcept { return sampleRate.load(); }
+    float getLastWetGain() const noexcept { return lastWetGain.load(); }
+    float getLastDryGain() const noexcept { return lastDryGain.load(); }
+
+    const juce::CriticalSection& getProjectLock() const noexcept { return projectLock; }
+
+protected:
+    void storeState() override;
+    void restoreState() override;
+
+private:
+    void writeChildTree (juce::ValueTree& tree);
+    void readChildTree (juce::ValueTree& tree);
+    void rebuildIfChannelsKnown();
+
+    std::atomic<float> lastDryGain { 0.0f };
+    std::atomic<float> lastWetGain { 0.0f };
+    ZConvParameter routingParameter;
+    AudioPoolMemoryInfo memoryInfo;
+    AudioPool audioPool { &memoryInfo };
+    TriggerActionMapping triggerMapping { &audioPool };
+    std::shared_ptr<AudioThumbnailQx> kernelThumbnail;
+    ConvPluginAutomationParameters automationParameters;
+    std::atomic<int> colorRotater { 0 };
+    const int maxImpulseChannels;
+    std::atomic<double> sampleRate { -1.0 };
+    int numInputs = 0;
+    int numOutputs = 0;
+    int blockSize = 1024;
+    ZConvContainer container;
+    juce::ValueTree pluginDataContainer;
+    juce::CriticalSection projectLock;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ConvPluginMainFunctionalityAndData)
+};
+} // namespace QxLib

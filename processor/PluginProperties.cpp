@@ -1,0 +1,125 @@
+#include "processor/PluginProperties.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include "editor/QXAudioProcessorEditor.h"
+#include "editor/ScalableContainer.h"
+
+namespace QxLib
+{
+namespace
+{
+juce::PropertiesFile::Options makeOptions (const juce::String& applicationName, const juce::String& folderName)
+{
+    juce::PropertiesFile::Options options;
+    options.applicationName = applicationName;
+    options.filenameSuffix = "settings";
+    options.folderName = folderName;
+    options.osxLibrarySubFolder = "Application Support";
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    options.millisecondsBeforeSaving = 100;
+    options.ignoreCaseOfKeyNames = true;
+    options.commonToAllUsers = false;
+    options.doNotSave = false;
+    options.processLock = nullptr;
+    return options;
+}
+
+juce::File settingsFileIn (const juce::String& folderName, const juce::String& applicationName)
+{
+    // The framework would put the folder straight into the home folder on Linux; the settings
+    // belong in the user's application data folder (~/.config or $XDG_CONFIG_HOME).
+    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+        .getChildFile (folderName)
+        .getChildFile (applicationName + ".settings");
+}
+} // namespace
+
+juce::File PluginProperties::chooseSettingsFile (const juce::String& applicationName, const juce::String& vendorName)
+{
+    const auto older = settingsFileIn (vendorName + " " + applicationName, applicationName);
+
+    if (older.existsAsFile())
+        return older;
+
+    return settingsFileIn (vendorName + "/" + applicationName, applicationName);
+}
+
+PluginProperties::PluginProperties (const juce::String& applicationName, const juce::String& vendorName)
+{
+    const auto file = chooseSettingsFile (applicationName, vendorName);
+    const auto folderName = file.getParentDirectory().getRelativePathFrom (
+        juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory));
+
+    propertiesFile = std::make_unique<juce::PropertiesFile> (file, makeOptions (applicationName, folderName));
+    fileListener.add (propertiesFile.get(), [this] { sendChangeMessage(); });
+}
+
+PluginProperties::~PluginProperties()
+{
+    fileListener.removeAll();
+    propertiesFile.reset();
+}
+
+void PluginProperties::setScaleFactor (juce::PropertySet& properties, float scale, ScalableContainer* container, bool fitToScreen)
+{
+    properties.setValue ("ScaleFactor", (double) scale);
+
+    if (container == nullptr)
+        return;
+
+    juce::Component::SafePointer<QXAudioProcessorEditor> editor;
+
+    for (auto* child : container->getChildren())
+    {
+        if (auto* e = dynamic_cast<QXAudioProcessorEditor*> (child))
+        {
+            editor = e;
+            break;
+        }
+    }
+
+    int minWidth = 100, minHeight = 100;
+    bool hasConstrainer = false;
+
+    if (editor != nullptr)
+    {
+        if (auto* constrainer = editor->getConstrainer())
+        {
+            minWidth = (int) ((float) constrainer->getMinimumWidth() * scale);
+            minHeight = (int) ((float) constrainer->getMinimumHeight() * scale);
+            hasConstrainer = true;
+        }
+    }
+
+    if (auto* wrapper = dynamic_cast<juce::AudioProcessorEditor*> (container->getParentComponent()))
+    {
+        if (auto* content = container->getContent())
+        {
+            auto wantedWidth = (int) ((float) content->getWidth() * scale);
+            auto wantedHeight = (int) ((float) content->getHeight() * scale);
+
+            if (hasConstrainer && fitToScreen)
+            {
+                const auto screenPos = wrapper->getScreenPosition();
+
+                if (const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (wrapper->getScreenBounds()))
+                {
+                    const auto area = display->userArea;
+
+                    if (area.getBottom() < screenPos.y + wantedHeight)
+                        wantedHeight = wrapper->getParentMonitorArea().getBottom() - screenPos.y;
+
+                    if (area.getRight() < screenPos.x + wantedWidth)
+                        wantedWidth = wrapper->getParentMonitorArea().getRight() - screenPos.x;
+                }
+            }
+
+            wrapper->setBounds (wrapper->getX(), wrapper->getY(),
+                                juce::jmax (minWidth, wantedWidth), juce::jmax (minHeight, wantedHeight));
+        }
+    }
+
+    container->setScaleFactor (scale);
+}
+} // namespace QxLib

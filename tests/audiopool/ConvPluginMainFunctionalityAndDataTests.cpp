@@ -1,0 +1,395 @@
+#include <gtest/gtest.h>
+
+#include "AudioFileFixtures.h"
+#include "audiopool/ConvPluginMainFunctionalityAndData.h"
+#include "support/AllocationCounter.h"
+
+#include <cmath>
+
+using namespace QxLib;
+using PelmoraTest::FixtureFormat;
+
+namespace
+{
+constexpr int numImpulseChannels = 25;
+
+Trigger impulseChannel (int k)
+{
+    return Trigger (k, Trigger::ImpulseChannelTriggerType);
+}
+
+/** A decaying, sign-changing kernel that a test can recognise. */
+juce::AudioBuffer<float> makeKernel (int numChannels, int numSamples)
+{
+    juce::AudioBuffer<float> kernel (numChannels, numSamples);
+    for (int c = 0; c < numChannels; ++c)
+        for (int i = 0; i < numSamples; ++i)
+            kernel.setSample (c, i, (float) (std::exp (-i / 200.0) * std::cos (0.05 * i * (c + 1)) * 0.5));
+    return kernel;
+}
+
+class ProjectTest : public ::testing::Test
+{
+protected:
+    juce::File writeFile (const juce::String& name, int numChannels, int numSamples = 2000, double rate = 44100.0)
+    {
+        const auto file = folder.getFile (name);
+        EXPECT_TRUE (PelmoraTest::writeAudioFile (file, makeKernel (numChannels, numSamples), rate, FixtureFormat::wavFloat));
+        return file;
+    }
+
+    int drop (int channel, const juce::File& file)
+    {
+        auto trigger = impulseChannel (channel);
+        return project.addFileToImpulseChannels (trigger, file.getFullPathName(), {});
+    }
+
+    TriggerAction actionAt (int k) { return project.getTriggerMapping().getAction (impulseChannel (k)); }
+
+    std::unique_ptr<juce::AudioBuffer<float>> renderKernel()
+    {
+        ConvolutionBuildData data;
+        data.memoryLimitBytes = ConvolutionBuildData::defaultMemoryLimitBytes;
+        project.generate (data);
+        return std::move (data.kernel);
+    }
+
+    void routeThroughImpulse (int input, int impulse, int output)
+    {
+        ChannelMixerArray<int> matrix (-1);
+        matrix.set (input, impulse, output);
+        project.setRoutingMatrix (matrix);
+    }
+
+    PelmoraTest::TemporaryFolder folder;
+    ConvPluginMainFunctionalityAndData project { numImpulseChannels };
+};
+} // namespace
+
+TEST_F (ProjectTest, DroppedFilesBecomeImpulseChannelsWithOneColourPerFile)
+{
+    const auto stereo = writeFile ("stereo.wav", 2);
+    const auto mono = writeFile ("mono.wav", 1);
+
+    EXPECT_EQ (drop (5, stereo), 2);
+    for (int k : { 5, 6 })
+    {
+        const auto action = actionAt (k);
+        EXPECT_EQ (action.getPlayPlan().internalIdentChannelNumber, k - 5);
+        EXPECT_EQ (action.getPlayPlan().getAudioPoolItemId(), actionAt (5).getPlayPlan().getAudioPoolItemId());
+        EXPECT_EQ (action.getPlayPlan().playMode, 5);
+        EXPECT_EQ (action.getColour(), ConvPluginMainFunctionalityAndData::getChannelColour (1).getARGB());
+    }
+
+    EXPECT_EQ (drop (7, mono), 2);
+    EXPECT_EQ (project.getColorRotater(), 2);
+
+    const auto first = juce::Colour (actionAt (5).getColour());
+    const auto second = juce::Colour (actionAt (7).getColour());
+    const auto base = juce::Colour (ConvPluginMainFunctionalityAndData::baseChannelColour);
+    EXPECT_NEAR (first.getHue(), std::fmod (base.getHue() + 0.125f, 1.0f), 0.01f);
+    EXPECT_NEAR (std::fmod (second.getHue() - first.getHue() + 1.0f, 1.0f), 0.125f, 0.01f);
+    EXPECT_EQ (second.getAlpha(), 0xff);
+
+    // Eight files later the hue has gone round once.
+    EXPECT_EQ (ConvPluginMainFunctionalityAndData::getChannelColour (9).getARGB(),
+               ConvPluginMainFunctionalityAndData::getChannelColour (1).getARGB());
+
+    // The same file again: status 5, the pool item is mapped again to new channels.
+    EXPECT_EQ (drop (10, stereo), 5);
+    EXPECT_EQ (actionAt (10).getPlayPlan().getAudioPoolItemId(), actionAt (5).getPlayPlan().getAudioPoolItemId());
+    EXPECT_EQ (project.getAudioPool().getNumItems(), 2);
+}
+
+TEST_F (ProjectTest, FilesStopAtTheLastImpulseChannelAndFailuresAreReported)
+{
+    const auto quad = writeFile ("quad.wav", 4);
+    const auto later = writeFile ("later.wav", 1);
+    const auto text = folder.getFile ("notes.txt");
+    text.replaceWithText ("not audio");
+
+    auto failures = project.addFilesToImpulseChannels (impulseChannel (23), { folder.getFile ("missing.wav"), text, quad, later }, {});
+
+    ASSERT_EQ (failures.size(), 2);
+    EXPECT_EQ (failures[0].first, 3);
+    EXPECT_EQ (failures[1].first, 4);
+    EXPECT_EQ (failures[1].second, text);
+
+    // The failures used no channel: the 4-channel file starts at 23 and maps only two channels.
+    EXPECT_EQ (actionAt (23).getPlayPlan().internalIdentChannelNumber, 0);
+    EXPECT_EQ (actionAt (24).getPlayPlan().internalIdentChannelNumber, 1);
+    EXPECT_EQ (project.getTriggerMapping().getNumActions(), 2);
+    EXPECT_EQ (project.getAudioPool().getNumItems(), 1);
+
+    auto trigger = impulseChannel (0);
+    EXPECT_EQ (project.addFileToImpulseChannels (trigger, {}, {}), 0);
+    EXPECT_EQ (project.addFilesToImpulseChannels (impulseChannel (0), { juce::File() }, {}).size(), 1);
+}
+
+TEST_F (ProjectTest, KernelHasOneChannelPerImpulseChannelUpToTheHighestReadyOne)
+{
+    drop (0, writeFile ("a.wav", 1, 3000));
+    drop (3, writeFile ("b.wav", 2, 1000)); // channels 3 and 4
+
+    EXPECT_FALSE (project.isSampleRateKnown());
+    auto kernel = renderKernel();
+    ASSERT_NE (kernel, nullptr);
+    EXPECT_EQ (project.getSampleRate(), 44100.0);
+
+    ASSERT_EQ (kernel->getNumChannels(), 5);
+    EXPECT_GE (kernel->getNumSamples(), 3000);
+    EXPECT_EQ (kernel->getMagnitude (1, 0, kernel->getNumSamples()), 0.0f);
+    EXPECT_EQ (kernel->getMagnitude (2, 0, kernel->getNumSamples()), 0.0f);
+
+    const auto fileB = makeKernel (2, 1000);
+    for (int i = 0; i < 1000; i += 97)
+    {
+        EXPECT_EQ (kernel->getSample (3, i), fileB.getSample (0, i));
+        EXPECT_EQ (kernel->getSample (4, i), fileB.getSample (1, i));
+    }
+
+    // Each stored action now routes its file channel to its impulse channel only.
+    const auto action = actionAt (4);
+    const auto& gains = action.getPlayPlan().gains;
+    EXPECT_EQ (gains.getNumRows(), 2);
+    EXPECT_EQ (gains.getRowLength (0), 0);
+    EXPECT_EQ (gains.get (1, 4), 1.0f);
+    EXPECT_EQ (gains.get (1, 3), 0.0f);
+
+    ASSERT_NE (project.getKernelThumbnail(), nullptr);
+    EXPECT_EQ (project.getKernelThumbnail()->getNumChannels(), 5);
+
+    // No ready file at all: no kernel, the thumbnail stays.
+    ConvPluginMainFunctionalityAndData empty (numImpulseChannels);
+    ConvolutionBuildData data;
+    empty.generate (data);
+    EXPECT_EQ (data.kernel, nullptr);
+    EXPECT_EQ (empty.getKernelThumbnail(), nullptr);
+}
+
+TEST_F (ProjectTest, ProjectTreeHoldsItsChildrenInOrderAndRestoresThem)
+{
+    drop (2, writeFile ("a.wav", 2));
+    routeThroughImpulse (0, 2, 1);
+    project.getAutomationParameters().setWetLevel (ScaleValue::fromDouble (-6.0));
+
+    juce::ValueTree pluginData ("PluginData");
+    pluginData.setProperty ("PresetSwitchAbs0", "/x/Presets/Hall.PelmoraPreset", nullptr);
+
+    juce::MemoryBlock chunk;
+    project.writeState (chunk, pluginData, folder.getFolder().getFullPathName());
+    const auto text = chunk.toString();
+    EXPECT_TRUE (text.startsWith ("<VelkorProject"));
+    EXPECT_TRUE (text.contains ("\r\n"));
+
+    const auto xml = juce::parseXML (text);
+    ASSERT_NE (xml, nullptr);
+    juce::StringArray tags;
+    for (auto* child : xml->getChildIterator())
+        tags.add (child->getTagName());
+    EXPECT_EQ (tags, juce::StringArray ("audioPool", "convArray", "impulseChannelMapping", "parameters", "PluginDataContainer"));
+    EXPECT_EQ (xml->getIntAttribute ("colorRotater"), 1);
+    EXPECT_EQ (xml->getChildByName ("PluginDataContainer")->getChildByName ("PluginData")->getStringAttribute ("PresetSwitchAbs0"),
+               "/x/Presets/Hall.PelmoraPreset");
+
+    // Writing again gives the same text (the plug-in data tree moves, it is not duplicated).
+    juce::MemoryBlock again;
+    project.writeState (again, pluginData, folder.getFolder().getFullPathName());
+    EXPECT_EQ (again, chunk);
+
+    ConvPluginMainFunctionalityAndData other (numImpulseChannels);
+    juce::ValueTree restored ("PluginData");
+    restored.setProperty ("stale", 1, nullptr);
+    EXPECT_TRUE (other.readState (chunk.getData(), (int) chunk.getSize(), restored, folder.getFolder().getFullPathName()));
+
+    EXPECT_EQ (other.getColorRotater(), 1);
+    EXPECT_EQ (other.getAutomationParameters().getWetLevel().value, -6.0);
+    EXPECT_EQ (other.getTriggerMapping().getNumActions(), 2);
+    EXPECT_EQ (other.getRoutingParameter().matrix.get (0, 2), 1);
+    EXPECT_FALSE (restored.hasProperty ("stale"));
+    EXPECT_EQ (restored["PresetSwitchAbs0"].toString(), "/x/Presets/Hall.PelmoraPreset");
+
+    // Colours continue where they stopped.
+    auto trigger = impulseChannel (10);
+    other.addFileToImpulseChannels (trigger, writeFile ("b.wav", 1).getFullPathName(), {});
+    EXPECT_EQ (other.getColorRotater(), 2);
+}
+
+TEST_F (ProjectTest, TextThatIsNoProjectLeavesTheProjectButRebuilds)
+{
+    drop (0, writeFile ("a.wav", 1));
+    routeThroughImpulse (0, 0, 0);
+    project.prepare (44100.0, 512, 1, 1);
+    const auto builds = project.getContainer().getStatus().rebuildCount;
+
+    juce::ValueTree pluginData ("PluginData");
+    pluginData.setProperty ("kept", 1, nullptr);
+
+    for (const juce::String text : { juce::String(), juce::String ("<Other/>"), juce::String ("not xml") })
+    {
+        SCOPED_TRACE (text);
+        const auto before = project.toXmlString();
+        project.readState (text.toRawUTF8(), (int) text.getNumBytesAsUTF8(), pluginData, {});
+        EXPECT_EQ (project.toXmlString(), before);
+    }
+
+    EXPECT_EQ (project.getContainer().getStatus().rebuildCount, builds + 3);
+    EXPECT_FALSE (project.getContainer().isStopped());
+    EXPECT_EQ (pluginData.getNumProperties(), 0); // the project held no plug-in data
+}
+
+TEST_F (ProjectTest, WetGainFollowsTheSampleRate)
+{
+    struct Case
+    {
+        double rate;
+        float factor;
+    };
+
+    const auto level = std::pow (10.0f, -12.0f / 20.0f);
+
+    for (auto c : { Case { 44100.0, 1.0f }, Case { 88200.0, 0.5f }, Case { 48000.0, (float) (44100.0 / 48000.0) } })
+    {
+        SCOPED_TRACE (c.rate);
+        project.prepare (c.rate, 256, 2, 2);
+        EXPECT_FLOAT_EQ (project.getLastWetGain(), level); // prepare: the level without the factor
+        EXPECT_EQ (project.getLastDryGain(), 0.0f);
+
+        juce::AudioBuffer<float> buffer (2, 256);
+        buffer.clear();
+        project.processBlock (buffer, 2, 2);
+        EXPECT_FLOAT_EQ (project.getLastWetGain(), level * c.factor);
+    }
+}
+
+TEST_F (ProjectTest, RequestsDuringARestoreAreDroppedAndNeedKnownChannels)
+{
+    project.requestRebuild (false);
+    EXPECT_FALSE (project.getContainer().rebuildRequested.load());
+
+    project.setPlaybackSettings (44100.0, 512, 2, 2);
+    project.getContainer().setStopped (true);
+    project.requestRebuild (false);
+    EXPECT_FALSE (project.getContainer().rebuildRequested.load());
+
+    project.getContainer().setStopped (false);
+    const auto before = project.getContainer().getStatus().rebuildCount;
+    project.requestRebuild (true);
+    EXPECT_EQ (project.getContainer().getStatus().rebuildCount, before + 1);
+}
+
+TEST_F (ProjectTest, RoutingEditsKeepTheOtherMatrices)
+{
+    ChannelMixerArray<int> matrix (-1);
+    matrix.set (1, 3, 2);
+    project.getRoutingParameter().removedConnections.set (0, 0, 5);
+    project.getRoutingParameter().looseConnectionsInput.set (0, 0, true);
+
+    project.setRoutingMatrix (matrix);
+    EXPECT_EQ (project.getRoutingParameter().matrix.get (1, 3), 2);
+
+    project.clearRouting();
+    EXPECT_EQ (project.getRoutingParameter().matrix.getNumRows(), 0);
+    EXPECT_EQ (project.getRoutingParameter().looseConnectionsInput.getNumRows(), 0);
+    EXPECT_EQ (project.getRoutingParameter().removedConnections.get (0, 0), 5);
+}
+
+//==============================================================================
+namespace
+{
+/** y = gain × (x * h) by the direct sum. */
+std::vector<float> convolve (const std::vector<float>& x, const float* h, int hLength, float gain)
+{
+    std::vector<float> y (x.size(), 0.0f);
+    for (size_t n = 0; n < x.size(); ++n)
+    {
+        double sum = 0.0;
+        for (int m = 0; m < hLength && m <= (int) n; ++m)
+            sum += (double) h[m] * x[n - (size_t) m];
+        y[n] = (float) (sum * gain);
+    }
+    return y;
+}
+} // namespace
+
+TEST_F (ProjectTest, AudioIsTheConvolutionWithTheRenderedKernelAtTheWetGain)
+{
+    struct Case
+    {
+        double rate;
+        int block;
+    };
+
+    const auto kernelFile = writeFile ("ir.wav", 1, 3000);
+
+    for (auto c : { Case { 44100.0, 64 }, Case { 44100.0, 512 }, Case { 48000.0, 64 }, Case { 48000.0, 512 } })
+    {
+        SCOPED_TRACE (juce::String (c.rate) + " / " + juce::String (c.block));
+        ConvPluginMainFunctionalityAndData p (numImpulseChannels);
+        auto trigger = impulseChannel (0);
+        ASSERT_EQ (p.addFileToImpulseChannels (trigger, kernelFile.getFullPathName(), {}), 2);
+
+        ChannelMixerArray<int> matrix (-1);
+        matrix.set (0, 0, 0);
+        p.setRoutingMatrix (matrix);
+        p.prepare (c.rate, c.block, 2, 2);
+        ASSERT_TRUE (p.getContainer().getErrorMessage().isEmpty()) << p.getContainer().getErrorMessage();
+
+        // The kernel as rendered at this rate (the file is resampled at 48 kHz).
+        ConvolutionBuildData data;
+        data.memoryLimitBytes = ConvolutionBuildData::defaultMemoryLimitBytes;
+        p.generate (data);
+        ASSERT_NE (data.kernel, nullptr);
+        const auto& h = *data.kernel;
+
+        const int total = 8192;
+        std::vector<float> input ((size_t) total);
+        juce::Random random (7);
+        for (auto& v : input)
+            v = random.nextFloat() * 2.0f - 1.0f;
+
+        // The first block after prepare ramps the wet gain to the rate-scaled value: send silence.
+        juce::AudioBuffer<float> buffer (2, c.block);
+        buffer.clear();
+        p.processBlock (buffer, 2, 2);
+        EXPECT_TRUE (p.getContainer().getStatus().engineActive);
+
+        std::vector<float> output;
+        output.reserve ((size_t) total);
+        {
+            PelmoraTest::ScopedAllocationCounter allocations;
+
+            for (int start = 0; start < total; start += c.block)
+            {
+                buffer.clear();
+                for (int i = 0; i < c.block; ++i)
+                {
+                    buffer.setSample (0, i, input[(size_t) (start + i)]);
+                    buffer.setSample (1, i, 0.25f);
+                }
+
+                p.processBlock (buffer, 2, 2);
+
+                for (int i = 0; i < c.block; ++i)
+                    output.push_back (buffer.getSample (0, i));
+
+                EXPECT_EQ (buffer.getMagnitude (1, 0, c.block), 0.0f); // output 1 has no route, dry is off
+            }
+
+            EXPECT_EQ (allocations.getCount(), 0u);
+        }
+
+        const auto gain = std::pow (10.0f, -12.0f / 20.0f) * (float) (44100.0 / c.rate);
+        const auto expected = convolve (input, h.getReadPointer (0), h.getNumSamples(), gain);
+
+        double maxError = 0.0, peak = 0.0;
+        for (size_t n = 0; n < expected.size(); ++n)
+        {
+            maxError = std::max (maxError, (double) std::abs (expected[n] - output[n]));
+            peak = std::max (peak, (double) std::abs (expected[n]));
+        }
+
+        EXPECT_GT (peak, 0.1);
+        EXPECT_LT (maxError, 1.0e-4 * peak);
+    }
+}
