@@ -218,7 +218,7 @@ inline void leafKernel8 (float* a, const float* w, bool twisted) noexcept
 }
 
 // A leaf of 512 or 256 floats: the stage of each quarter (a plain one, or for the second quarter
-// and, unless `plainLast`, the last one, a twisted one), then the 16- (8-) point kernels of its four
+// and, when isplt is 0, the last one, a twisted one), then the 16- (8-) point kernels of its four
 // blocks; the second block of a quarter, and the last one of a twisted quarter, are twisted.
 void leafImpl (int n, int isplt, float* a, int nw, const float* w) noexcept
 {
