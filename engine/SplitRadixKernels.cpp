@@ -691,6 +691,47 @@ void bitReverse (int n, const int* ip, float* a, bool conjugate) noexcept
         conjugateAll (n, a);
 }
 
+void transformPair (int n, float* x, float* y, const int* ip, int nw, const float* w, bool inverse) noexcept
+{
+    if (n >= 64 && hasAvx2Fma())
+    {
+        if (inverse)
+        {
+            firstStage (n, x, w + nw - (n >> 2), false);
+            body (n, x, nw, w);
+
+            // Beyond 4096 floats the tiles of both arrays compete for the same cache sets.
+            if (n <= 4096)
+            {
+                SplitRadixAvx::bitReverseUnpacking (n, x, y);
+            }
+            else
+            {
+                SplitRadixAvx::bitReverse (n, x, false);
+                SplitRadixAvx::unpackSecond (x, y, n);
+            }
+        }
+        else
+        {
+            SplitRadixAvx::firstStagePacking (n, x, y, w + nw - (n >> 2));
+            body (n, x, nw, w);
+            bitReverse (n, ip, x, true);
+        }
+
+        return;
+    }
+
+    if (! inverse)
+        for (int i = 0; i < n; i += 2)
+            x[i + 1] = y[i];
+
+    transform (n, x, ip, nw, w, inverse);
+
+    if (inverse)
+        for (int i = 0; i < n; i += 2)
+            y[i] = x[i + 1];
+}
+
 void transform (int n, float* a, const int* ip, int nw, const float* w, bool inverse) noexcept
 {
     if (n > 32)
