@@ -1,6 +1,7 @@
 // Speed of the engine's split-radix FFT against FFTW (single precision) and juce::dsp::FFT for the
 // FFT orders the engine uses (6 to 14), in the complex form and in the two-real form that the
 // delay lines use (two real signals of 2^order samples to their half spectra).
+#include "engine/CpuFeatures.h"
 #include "engine/SplitRadixFFT.h"
 
 #include <benchmark/benchmark.h>
@@ -10,6 +11,8 @@
 #include <fftw3.h>
 #endif
 
+#include <algorithm>
+#include <cstdlib>
 #include <random>
 #include <vector>
 
@@ -66,6 +69,14 @@ void complexSplitRadix (benchmark::State& state)
     }
 
     setCounters (state, points);
+}
+
+// The same on the fallback path that CPUs without AVX2/FMA take.
+void complexSplitRadixFallback (benchmark::State& state)
+{
+    ZCONVOLUTION4::setAvx2FmaAllowed (false);
+    complexSplitRadix (state);
+    ZCONVOLUTION4::setAvx2FmaAllowed (true);
 }
 
 void complexJuce (benchmark::State& state)
@@ -200,6 +211,7 @@ void twoRealFftw (benchmark::State& state)
 } // namespace
 
 BENCHMARK (complexSplitRadix)->DenseRange (6, 14);
+BENCHMARK (complexSplitRadixFallback)->DenseRange (6, 14);
 BENCHMARK (complexJuce)->DenseRange (6, 14);
 #if PELMORA_HAVE_FFTW
 BENCHMARK (complexFftw)->DenseRange (6, 14);

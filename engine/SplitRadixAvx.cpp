@@ -265,8 +265,8 @@ struct GroupTwiddles
 
 struct StageConstants
 {
-    GroupTwiddles plain[64 + 32 + 16 + 8 + 4 + 2]; // sizes 2048 .. 64: W1 = e^(i t), W3 = e^(3 i t)
-    GroupTwiddles twisted[2 * (16 + 8 + 4 + 2)];   // sizes 512 .. 64: (W1, W3) and (V1, V3) per group
+    GroupTwiddles plain[128 + 64 + 32 + 16 + 8 + 4 + 2]; // sizes 4096 .. 64: W1 = e^(i t), W3 = e^(3 i t)
+    GroupTwiddles twisted[2 * (16 + 8 + 4 + 2)];         // sizes 512 .. 64: (W1, W3) and (V1, V3) per group
 };
 
 void setLane (GroupTwiddles& g, int lane, double angle1, double angle3) noexcept
@@ -278,7 +278,7 @@ void setLane (GroupTwiddles& g, int lane, double angle1, double angle3) noexcept
 }
 
 // Offsets of each size's groups in StageConstants::plain and ::twisted.
-constexpr int largestConstantStage = 2048;
+constexpr int largestConstantStage = 4096;
 
 int plainOffset (int n) noexcept
 {
@@ -528,6 +528,25 @@ ZCONV_AVX2 inline void kernel8Impl (float* a) noexcept
     store (a + 8, transform4 (multiply (_mm256_sub_ps (v0, v1), c.w8)));
 }
 
+// The stages of a leaf's quarters (64 or 128 floats), with constant twiddles, unrolled.
+template <int n>
+ZCONV_AVX2 inline void plainStageConst (float* a) noexcept
+{
+    const GroupTwiddles* groups = stageConstants.plain + plainOffset (n);
+
+    for (int p = 0; p < n / 8; p += 4)
+        butterfly1<false> (a, 2 * p, n / 4, loadGroup (groups[p / 4]));
+}
+
+template <int n>
+ZCONV_AVX2 inline void twistedStageConst (float* a) noexcept
+{
+    const GroupTwiddles* groups = stageConstants.twisted + twistedOffset (n);
+
+    for (int p = 0; p < n / 8; p += 4)
+        butterfly2 (a, 2 * p, n / 4, loadGroup (groups[p / 2]), loadGroup (groups[p / 2 + 1]));
+}
+
 // The kernel of one block of a leaf of n floats.
 template <int n, bool twisted>
 ZCONV_AVX2 inline void blockKernel (float* a) noexcept
@@ -551,9 +570,9 @@ ZCONV_AVX2 inline void leafImpl (bool plainLast, float* a) noexcept
         float* sub = a + s * quarter;
 
         if (twisted)
-            stage2Impl (quarter, sub, nullptr);
+            twistedStageConst<quarter> (sub);
         else
-            stage1Impl (quarter, sub, nullptr);
+            plainStageConst<quarter> (sub);
 
         blockKernel<n, false> (sub);
         blockKernel<n, true> (sub + block);

@@ -64,6 +64,40 @@ std::vector<std::complex<double>> naiveDft (const std::vector<float>& data, int 
     return result;
 }
 
+// Radix-2 FFT in double precision over interleaved data, for the sizes the naive DFT is too slow for.
+std::vector<std::complex<double>> referenceFft (const std::vector<float>& data, int sign)
+{
+    const int points = (int) data.size() / 2;
+    std::vector<std::complex<double>> x ((size_t) points);
+
+    for (int j = 0, r = 0; j < points; ++j)
+    {
+        x[(size_t) r] = { data[(size_t) (2 * j)], data[(size_t) (2 * j + 1)] };
+        int bit = points >> 1;
+
+        for (; bit > 0 && (r & bit) != 0; bit >>= 1)
+            r ^= bit;
+
+        r |= bit;
+    }
+
+    for (int length = 2; length <= points; length <<= 1)
+    {
+        for (int start = 0; start < points; start += length)
+        {
+            for (int k = 0; k < length / 2; ++k)
+            {
+                const auto w = std::polar (1.0, sign * 2.0 * 3.14159265358979323846 * k / length);
+                const auto u = x[(size_t) (start + k)], v = x[(size_t) (start + k + length / 2)] * w;
+                x[(size_t) (start + k)] = u + v;
+                x[(size_t) (start + k + length / 2)] = u - v;
+            }
+        }
+    }
+
+    return x;
+}
+
 // Reads bin k of a half spectrum in blocks of four.
 std::complex<float> blockBin (const float* data, int k)
 {
@@ -123,6 +157,33 @@ TEST (SplitRadixFFT, TransformsMatchDoublePrecisionDft)
                 const auto reference = naiveDft (data, sign);
                 f.fft.transform (data.data(), sign);
                 const double tolerance = 2e-6 * std::sqrt ((double) n) * std::log2 ((double) n) + 1e-6;
+
+                for (int k = 0; k < n / 2; ++k)
+                {
+                    ASSERT_NEAR (data[(size_t) (2 * k)], reference[(size_t) k].real(), tolerance) << "bin " << k;
+                    ASSERT_NEAR (data[(size_t) (2 * k + 1)], reference[(size_t) k].imag(), tolerance) << "bin " << k;
+                }
+            }
+        }
+    }
+}
+
+TEST (SplitRadixFFT, LargeTransformsMatchDoublePrecisionReference)
+{
+    for (bool vectorPath : bothPaths)
+    {
+        ScopedVectorPath path (vectorPath);
+
+        for (int sign : { -1, 1 })
+        {
+            for (int n : { 8192, 16384, 32768 })
+            {
+                SCOPED_TRACE (testing::Message() << (vectorPath ? "vector path" : "fallback path") << " sign " << sign << " n " << n);
+                FFTFixture f (n);
+                auto data = randomFloats (n, (unsigned) (3 * n + sign));
+                const auto reference = referenceFft (data, sign);
+                f.fft.transform (data.data(), sign);
+                const double tolerance = 2e-6 * std::sqrt ((double) n) * std::log2 ((double) n);
 
                 for (int k = 0; k < n / 2; ++k)
                 {
