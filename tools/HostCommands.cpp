@@ -1,6 +1,7 @@
 #include "HostCommands.h"
 #include "EditorSnapshot.h"
 #include "HostedPlugin.h"
+#include "PluginChunk.h"
 #include "WavFiles.h"
 
 #include <iostream>
@@ -119,6 +120,7 @@ struct RunSettings
     int blockSize;
     int channels;          // 0: the plug-in's own layout
     double seconds;
+    juce::MemoryBlock project; // --project: the plug-in's own state chunk, restored before preparing
 
     explicit RunSettings (const Arguments& arguments)
         : sampleRate (arguments.number ("rate")),
@@ -197,6 +199,9 @@ int prepare (juce::AudioPluginInstance& instance, const RunSettings& settings)
         complain (instance.getName() + " refuses " + juce::String (settings.channels) + " inputs and outputs");
         return HostCommands::checkFailed;
     }
+
+    if (! settings.project.isEmpty())
+        HostedPlugin::setState (instance, PluginChunk::wrap (instance, settings.project));
 
     instance.prepareToPlay (settings.sampleRate, settings.blockSize);
     return HostCommands::ok;
@@ -435,6 +440,9 @@ int commandGetState (const Arguments& arguments, const RunSettings& settings)
 
     if (auto rc = load (arguments.positional[0], settings, loaded))
         return rc;
+
+    if (! settings.project.isEmpty())
+        HostedPlugin::setState (*loaded.instance, PluginChunk::wrap (*loaded.instance, settings.project));
 
     if (auto rc = applyParameters (*loaded.instance, arguments.getAll ("param")))
         return rc;
@@ -708,15 +716,15 @@ struct Command
 
 const Command commands[] = {
     { "info",      1, "rate block" },
-    { "render",    2, "input seconds channels block rate bits state param" },
+    { "render",    2, "input seconds channels block rate bits state project param" },
     { "generate",  1, "channels seconds rate" },
     { "compare",   2, "tolerance" },
-    { "get-state", 2, "param rate block" },
+    { "get-state", 2, "param rate block project" },
     { "set-state", 2, "save rate block" },
     { "layout",   -2, "rate block" },
     { "snapshot",  2, "wait rate block" },
-    { "reload",    1, "cycles channels block rate" },
-    { "instances", 1, "count channels block rate seconds" },
+    { "reload",    1, "cycles channels block rate project" },
+    { "instances", 1, "count channels block rate seconds project" },
 };
 }
 
@@ -734,6 +742,8 @@ juce::String HostCommands::usage()
            "      --rate HZ               sample rate of the test signal (default 48000)\n"
            "      --bits 16|24|32         output sample format (default 32, float)\n"
            "      --state FILE            restore this state first\n"
+           "      --project FILE          restore this plug-in chunk (a preset file) before preparing; also for\n"
+           "                              get-state, reload and instances\n"
            "      --param INDEX=VALUE     set a parameter (normalised 0..1) first; may be repeated\n"
            "  generate OUT.wav            write the test signal (--channels, default 2; --seconds; --rate)\n"
            "  compare A.wav B.wav         exit 0 when both hold the same audio (--tolerance T, default 0)\n"
@@ -780,7 +790,14 @@ int HostCommands::run (const juce::StringArray& args)
         return usageError;
     }
 
-    const RunSettings settings (arguments);
+    RunSettings settings (arguments);
+
+    if (arguments.has ("project")
+        && ! juce::File::getCurrentWorkingDirectory().getChildFile (arguments.get ("project")).loadFileAsData (settings.project))
+    {
+        complain ("cannot read project file " + arguments.get ("project"));
+        return runFailed;
+    }
 
     const auto count = arguments.positional.size();
     const auto wanted = command->numPositional;
