@@ -79,11 +79,26 @@ ZCONV_AVX2 inline __m256 conjugate (__m256 x) noexcept
     return _mm256_xor_ps (x, _mm256_setr_ps (0.0f, -0.0f, 0.0f, -0.0f, 0.0f, -0.0f, 0.0f, -0.0f));
 }
 
-// The plain radix-4 butterfly of four positions starting at float offset j.
-template <bool conj>
-ZCONV_AVX2 inline void butterfly1 (float* a, int j, int m, const Twiddles& t) noexcept
+// x with the real slots of y in its imaginary slots (the pair transforms' packing).
+ZCONV_AVX2 inline __m256 packed (__m256 x, __m256 y) noexcept
+{
+    return _mm256_blend_ps (x, _mm256_permute_ps (y, _MM_SHUFFLE (2, 2, 0, 0)), 0xAA);
+}
+
+// The plain radix-4 butterfly of four positions starting at float offset j; with `pack`, the real
+// slots of y are first copied into the imaginary slots of the input.
+template <bool conj, bool pack = false>
+ZCONV_AVX2 inline void butterfly1 (float* a, int j, int m, const Twiddles& t, const float* y = nullptr) noexcept
 {
     __m256 a0 = load (a + j), a1 = load (a + j + m), a2 = load (a + j + 2 * m), a3 = load (a + j + 3 * m);
+
+    if (pack)
+    {
+        a0 = packed (a0, load (y + j));
+        a1 = packed (a1, load (y + j + m));
+        a2 = packed (a2, load (y + j + 2 * m));
+        a3 = packed (a3, load (y + j + 3 * m));
+    }
 
     if (conj)
     {
@@ -440,8 +455,8 @@ ZCONV_AVX2 inline void stage2Impl (int n, float* a, const float* w) noexcept
     }
 }
 
-template <bool conj>
-ZCONV_AVX2 inline void firstStageImpl (int n, float* a, const float* w) noexcept
+template <bool conj, bool pack = false>
+ZCONV_AVX2 inline void firstStageImpl (int n, float* a, const float* w, const float* y = nullptr) noexcept
 {
     const int m = n >> 2;
     const int quarter = n >> 3;
@@ -451,7 +466,7 @@ ZCONV_AVX2 inline void firstStageImpl (int n, float* a, const float* w) noexcept
         const GroupTwiddles* groups = stageConstants.plain + plainOffset (n);
 
         for (int p = 0; p < quarter; p += 4)
-            butterfly1<conj> (a, 2 * p, m, loadGroup (groups[p / 4]));
+            butterfly1<conj, pack> (a, 2 * p, m, loadGroup (groups[p / 4]), y);
 
         return;
     }
@@ -485,7 +500,7 @@ ZCONV_AVX2 inline void firstStageImpl (int n, float* a, const float* w) noexcept
             t = spread (swappedPairs (q0), swappedPairs (odd1), swappedPairs (q1), swappedPairs (odd3));
         }
 
-        butterfly1<conj> (a, 2 * p, m, t);
+        butterfly1<conj, pack> (a, 2 * p, m, t, y);
     }
 }
 
@@ -587,6 +602,11 @@ ZCONV_AVX2 inline void leafImpl (bool plainLast, float* a) noexcept
 } // namespace
 
 //==================================================================================================
+
+ZCONV_AVX2 void firstStagePacking (int n, float* a, const float* y, const float* w) noexcept
+{
+    firstStageImpl<true, true> (n, a, w, y);
+}
 
 ZCONV_AVX2 void firstStage (int n, float* a, const float* w, bool conjugateInput) noexcept
 {
@@ -872,18 +892,25 @@ ZCONV_AVX2 inline void loadReversedBlock (const float* a, int stride, int offset
     w[3] = _mm256_unpackhi_pd (highA, highB);
 }
 
-template <bool conj>
-ZCONV_AVX2 inline void storeBlock (float* a, int stride, int offset, const __m256d w[4]) noexcept
+// Stores a tile; with `unpack`, its imaginary parts also go to the real slots of y.
+template <bool conj, bool unpack>
+ZCONV_AVX2 inline void storeBlock (float* a, float* y, int stride, int offset, const __m256d w[4]) noexcept
 {
     for (int j = 0; j < 4; ++j)
     {
-        const __m256 v = _mm256_castpd_ps (w[j]);
-        store (a + offset + j * stride, conj ? conjugate (v) : v);
+        const __m256 v = conj ? conjugate (_mm256_castpd_ps (w[j])) : _mm256_castpd_ps (w[j]);
+        store (a + offset + j * stride, v);
+
+        if (unpack)
+        {
+            float* target = y + offset + j * stride;
+            store (target, _mm256_blend_ps (load (target), _mm256_permute_ps (v, _MM_SHUFFLE (3, 3, 1, 1)), 0x55));
+        }
     }
 }
 
-template <bool conj>
-ZCONV_AVX2 inline void bitReverseImpl (int n, float* a) noexcept
+template <bool conj, bool unpack = false>
+ZCONV_AVX2 inline void bitReverseImpl (int n, float* a, float* y = nullptr) noexcept
 {
     const int points = n / 2;
     const int stride = n / 4;        // floats between the quarters (h)
@@ -899,13 +926,13 @@ ZCONV_AVX2 inline void bitReverseImpl (int n, float* a) noexcept
 
             if (m == reversedMiddle)
             {
-                storeBlock<conj> (a, stride, 8 * m, first);
+                storeBlock<conj, unpack> (a, y, stride, 8 * m, first);
             }
             else
             {
                 loadReversedBlock (a, stride, 8 * reversedMiddle, second);
-                storeBlock<conj> (a, stride, 8 * reversedMiddle, first);
-                storeBlock<conj> (a, stride, 8 * m, second);
+                storeBlock<conj, unpack> (a, y, stride, 8 * reversedMiddle, first);
+                storeBlock<conj, unpack> (a, y, stride, 8 * m, second);
             }
         }
 
@@ -922,6 +949,11 @@ ZCONV_AVX2 inline void bitReverseImpl (int n, float* a) noexcept
     }
 }
 } // namespace
+
+ZCONV_AVX2 void bitReverseUnpacking (int n, float* a, float* y) noexcept
+{
+    bitReverseImpl<false, true> (n, a, y);
+}
 
 ZCONV_AVX2 void bitReverse (int n, float* a, bool conjugate) noexcept
 {
@@ -944,6 +976,8 @@ void stage1 (int, float*, const float*) noexcept {}
 void stage2 (int, float*, const float*) noexcept {}
 void conjugate (int, float*) noexcept {}
 void bitReverse (int, float*, bool) noexcept {}
+void bitReverseUnpacking (int, float*, float*) noexcept {}
+void firstStagePacking (int, float*, const float*, const float*) noexcept {}
 void leaf (int, bool, float*) noexcept {}
 void smallBody (int, float*) noexcept {}
 void toBlocks (float*, int) noexcept {}

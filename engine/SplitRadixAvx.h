@@ -10,6 +10,8 @@ namespace SplitRadixAvx
 {
 /** The first stage of a transform of n floats; w is the table of half its size. */
 void firstStage (int n, float* a, const float* w, bool conjugateInput) noexcept;
+/** The forward first stage with the real slots of y packed into the imaginary slots of a first. */
+void firstStagePacking (int n, float* a, const float* y, const float* w) noexcept;
 /** The stage of a plain block of n floats. */
 void stage1 (int n, float* a, const float* w) noexcept;
 /** The stage of a block that still needs its parent's odd-half twiddle. */
@@ -33,6 +35,9 @@ void expandJoin (float* x, float* y, int n) noexcept;
 
 /** Bit reversal of the n / 2 complex points (n >= 64), conjugating them when `conjugate`. */
 void bitReverse (int n, float* a, bool conjugate) noexcept;
+
+/** The plain bit reversal, the imaginary parts of the results also copied into the real slots of y. */
+void bitReverseUnpacking (int n, float* a, float* y) noexcept;
 
 /** Negates the imaginary parts of n / 2 interleaved complex values (n a multiple of 8). */
 void conjugate (int n, float* a) noexcept;

@@ -229,12 +229,16 @@ void SplitRadixFFT::forwardSingle (float* x) noexcept
 
 void SplitRadixFFT::forwardPair (float* x, float* y) noexcept
 {
+    if (size >= 64 && hasAvx2Fma())
+    {
+        ensureTables();
+        Kernels::transformPair (size, x, y, workArea, workArea[0], table, false);
+        SplitRadixAvx::splitToBlocks (x, y, size);
+        return;
+    }
+
     packSecond (x, y, size);
     forward (x);
-
-    if (size >= 64 && hasAvx2Fma())
-        return SplitRadixAvx::splitToBlocks (x, y, size);
-
     split (x, y, size);
     toBlocks (x, size);
     toBlocks (y, size);
@@ -251,14 +255,14 @@ void SplitRadixFFT::inversePair (float* x, float* y) noexcept
     if (size >= 64 && hasAvx2Fma())
     {
         SplitRadixAvx::expandJoin (x, y, size);
-    }
-    else
-    {
-        expand (x, size);
-        expand (y, size);
-        join (x, y, size);
+        ensureTables();
+        Kernels::transformPair (size, x, y, workArea, workArea[0], table, true);
+        return;
     }
 
+    expand (x, size);
+    expand (y, size);
+    join (x, y, size);
     inverse (x);
     unpackSecond (x, y, size);
 }

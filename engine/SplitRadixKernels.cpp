@@ -218,7 +218,7 @@ inline void leafKernel8 (float* a, const float* w, bool twisted) noexcept
 }
 
 // A leaf of 512 or 256 floats: the stage of each quarter (a plain one, or for the second quarter
-// and, unless `plainLast`, the last one, a twisted one), then the 16- (8-) point kernels of its four
+// and, when isplt is 0, the last one, a twisted one), then the 16- (8-) point kernels of its four
 // blocks; the second block of a quarter, and the last one of a twisted quarter, are twisted.
 void leafImpl (int n, int isplt, float* a, int nw, const float* w) noexcept
 {
@@ -689,6 +689,47 @@ void bitReverse (int n, const int* ip, float* a, bool conjugate) noexcept
 
     if (conjugate)
         conjugateAll (n, a);
+}
+
+void transformPair (int n, float* x, float* y, const int* ip, int nw, const float* w, bool inverse) noexcept
+{
+    if (n >= 64 && hasAvx2Fma())
+    {
+        if (inverse)
+        {
+            firstStage (n, x, w + nw - (n >> 2), false);
+            body (n, x, nw, w);
+
+            // Beyond 4096 floats the tiles of both arrays compete for the same cache sets.
+            if (n <= 4096)
+            {
+                SplitRadixAvx::bitReverseUnpacking (n, x, y);
+            }
+            else
+            {
+                SplitRadixAvx::bitReverse (n, x, false);
+                SplitRadixAvx::unpackSecond (x, y, n);
+            }
+        }
+        else
+        {
+            SplitRadixAvx::firstStagePacking (n, x, y, w + nw - (n >> 2));
+            body (n, x, nw, w);
+            bitReverse (n, ip, x, true);
+        }
+
+        return;
+    }
+
+    if (! inverse)
+        for (int i = 0; i < n; i += 2)
+            x[i + 1] = y[i];
+
+    transform (n, x, ip, nw, w, inverse);
+
+    if (inverse)
+        for (int i = 0; i < n; i += 2)
+            y[i] = x[i + 1];
 }
 
 void transform (int n, float* a, const int* ip, int nw, const float* w, bool inverse) noexcept

@@ -38,5 +38,10 @@ void bitReverse (int n, const int* ip, float* a, bool conjugate) noexcept;
 
 /** Whole complex transforms (positive exponent when `inverse`, else negative). */
 void transform (int n, float* a, const int* ip, int nw, const float* w, bool inverse) noexcept;
+
+/** The transform of the pair composites: forward with the real slots of y packed into the
+    imaginary slots of x first, inverse with the imaginary slots of the result unpacked into the
+    real slots of y after; the same floats as packing and unpacking on their own. */
+void transformPair (int n, float* x, float* y, const int* ip, int nw, const float* w, bool inverse) noexcept;
 } // namespace SplitRadixKernels
 } // namespace ZCONVOLUTION4
