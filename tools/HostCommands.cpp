@@ -107,6 +107,14 @@ public:
         return has (name) ? get (name).getDoubleValue() : findNumericOption (name)->fallback;
     }
 
+    /** A copy with a flag set that no command line can give. */
+    Arguments withFlag (const juce::String& name) const
+    {
+        auto copy = *this;
+        copy.options[name].add ("1");
+        return copy;
+    }
+
     juce::StringArray positional;
 
 private:
@@ -357,8 +365,29 @@ int commandRender (const Arguments& arguments, RunSettings settings)
         input = WavFiles::makeTestSignal (instance.getTotalNumInputChannels(),
                                           juce::roundToInt (settings.seconds * settings.sampleRate), settings.sampleRate);
 
-    const auto output = HostedPlugin::process (instance, input, settings.blockSize);
+    // --switch VALUE: parameter 0 takes the value halfway through, set between two blocks so that
+    // the plug-in receives it with the next block (inside its process call for VST3); the blocks
+    // are then paced in real time, so that whatever the plug-in does in the background is heard.
+    HostedPlugin::BlockHooks hooks;
+
+    if (arguments.has ("switch"))
+    {
+        const auto value = (float) arguments.get ("switch").getDoubleValue();
+        const auto at = input.getNumSamples() / 2;
+        hooks.realtimeRate = settings.sampleRate;
+        hooks.beforeBlock = [&instance, value, at, done = false] (int start) mutable
+        {
+            if (! done && start >= at)
+            {
+                HostedPlugin::setParameter (instance, 0, value);
+                done = true;
+            }
+        };
+    }
+
+    const auto output = HostedPlugin::process (instance, input, settings.blockSize, hooks);
     instance.releaseResources();
+    say ("longest block: " + juce::String (hooks.longestBlockMs, 3) + " ms");
 
     if (! WavFiles::isFinite (output))
     {
@@ -385,8 +414,10 @@ int commandGenerate (const Arguments& arguments, RunSettings settings)
         settings.channels = 2;
 
     const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (arguments.positional[0]);
-    const auto signal = WavFiles::makeTestSignal (settings.channels, juce::roundToInt (settings.seconds * settings.sampleRate),
-                                                  settings.sampleRate);
+    const auto numSamples = juce::roundToInt (settings.seconds * settings.sampleRate);
+    const auto signal = arguments.has ("impulse-response")
+                            ? WavFiles::makeImpulseResponse (settings.channels, numSamples, settings.sampleRate)
+                            : WavFiles::makeTestSignal (settings.channels, numSamples, settings.sampleRate);
     juce::String error;
 
     if (! WavFiles::write (file, signal, settings.sampleRate, 32, error))
@@ -716,7 +747,8 @@ struct Command
 
 const Command commands[] = {
     { "info",      1, "rate block" },
-    { "render",    2, "input seconds channels block rate bits state project param" },
+    { "render",    2, "input seconds channels block rate bits state project param switch" },
+    { "impulse",   1, "channels seconds rate" },
     { "generate",  1, "channels seconds rate" },
     { "compare",   2, "tolerance" },
     { "get-state", 2, "param rate block project" },
@@ -745,7 +777,11 @@ juce::String HostCommands::usage()
            "      --project FILE          restore this plug-in chunk (a preset file) before preparing; also for\n"
            "                              get-state, reload and instances\n"
            "      --param INDEX=VALUE     set a parameter (normalised 0..1) first; may be repeated\n"
+           "      --switch VALUE          set parameter 0 halfway through, with the blocks paced in real time;\n"
+           "                              every render says its longest block\n"
            "  generate OUT.wav            write the test signal (--channels, default 2; --seconds; --rate)\n"
+           "  impulse OUT.wav             write a synthetic room impulse response: a direct click, then noise decaying\n"
+           "                              by 60 dB over --seconds (--channels, default 2; --rate)\n"
            "  compare A.wav B.wav         exit 0 when both hold the same audio (--tolerance T, default 0)\n"
            "  get-state PLUGIN FILE       write the state of a new instance (after any --param INDEX=VALUE)\n"
            "  set-state PLUGIN FILE       restore FILE into a new instance and read it back; exit 0 when identical\n"
@@ -813,6 +849,7 @@ int HostCommands::run (const juce::StringArray& args)
     if (name == "info")       return commandInfo (arguments, settings);
     if (name == "render")     return commandRender (arguments, settings);
     if (name == "generate")   return commandGenerate (arguments, settings);
+    if (name == "impulse")    return commandGenerate (arguments.withFlag ("impulse-response"), settings);
     if (name == "compare")    return commandCompare (arguments);
     if (name == "get-state")  return commandGetState (arguments, settings);
     if (name == "set-state")  return commandSetState (arguments, settings);

@@ -166,6 +166,37 @@ TEST_P (DeliverableTest, ConvolutionProjectSoundsTheSameFromAProjectFileAndFromA
     EXPECT_TRUE (compared.says ("max difference: 0.000000000")) << compared.output;
 }
 
+TEST_P (DeliverableTest, PresetSwitchLoadsInTheBackgroundWithoutLongBlocks)
+{
+    const auto impulse = HostRunner::scratchFile ("switch-impulse.wav");
+    ASSERT_EQ (HostRunner::run ({ "impulse", impulse, "--seconds", "0.3", "--rate", "44100" }).exitCode, 0);
+    const auto preset = convolutionProjectFile (impulse);
+
+    // A pass-through project whose first preset slot names the convolution project.
+    const auto project = HostRunner::scratchFile ("switching.PelmoraPreset");
+    writeFile (project, "<VelkorProject><parameters dry=\"0\" wet=\"-oo\"/><PluginDataContainer><PluginData PresetSwitchAbs0=\""
+                            + preset + "\"/></PluginDataContainer></VelkorProject>");
+
+    const auto input = HostRunner::scratchFile ("switch-in.wav");
+    ASSERT_EQ (HostRunner::run ({ "generate", input, "--channels", "2", "--seconds", "1", "--rate", "44100" }).exitCode, 0);
+
+    const auto unswitched = HostRunner::scratchFile ("unswitched.wav");
+    ASSERT_EQ (HostRunner::run ({ "render", plugin(), unswitched, "--input", input, "--rate", "44100", "--project", project }).exitCode, 0);
+    EXPECT_EQ (HostRunner::run ({ "compare", input, unswitched }).exitCode, 0);
+
+    // Slot 1 halfway through: the preset is loaded off the audio thread and heard before the end.
+    const auto switched = HostRunner::scratchFile ("switched.wav");
+    const auto run = HostRunner::run ({ "render", plugin(), switched, "--input", input, "--rate", "44100", "--project", project,
+                                        "--switch", "0.1" });
+    ASSERT_EQ (run.exitCode, 0) << describe (run);
+    EXPECT_EQ (HostRunner::run ({ "compare", input, switched }).exitCode, 4);
+
+    const auto at = run.output.find ("longest block: ");
+    ASSERT_NE (at, std::string::npos) << run.output;
+    const auto longestMs = std::stod (run.output.substr (at + 15));
+    EXPECT_LT (longestMs, 20.0) << "a block waited for the preset load";
+}
+
 TEST_P (DeliverableTest, StateSurvivesARoundTripThroughAFile)
 {
     const auto stateFile = HostRunner::scratchFile ("state.bin");
