@@ -44,6 +44,18 @@ struct AlignedFloats
     float* data;
 };
 
+// The first and second half of input as real signals in the real slots of x and y.
+void writeRealSignals (const std::vector<float>& input, int points, float* x, float* y)
+{
+    for (int i = 0; i < points; ++i)
+    {
+        x[2 * i] = input[(size_t) i];
+        x[2 * i + 1] = 0.0f;
+        y[2 * i] = input[(size_t) (points + i)];
+        y[2 * i + 1] = 0.0f;
+    }
+}
+
 void setCounters (benchmark::State& state, int points)
 {
     state.counters["points"] = points;
@@ -138,13 +150,7 @@ void twoRealSplitRadix (benchmark::State& state)
     for (auto _ : state)
     {
         // The engine writes fresh samples into its transform buffers before every transform.
-        for (int i = 0; i < points; ++i)
-        {
-            x.data[2 * i] = input[(size_t) i];
-            x.data[2 * i + 1] = 0.0f;
-            y.data[2 * i] = input[(size_t) (points + i)];
-            y.data[2 * i + 1] = 0.0f;
-        }
+        writeRealSignals (input, points, x.data, y.data);
 
         fft.forwardPair (x.data, y.data);
         benchmark::DoNotOptimize (x.data);
@@ -220,13 +226,7 @@ void twoRealInverseSplitRadix (benchmark::State& state)
     AlignedFloats x ((size_t) n), y ((size_t) n), spectrumX ((size_t) n), spectrumY ((size_t) n);
     const auto input = randomSignal ((size_t) n);
 
-    for (int i = 0; i < points; ++i)
-    {
-        spectrumX.data[2 * i] = input[(size_t) i];
-        spectrumX.data[2 * i + 1] = 0.0f;
-        spectrumY.data[2 * i] = input[(size_t) (points + i)];
-        spectrumY.data[2 * i + 1] = 0.0f;
-    }
+    writeRealSignals (input, points, spectrumX.data, spectrumY.data);
 
     fft.forwardPair (spectrumX.data, spectrumY.data);
     const size_t used = (size_t) (8 * (n / 16 + 1));

@@ -1,23 +1,205 @@
 #include "processor/VelkorAudioProcessor.h"
 
+#include "gui/SkinStoreInternal.h"
+#include "platform/PlatformFiles.h"
 #include "processor/PelmoraAppProperties.h"
+#include "processor/SkinColourIdentifiers.h"
 
+#include <new>
+
+namespace
+{
+const juce::Identifier maxIrChannelsKey ("max_ir_channels");
+const juce::Identifier guiAppearanceKey ("GUIAPPEARANCE");
+const juce::Identifier defaultFolderKey ("PROP_DEFAULTFOLDER");
+const juce::String presetSwitchPrefix ("PresetSwitchAbs");
+
+constexpr int loaderPollMs = 20;
+constexpr float presetFadeSeconds = 0.1f;
+
+/** The text after the last "/" or "\" (states made on Windows keep their names). */
+juce::String getFileNamePart (const juce::String& path)
+{
+    const auto slash = juce::jmax (path.lastIndexOfChar ('/'), path.lastIndexOfChar ('\\'));
+    return path.substring (slash + 1);
+}
+} // namespace
+
+//==============================================================================
+class VelkorAudioProcessor::PresetSwitchParameter : public juce::AudioProcessorParameter
+{
+public:
+    explicit PresetSwitchParameter (VelkorAudioProcessor& owner) : processor (owner) {}
+
+    float getValue() const override { return processor.getPresetSwitchValue(); }
+    void setValue (float newValue) override { processor.setPresetSwitchValue (newValue); }
+    float getDefaultValue() const override { return 0.0f; }
+    juce::String getName (int maximumLength) const override { return juce::String ("Preset Switch").substring (0, maximumLength); }
+    juce::String getLabel() const override { return {}; }
+    juce::String getText (float value, int) const override { return processor.getPresetSwitchText (getSlotForValue (value)); }
+    float getValueForText (const juce::String& text) const override { return juce::jlimit (0.0f, 1.0f, text.getFloatValue() / 10.0f); }
+    int getNumSteps() const override { return numPresetSlots + 1; }
+    bool isAutomatable() const override { return true; }
+
+private:
+    VelkorAudioProcessor& processor;
+};
+
+/** Loads the slot the preset switch asked for, off the audio thread, with short fades around the
+    restore. The audio thread only stores the slot; this thread looks for it every 20 ms. */
+class VelkorAudioProcessor::PresetLoader : public juce::Thread
+{
+public:
+    explicit PresetLoader (VelkorAudioProcessor& owner) : juce::Thread ("PresetSwitchLoader"), processor (owner) {}
+
+    void run() override
+    {
+        while (! threadShouldExit())
+        {
+            processor.loading = true;
+            const auto slot = processor.pendingSlot.exchange (0);
+
+            if (slot > 0)
+                processor.loadPendingPreset (slot);
+
+            processor.loading = false;
+            wait (loaderPollMs);
+        }
+    }
+
+private:
+    VelkorAudioProcessor& processor;
+};
+
+//==============================================================================
 VelkorAudioProcessor::VelkorAudioProcessor()
     : QxLib::QXAudioProcessor (BusesProperties()
                                    .withInput ("Input", juce::AudioChannelSet::discreteChannels (maxChannels), true)
                                    .withOutput ("Output", juce::AudioChannelSet::discreteChannels (maxChannels), true),
                                1.0)
 {
-    auto param = std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { "presetSwitch", 1 },
-                                                              "Preset Switch",
-                                                              juce::NormalisableRange<float> (0.0f, 1.0f),
-                                                              0.0f);
-    presetSwitch = param.get();
-    addParameter (param.release());
+    presetSwitch = new PresetSwitchParameter (*this);
+    addParameter (presetSwitch);
+
+    auto& properties = appProperties->getPropertiesFile();
+    setupPresetFolder (properties.getFile().getParentDirectory().getChildFile ("Presets"), "PelmoraPreset");
+
+    project = std::make_unique<QxLib::ConvPluginMainFunctionalityAndData> (readMaxImpulseChannels());
+
+    registerSkinColours();
+    restoreSkin();
+
+    {
+        const juce::ScopedLock sl (pluginLock);
+        defaultFolder = properties.getValue (defaultFolderKey.toString(), {});
+    }
+
+    presetLoader = std::make_unique<PresetLoader> (*this);
+    presetLoader->startThread();
+
+    storeComparisonState();
+    captureInitialState();
 }
 
-VelkorAudioProcessor::~VelkorAudioProcessor() = default;
+VelkorAudioProcessor::~VelkorAudioProcessor()
+{
+    presetLoader->stopThread (30000);
+    saveSkin();
+    project.reset();
+}
 
+int VelkorAudioProcessor::readMaxImpulseChannels()
+{
+    auto& properties = appProperties->getPropertiesFile();
+    const auto stored = properties.getIntValue (maxIrChannelsKey.toString(), -1);
+
+    // Absent, or a value the editor and the engine cannot handle: the default is written back.
+    if (stored < 1 || stored > maxImpulseChannels)
+    {
+        properties.setValue (maxIrChannelsKey.toString(), defaultImpulseChannels);
+        return defaultImpulseChannels;
+    }
+
+    return stored;
+}
+
+QxLib::PluginProperties* VelkorAudioProcessor::getApplicationProperties()
+{
+    return &appProperties.get();
+}
+
+//==============================================================================
+const QxLib::SkinGroupSet& VelkorAudioProcessor::getSkinGroupSet()
+{
+    static const QxLib::SkinGroupSet set { "PelmoraGUI", {}, { QxLib::SkinColourIds::PelmoraSkinColourGroup } };
+    return set;
+}
+
+void VelkorAudioProcessor::registerSkinColours()
+{
+    using namespace QxLib::SkinColourIds;
+    const auto group = PelmoraSkinColourGroup;
+
+    skinStore->registerColour (Top_Background_Colour, group, juce::Colour (0xffe9e9e9));
+    skinStore->registerColour (VU_Background_Colour, group, juce::Colour (0xffa1afba));
+    skinStore->registerColour (Tabs_Left_Background_Colour, group, juce::Colour (0xffe9e9e9));
+    skinStore->registerColour (Tabs_Right_Background_Colour, group, juce::Colour (0xffe9e9e9));
+    skinStore->registerColour (Button_Colour, group, juce::Colour (0xffd3d3d3));
+
+    skinStore->addColourBinding (juce::TextButton::buttonColourId, Button_Colour);
+    skinStore->addColourBinding (juce::ComboBox::buttonColourId, Button_Colour);
+}
+
+void VelkorAudioProcessor::restoreSkin()
+{
+    const auto text = appProperties->getPropertiesFile().getValue (guiAppearanceKey.toString(), {});
+
+    if (text.isEmpty())
+        return;
+
+    if (auto xml = juce::parseXML (text))
+        QxLib::SkinDb::setState (getSkinGroupSet(), juce::ValueTree::fromXml (*xml));
+}
+
+void VelkorAudioProcessor::saveSkin()
+{
+    juce::String text;
+
+    const auto state = QxLib::SkinDb::getState (getSkinGroupSet());
+    if (state.isValid())
+        if (auto xml = state.createXml())
+            text = xml->toString();
+
+    appProperties->getPropertiesFile().setValue (guiAppearanceKey.toString(), text);
+}
+
+//==============================================================================
+juce::String VelkorAudioProcessor::getDefaultFolder()
+{
+    const juce::ScopedLock sl (pluginLock);
+    defaultFolder = appProperties->getPropertiesFile().getValue (defaultFolderKey.toString(), {});
+    return defaultFolder;
+}
+
+void VelkorAudioProcessor::setDefaultFolder (const juce::String& path)
+{
+    const juce::ScopedLock sl (pluginLock);
+    appProperties->getPropertiesFile().setValue (defaultFolderKey.toString(), path);
+    defaultFolder = path;
+}
+
+juce::ValueTree VelkorAudioProcessor::getPluginData() const
+{
+    const juce::ScopedLock sl (pluginLock);
+    return pluginData.createCopy();
+}
+
+void VelkorAudioProcessor::requestRebuildLater()
+{
+    project->requestRebuild (false);
+}
+
+//==============================================================================
 void VelkorAudioProcessor::processFloatHook (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     if (isSuspended())
@@ -26,29 +208,132 @@ void VelkorAudioProcessor::processFloatHook (juce::AudioBuffer<float>& buffer, j
         return;
     }
 
-    for (auto ch = getTotalNumInputChannels(); ch < getTotalNumOutputChannels(); ++ch)
+    const auto ins = getTotalNumInputChannels();
+    const auto outs = getTotalNumOutputChannels();
+    const auto rate = getSampleRate();
+
+    inputMeter.process (buffer, rate, ins);
+
+    for (auto ch = ins; ch < outs && ch < buffer.getNumChannels(); ++ch)
         buffer.clear (ch, 0, buffer.getNumSamples());
+
+    project->processBlock (buffer, ins, outs);
+    outputMeter.process (buffer, rate, outs);
 }
 
-void VelkorAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+void VelkorAudioProcessor::prepareHook (double sampleRate, int samplesPerBlock)
 {
-    destData.replaceAll (stateText.toRawUTF8(), stateText.getNumBytesAsUTF8());
+    project->prepare (sampleRate, samplesPerBlock, getTotalNumInputChannels(), getTotalNumOutputChannels());
 }
 
-void VelkorAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+void VelkorAudioProcessor::writeStateHook (juce::MemoryBlock& destination)
 {
-    if (data != nullptr && sizeInBytes > 0)
-        stateText = juce::String::fromUTF8 (static_cast<const char*> (data), sizeInBytes);
-    else
-        stateText.clear();
+    const juce::ScopedLock sl (pluginLock);
+    project->writeState (destination, pluginData, defaultFolder);
+}
+
+void VelkorAudioProcessor::readStateHook (const void* data, int size)
+{
+    {
+        const juce::ScopedLock sl (pluginLock);
+
+        const auto slot = presetSlot.load();
+        const auto value = presetSwitchValue.load();
+
+        juce::StringArray paths;
+        bool anySet = false;
+
+        for (int i = 0; i < numPresetSlots; ++i)
+        {
+            paths.add (getPresetSwitchPath (i));
+            anySet = anySet || getFileNamePart (paths[i]).isNotEmpty();
+        }
+
+        try
+        {
+            project->readState (data, size, pluginData, defaultFolder);
+        }
+        catch (const std::bad_alloc&)
+        {
+            // The project put itself back where it could; the instance keeps running.
+        }
+
+        if (! switchPathsUnset || anySet)
+        {
+            presetSlot = slot;
+            presetSwitchValue = value;
+
+            for (int i = 0; i < numPresetSlots; ++i)
+                setPresetSwitchPath (i, paths[i]);
+
+            if (anySet)
+                switchPathsUnset = false;
+        }
+    }
+
+    sendChangeMessage();
+}
+
+//==============================================================================
+juce::String VelkorAudioProcessor::getPresetSwitchPath (int index) const
+{
+    const juce::ScopedLock sl (pluginLock);
+    return pluginData[juce::Identifier (presetSwitchPrefix + juce::String (index))].toString();
+}
+
+void VelkorAudioProcessor::setPresetSwitchPath (int index, const juce::String& path)
+{
+    const juce::ScopedLock sl (pluginLock);
+    pluginData.setProperty (juce::Identifier (presetSwitchPrefix + juce::String (index)), path, nullptr);
+}
+
+int VelkorAudioProcessor::getSlotForValue (float value) noexcept
+{
+    return (int) (value * 10.0f + 0.5f);
+}
+
+juce::String VelkorAudioProcessor::getPresetSwitchText (int slot) const
+{
+    if (slot <= 0 || slot > numPresetSlots)
+        return {};
+
+    const auto path = getPresetSwitchPath (slot - 1);
+    const auto nameStart = juce::jmax (path.lastIndexOfChar ('/'), path.lastIndexOfChar ('\\')) + 1;
+    const auto dot = path.lastIndexOfChar ('.');
+    const auto name = dot > nameStart ? path.substring (nameStart, dot) : path.substring (nameStart);
+
+    return juce::String (slot) + ": " + name;
+}
+
+void VelkorAudioProcessor::setPresetSwitchValue (float value) noexcept
+{
+    presetSwitchValue = value;
+    const auto slot = getSlotForValue (value);
+
+    if (presetSlot.exchange (slot) == slot)
+        return;
+
+    if (slot > 0)
+        pendingSlot = slot;
+}
+
+void VelkorAudioProcessor::loadPendingPreset (int slot)
+{
+    const juce::File file (getPresetSwitchPath (slot - 1));
+
+    if (file.getFullPathName().isNotEmpty() && QxLib::PlatformFiles::isOpenableRegularFile (file.getFullPathName()))
+    {
+        // Fade out, restore with processing suspended, fade back in; the audio thread never waits.
+        queueFade (0.0f, presetFadeSeconds, 0.0f);
+        juce::Thread::sleep ((int) (presetFadeSeconds * 1000.0f) + 10);
+        loadStateFromFile (file, false);
+        queueFade (0.0f, presetFadeSeconds, 1.0f);
+    }
+
+    ++presetLoads;
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
     return new VelkorAudioProcessor();
-}
-
-QxLib::PluginProperties* VelkorAudioProcessor::getApplicationProperties()
-{
-    return &appProperties.get();
 }

@@ -1,6 +1,7 @@
 #include "HostCommands.h"
 #include "EditorSnapshot.h"
 #include "HostedPlugin.h"
+#include "PluginChunk.h"
 #include "WavFiles.h"
 
 #include <iostream>
@@ -106,6 +107,14 @@ public:
         return has (name) ? get (name).getDoubleValue() : findNumericOption (name)->fallback;
     }
 
+    /** A copy with a flag set that no command line can give. */
+    Arguments withFlag (const juce::String& name) const
+    {
+        auto copy = *this;
+        copy.options[name].add ("1");
+        return copy;
+    }
+
     juce::StringArray positional;
 
 private:
@@ -119,6 +128,7 @@ struct RunSettings
     int blockSize;
     int channels;          // 0: the plug-in's own layout
     double seconds;
+    juce::MemoryBlock project; // --project: the plug-in's own state chunk, restored before preparing
 
     explicit RunSettings (const Arguments& arguments)
         : sampleRate (arguments.number ("rate")),
@@ -197,6 +207,9 @@ int prepare (juce::AudioPluginInstance& instance, const RunSettings& settings)
         complain (instance.getName() + " refuses " + juce::String (settings.channels) + " inputs and outputs");
         return HostCommands::checkFailed;
     }
+
+    if (! settings.project.isEmpty())
+        HostedPlugin::setState (instance, PluginChunk::wrap (instance, settings.project));
 
     instance.prepareToPlay (settings.sampleRate, settings.blockSize);
     return HostCommands::ok;
@@ -352,8 +365,29 @@ int commandRender (const Arguments& arguments, RunSettings settings)
         input = WavFiles::makeTestSignal (instance.getTotalNumInputChannels(),
                                           juce::roundToInt (settings.seconds * settings.sampleRate), settings.sampleRate);
 
-    const auto output = HostedPlugin::process (instance, input, settings.blockSize);
+    // --switch VALUE: parameter 0 takes the value halfway through, set between two blocks so that
+    // the plug-in receives it with the next block (inside its process call for VST3); the blocks
+    // are then paced in real time, so that whatever the plug-in does in the background is heard.
+    HostedPlugin::BlockHooks hooks;
+
+    if (arguments.has ("switch"))
+    {
+        const auto value = (float) arguments.get ("switch").getDoubleValue();
+        const auto at = input.getNumSamples() / 2;
+        hooks.realtimeRate = settings.sampleRate;
+        hooks.beforeBlock = [&instance, value, at, done = false] (int start) mutable
+        {
+            if (! done && start >= at)
+            {
+                HostedPlugin::setParameter (instance, 0, value);
+                done = true;
+            }
+        };
+    }
+
+    const auto output = HostedPlugin::process (instance, input, settings.blockSize, hooks);
     instance.releaseResources();
+    say ("longest block: " + juce::String (hooks.longestBlockMs, 3) + " ms");
 
     if (! WavFiles::isFinite (output))
     {
@@ -380,8 +414,10 @@ int commandGenerate (const Arguments& arguments, RunSettings settings)
         settings.channels = 2;
 
     const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (arguments.positional[0]);
-    const auto signal = WavFiles::makeTestSignal (settings.channels, juce::roundToInt (settings.seconds * settings.sampleRate),
-                                                  settings.sampleRate);
+    const auto numSamples = juce::roundToInt (settings.seconds * settings.sampleRate);
+    const auto signal = arguments.has ("impulse-response")
+                            ? WavFiles::makeImpulseResponse (settings.channels, numSamples, settings.sampleRate)
+                            : WavFiles::makeTestSignal (settings.channels, numSamples, settings.sampleRate);
     juce::String error;
 
     if (! WavFiles::write (file, signal, settings.sampleRate, 32, error))
@@ -435,6 +471,9 @@ int commandGetState (const Arguments& arguments, const RunSettings& settings)
 
     if (auto rc = load (arguments.positional[0], settings, loaded))
         return rc;
+
+    if (! settings.project.isEmpty())
+        HostedPlugin::setState (*loaded.instance, PluginChunk::wrap (*loaded.instance, settings.project));
 
     if (auto rc = applyParameters (*loaded.instance, arguments.getAll ("param")))
         return rc;
@@ -708,15 +747,16 @@ struct Command
 
 const Command commands[] = {
     { "info",      1, "rate block" },
-    { "render",    2, "input seconds channels block rate bits state param" },
+    { "render",    2, "input seconds channels block rate bits state project param switch" },
+    { "impulse",   1, "channels seconds rate" },
     { "generate",  1, "channels seconds rate" },
     { "compare",   2, "tolerance" },
-    { "get-state", 2, "param rate block" },
+    { "get-state", 2, "param rate block project" },
     { "set-state", 2, "save rate block" },
     { "layout",   -2, "rate block" },
     { "snapshot",  2, "wait rate block" },
-    { "reload",    1, "cycles channels block rate" },
-    { "instances", 1, "count channels block rate seconds" },
+    { "reload",    1, "cycles channels block rate project" },
+    { "instances", 1, "count channels block rate seconds project" },
 };
 }
 
@@ -734,8 +774,14 @@ juce::String HostCommands::usage()
            "      --rate HZ               sample rate of the test signal (default 48000)\n"
            "      --bits 16|24|32         output sample format (default 32, float)\n"
            "      --state FILE            restore this state first\n"
+           "      --project FILE          restore this plug-in chunk (a preset file) before preparing; also for\n"
+           "                              get-state, reload and instances\n"
            "      --param INDEX=VALUE     set a parameter (normalised 0..1) first; may be repeated\n"
+           "      --switch VALUE          set parameter 0 halfway through, with the blocks paced in real time;\n"
+           "                              every render says its longest block\n"
            "  generate OUT.wav            write the test signal (--channels, default 2; --seconds; --rate)\n"
+           "  impulse OUT.wav             write a synthetic room impulse response: a direct click, then noise decaying\n"
+           "                              by 60 dB over --seconds (--channels, default 2; --rate)\n"
            "  compare A.wav B.wav         exit 0 when both hold the same audio (--tolerance T, default 0)\n"
            "  get-state PLUGIN FILE       write the state of a new instance (after any --param INDEX=VALUE)\n"
            "  set-state PLUGIN FILE       restore FILE into a new instance and read it back; exit 0 when identical\n"
@@ -780,7 +826,14 @@ int HostCommands::run (const juce::StringArray& args)
         return usageError;
     }
 
-    const RunSettings settings (arguments);
+    RunSettings settings (arguments);
+
+    if (arguments.has ("project")
+        && ! juce::File::getCurrentWorkingDirectory().getChildFile (arguments.get ("project")).loadFileAsData (settings.project))
+    {
+        complain ("cannot read project file " + arguments.get ("project"));
+        return runFailed;
+    }
 
     const auto count = arguments.positional.size();
     const auto wanted = command->numPositional;
@@ -796,6 +849,7 @@ int HostCommands::run (const juce::StringArray& args)
     if (name == "info")       return commandInfo (arguments, settings);
     if (name == "render")     return commandRender (arguments, settings);
     if (name == "generate")   return commandGenerate (arguments, settings);
+    if (name == "impulse")    return commandGenerate (arguments.withFlag ("impulse-response"), settings);
     if (name == "compare")    return commandCompare (arguments);
     if (name == "get-state")  return commandGetState (arguments, settings);
     if (name == "set-state")  return commandSetState (arguments, settings);

@@ -131,6 +131,14 @@ bool HostedPlugin::applyLayout (juce::AudioPluginInstance& instance, int numIns,
 
 juce::AudioBuffer<float> HostedPlugin::process (juce::AudioPluginInstance& instance, const juce::AudioBuffer<float>& input, int blockSize)
 {
+    BlockHooks none;
+    return process (instance, input, blockSize, none);
+}
+
+juce::AudioBuffer<float> HostedPlugin::process (juce::AudioPluginInstance& instance, const juce::AudioBuffer<float>& input, int blockSize,
+                                                BlockHooks& hooks)
+{
+    const auto startTime = juce::Time::getMillisecondCounterHiRes();
     const auto numIns = instance.getTotalNumInputChannels();
     const auto numOuts = instance.getTotalNumOutputChannels();
     const auto numSamples = input.getNumSamples();
@@ -151,7 +159,22 @@ juce::AudioBuffer<float> HostedPlugin::process (juce::AudioPluginInstance& insta
             block.copyFrom (ch, 0, input, ch, start, n);
 
         midi.clear();
+
+        if (hooks.beforeBlock)
+            hooks.beforeBlock (start);
+
+        if (hooks.realtimeRate > 0.0)
+        {
+            const auto due = startTime + 1000.0 * start / hooks.realtimeRate;
+            const auto now = juce::Time::getMillisecondCounterHiRes();
+
+            if (due > now)
+                juce::Thread::sleep ((int) (due - now));
+        }
+
+        const auto before = juce::Time::getMillisecondCounterHiRes();
         instance.processBlock (block, midi);
+        hooks.longestBlockMs = juce::jmax (hooks.longestBlockMs, juce::Time::getMillisecondCounterHiRes() - before);
 
         for (int ch = 0; ch < numOuts; ++ch)
             output.copyFrom (ch, start, block, ch, 0, n);

@@ -3,6 +3,7 @@
 // Used by the commands of PelmoraHost; knows nothing about the command line.
 #pragma once
 
+#include <functional>
 #include <juce_audio_processors/juce_audio_processors.h>
 
 class HostedPlugin
@@ -43,6 +44,20 @@ public:
     /** Runs `input` through the instance in blocks of `blockSize` samples and returns the output
         (as many channels as the instance has outputs). The instance must be prepared. */
     static juce::AudioBuffer<float> process (juce::AudioPluginInstance&, const juce::AudioBuffer<float>& input, int blockSize);
+
+    /** What process measured and did around each block. */
+    struct BlockHooks
+    {
+        /** Called on the processing thread before the block that starts at the sample position. */
+        std::function<void (int start)> beforeBlock;
+        /** Paces the blocks in real time at this sample rate (0: as fast as possible). */
+        double realtimeRate = 0.0;
+        /** The longest processBlock call, in milliseconds. */
+        double longestBlockMs = 0.0;
+    };
+
+    static juce::AudioBuffer<float> process (juce::AudioPluginInstance&, const juce::AudioBuffer<float>& input, int blockSize,
+                                             BlockHooks& hooks);
 
     /** Sets parameter `index` to a normalised value, as a host's automation would. */
     static bool setParameter (juce::AudioPluginInstance&, int index, float normalisedValue);

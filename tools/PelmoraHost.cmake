@@ -10,6 +10,7 @@ target_sources(PelmoraHost PRIVATE
     PelmoraHost.cpp
     HostCommands.cpp
     HostedPlugin.cpp
+    PluginChunk.cpp
     WavFiles.cpp
     EditorSnapshot.cpp
     X11ScreenGrab.cpp)

@@ -75,6 +75,29 @@ juce::AudioBuffer<float> WavFiles::makeTestSignal (int numChannels, int numSampl
     return audio;
 }
 
+juce::AudioBuffer<float> WavFiles::makeImpulseResponse (int numChannels, int numSamples, double sampleRate)
+{
+    juce::AudioBuffer<float> audio (numChannels, numSamples);
+    juce::Random noise (0x1a5e);
+    juce::ignoreUnused (sampleRate);
+
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        auto* samples = audio.getWritePointer (ch);
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto decay = std::pow (10.0, -3.0 * i / juce::jmax (1, numSamples));
+            samples[i] = (float) (0.25 * decay * (noise.nextDouble() * 2.0 - 1.0));
+        }
+
+        if (numSamples > 0)
+            samples[0] = 0.5f;
+    }
+
+    return audio;
+}
+
 bool WavFiles::isFinite (const juce::AudioBuffer<float>& audio)
 {
     for (int ch = 0; ch < audio.getNumChannels(); ++ch)

@@ -17,6 +17,10 @@ struct WavFiles
         -12 dBFS peak), so that swapped, dropped or mixed channels show up. */
     static juce::AudioBuffer<float> makeTestSignal (int numChannels, int numSamples, double sampleRate);
 
+    /** A synthetic room: a direct click of 0.5 at sample 0, then noise (different on each channel)
+        decaying by 60 dB over the length. */
+    static juce::AudioBuffer<float> makeImpulseResponse (int numChannels, int numSamples, double sampleRate);
+
     /** True when every sample is finite. */
     static bool isFinite (const juce::AudioBuffer<float>& audio);
 };

@@ -62,12 +62,15 @@ bool writeMp3File (const juce::File& file, const juce::AudioBuffer<float>& buffe
     juce::ChildProcess lame;
     const juce::StringArray args { "lame", "--quiet", "-b", "192", wav.getFullPathName(), file.getFullPathName() };
 
-    if (! lame.start (args, 0))
+    if (! lame.start (args, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
         return false;
 
+    // Reading to the end of the child's output waits for it to exit; the exit-status poll alone
+    // can report a child as finished too early on a busy machine.
+    const auto output = lame.readAllProcessOutput();
     lame.waitForProcessToFinish (30000);
     wav.deleteFile();
-    return lame.getExitCode() == 0 && file.existsAsFile();
+    return lame.getExitCode() == 0 && file.existsAsFile() && file.getSize() > 0;
 }
 
 juce::AudioBuffer<float> makeSines (int numChannels, int numSamples, double sampleRate)

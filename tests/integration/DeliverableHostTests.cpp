@@ -40,6 +40,34 @@ void writeFile (const std::string& path, const std::string& bytes)
     std::ofstream (path, std::ios::binary) << bytes;
 }
 
+/** A project file whose dry path plays at 0 dB with the wet path off: audio passes unchanged. */
+std::string dryProjectFile()
+{
+    const auto path = HostRunner::scratchFile ("dry.PelmoraPreset");
+    writeFile (path, "<VelkorProject>\r\n  <parameters dry=\"0\" wet=\"-oo\"/>\r\n</VelkorProject>\r\n");
+    return path;
+}
+
+/** A project with the stereo file as impulse channels 0 and 1, input 0 -> impulse 0 -> output 0
+    and input 1 -> impulse 1 -> output 1, at the default levels (dry off, wet -12 dB). */
+std::string convolutionProjectFile (const std::string& impulseFile)
+{
+    const auto path = HostRunner::scratchFile ("convolution.PelmoraPreset");
+    std::string mapping;
+
+    for (const auto* channel : { "0", "1" })
+        mapping += std::string ("<TriggerAction><Action codeNum=\"1\" atype=\"1\" playMode=\"5\" internalIdentChannelNumber=\"")
+                   + channel + "\"/><Trigger codeNum=\"" + channel + "\" ttype=\"20\"/></TriggerAction>";
+
+    writeFile (path, "<VelkorProject colorRotater=\"1\">"
+                     "<audioPool uniqueIdCounter=\"1\"><AudioPoolItemList><AudioPoolItem fileNameAbsolute=\""
+                     + impulseFile + "\" uniqueID=\"1\"/></AudioPoolItemList></audioPool>"
+                     "<convArray><matrix sizeIns=\"2\" 0=\"0\" 1=\"-1;1\"/></convArray>"
+                     "<impulseChannelMapping><KeyMappingList>" + mapping + "</KeyMappingList></impulseChannelMapping>"
+                     "</VelkorProject>");
+    return path;
+}
+
 class DeliverableTest : public ::testing::TestWithParam<Deliverable>
 {
 protected:
@@ -77,17 +105,18 @@ TEST_P (DeliverableTest, AcceptsUpToSixteenChannelsAndRefusesSeventeen)
     }
 }
 
-TEST_P (DeliverableTest, PassesSixteenChannelsThroughUnchangedAtAnyBlockSize)
+TEST_P (DeliverableTest, DryPathPassesSixteenChannelsThroughUnchangedAtAnyBlockSize)
 {
     const auto input = HostRunner::scratchFile ("in.wav");
     const auto generated = HostRunner::run ({ "generate", input, "--channels", "16", "--seconds", "0.25" });
     ASSERT_EQ (generated.exitCode, 0) << describe (generated);
+    const auto project = dryProjectFile();
 
     for (const auto* block : { "1", "64", "513", "4096" })
     {
         SCOPED_TRACE (std::string ("block ") + block);
         const auto output = HostRunner::scratchFile (std::string ("out-") + block + ".wav");
-        const auto rendered = HostRunner::run ({ "render", plugin(), output, "--input", input, "--block", block });
+        const auto rendered = HostRunner::run ({ "render", plugin(), output, "--input", input, "--block", block, "--project", project });
         ASSERT_EQ (rendered.exitCode, 0) << describe (rendered);
         EXPECT_TRUE (rendered.says ("16 in, 16 out")) << rendered.output;
 
@@ -95,6 +124,77 @@ TEST_P (DeliverableTest, PassesSixteenChannelsThroughUnchangedAtAnyBlockSize)
         EXPECT_EQ (compared.exitCode, 0) << describe (compared);
         EXPECT_TRUE (compared.says ("max difference: 0.000000000")) << compared.output;
     }
+}
+
+TEST_P (DeliverableTest, WithoutImpulseChannelsTheDefaultLevelsGiveSilence)
+{
+    const auto output = HostRunner::scratchFile ("silent.wav");
+    const auto rendered = HostRunner::run ({ "render", plugin(), output, "--channels", "2", "--seconds", "0.2" });
+    ASSERT_EQ (rendered.exitCode, 0) << describe (rendered);
+    EXPECT_TRUE (rendered.says ("peak 0.000000")) << rendered.output;
+}
+
+TEST_P (DeliverableTest, ConvolutionProjectSoundsTheSameFromAProjectFileAndFromASavedState)
+{
+    const auto impulse = HostRunner::scratchFile ("impulse.wav");
+    const auto made = HostRunner::run ({ "generate", impulse, "--channels", "2", "--seconds", "0.05", "--rate", "44100" });
+    ASSERT_EQ (made.exitCode, 0) << describe (made);
+    const auto project = convolutionProjectFile (impulse);
+
+    const auto input = HostRunner::scratchFile ("conv-in.wav");
+    ASSERT_EQ (HostRunner::run ({ "generate", input, "--channels", "2", "--seconds", "0.5", "--rate", "44100" }).exitCode, 0);
+
+    const auto fromProject = HostRunner::scratchFile ("conv-project.wav");
+    const auto first = HostRunner::run ({ "render", plugin(), fromProject, "--input", input, "--rate", "44100", "--project", project });
+    ASSERT_EQ (first.exitCode, 0) << describe (first);
+    EXPECT_FALSE (first.says ("peak 0.000000")) << first.output;
+
+    // The project differs from the input: it is the convolution, not a pass-through.
+    EXPECT_EQ (HostRunner::run ({ "compare", input, fromProject }).exitCode, 4);
+
+    // Saved by one instance, restored into another through the host's state.
+    const auto state = HostRunner::scratchFile ("conv-state.bin");
+    const auto saved = HostRunner::run ({ "get-state", plugin(), state, "--project", project, "--rate", "44100" });
+    ASSERT_EQ (saved.exitCode, 0) << describe (saved);
+
+    const auto fromState = HostRunner::scratchFile ("conv-state.wav");
+    const auto second = HostRunner::run ({ "render", plugin(), fromState, "--input", input, "--rate", "44100", "--state", state });
+    ASSERT_EQ (second.exitCode, 0) << describe (second);
+
+    const auto compared = HostRunner::run ({ "compare", fromProject, fromState });
+    EXPECT_EQ (compared.exitCode, 0) << describe (compared);
+    EXPECT_TRUE (compared.says ("max difference: 0.000000000")) << compared.output;
+}
+
+TEST_P (DeliverableTest, PresetSwitchLoadsInTheBackgroundWithoutLongBlocks)
+{
+    const auto impulse = HostRunner::scratchFile ("switch-impulse.wav");
+    ASSERT_EQ (HostRunner::run ({ "impulse", impulse, "--seconds", "0.3", "--rate", "44100" }).exitCode, 0);
+    const auto preset = convolutionProjectFile (impulse);
+
+    // A pass-through project whose first preset slot names the convolution project.
+    const auto project = HostRunner::scratchFile ("switching.PelmoraPreset");
+    writeFile (project, "<VelkorProject><parameters dry=\"0\" wet=\"-oo\"/><PluginDataContainer><PluginData PresetSwitchAbs0=\""
+                            + preset + "\"/></PluginDataContainer></VelkorProject>");
+
+    const auto input = HostRunner::scratchFile ("switch-in.wav");
+    ASSERT_EQ (HostRunner::run ({ "generate", input, "--channels", "2", "--seconds", "1", "--rate", "44100" }).exitCode, 0);
+
+    const auto unswitched = HostRunner::scratchFile ("unswitched.wav");
+    ASSERT_EQ (HostRunner::run ({ "render", plugin(), unswitched, "--input", input, "--rate", "44100", "--project", project }).exitCode, 0);
+    EXPECT_EQ (HostRunner::run ({ "compare", input, unswitched }).exitCode, 0);
+
+    // Slot 1 halfway through: the preset is loaded off the audio thread and heard before the end.
+    const auto switched = HostRunner::scratchFile ("switched.wav");
+    const auto run = HostRunner::run ({ "render", plugin(), switched, "--input", input, "--rate", "44100", "--project", project,
+                                        "--switch", "0.1" });
+    ASSERT_EQ (run.exitCode, 0) << describe (run);
+    EXPECT_EQ (HostRunner::run ({ "compare", input, switched }).exitCode, 4);
+
+    const auto at = run.output.find ("longest block: ");
+    ASSERT_NE (at, std::string::npos) << run.output;
+    const auto longestMs = std::stod (run.output.substr (at + 15));
+    EXPECT_LT (longestMs, 20.0) << "a block waited for the preset load";
 }
 
 TEST_P (DeliverableTest, StateSurvivesARoundTripThroughAFile)
@@ -110,7 +210,8 @@ TEST_P (DeliverableTest, StateSurvivesARoundTripThroughAFile)
 
 TEST_P (DeliverableTest, TwoInstancesRunSideBySideWithoutInterfering)
 {
-    const auto run = HostRunner::run ({ "instances", plugin(), "--count", "2", "--seconds", "0.1", "--block", "96" });
+    const auto run = HostRunner::run ({ "instances", plugin(), "--count", "2", "--seconds", "0.1", "--block", "96",
+                                        "--project", dryProjectFile() });
     EXPECT_EQ (run.exitCode, 0) << describe (run);
 
     for (const auto* line : { "instance 1: max difference from its input 0.000000000, from a lone instance 0.000000000",
@@ -129,34 +230,29 @@ TEST_P (DeliverableTest, ModuleLoadsRunsAndUnloadsTwiceInOneProcess)
 INSTANTIATE_TEST_SUITE_P (Formats, DeliverableTest, ::testing::ValuesIn (deliverables),
                           [] (const auto& info) { return info.param.label; });
 
-TEST (DeliverableVst2State, BankChunkCarriesTheProcessorStateBothWays)
+TEST (DeliverableVst2State, BankChunkCarriesTheProjectTextBothWays)
 {
     // The host stores a VST2 plug-in's state as a bank: a 160-byte 'CcnK'/'FBCh' header, then the
-    // plug-in's own chunk. Put a chunk of our own in and expect it to come back unchanged.
-    const auto emptyState = HostRunner::scratchFile ("empty.fxb");
-    const auto saved = HostRunner::run ({ "get-state", HostRunner::vst2Library(), emptyState });
+    // plug-in's own chunk, here the project text.
+    const auto stateFile = HostRunner::scratchFile ("dry.fxb");
+    const auto saved = HostRunner::run ({ "get-state", HostRunner::vst2Library(), stateFile, "--project", dryProjectFile() });
     ASSERT_EQ (saved.exitCode, 0) << describe (saved);
 
-    auto bank = readFile (emptyState);
-    ASSERT_EQ (bank.size(), 160u);
+    const auto bank = readFile (stateFile);
+    ASSERT_GT (bank.size(), 160u);
     EXPECT_EQ (bank.substr (0, 4), "CcnK");
     EXPECT_EQ (bank.substr (8, 4), "FBCh");
     EXPECT_EQ (bank.substr (16, 4), "PLOA");
 
-    const std::string payload = "state text that the processor keeps verbatim";
-    const auto putBigEndian = [&bank] (size_t offset, unsigned value)
-    {
-        for (int i = 0; i < 4; ++i)
-            bank[offset + (size_t) i] = (char) ((value >> (24 - 8 * i)) & 0xff);
-    };
-    putBigEndian (156, (unsigned) payload.size());   // byteSize (offset 4) stays as the host wrote it
-    bank += payload;
+    const auto chunk = bank.substr (160);
+    const auto size = ((unsigned char) bank[156] << 24) | ((unsigned char) bank[157] << 16) | ((unsigned char) bank[158] << 8)
+                      | (unsigned char) bank[159];
+    EXPECT_EQ ((size_t) size, chunk.size());
+    EXPECT_EQ (chunk.rfind ("<VelkorProject", 0), 0u) << chunk;
+    EXPECT_NE (chunk.find ("dry=\"0\""), std::string::npos) << chunk;
 
-    const auto withPayload = HostRunner::scratchFile ("payload.fxb");
     const auto readBack = HostRunner::scratchFile ("read-back.fxb");
-    writeFile (withPayload, bank);
-
-    const auto restored = HostRunner::run ({ "set-state", HostRunner::vst2Library(), withPayload, "--save", readBack });
+    const auto restored = HostRunner::run ({ "set-state", HostRunner::vst2Library(), stateFile, "--save", readBack });
     EXPECT_EQ (restored.exitCode, 0) << describe (restored);
     EXPECT_EQ (readFile (readBack), bank);
 }

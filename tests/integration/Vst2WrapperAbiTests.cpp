@@ -226,9 +226,17 @@ TEST_F (Vst2WrapperAbi, PinsAndSpeakerArrangementsUseThePublishedLayout)
                1);
 }
 
-TEST_F (Vst2WrapperAbi, ProcessReplacingPassesSixteenChannelsThrough)
+namespace
+{
+/** A project whose dry path plays at 0 dB and whose wet path is off: the plug-in passes audio
+    through unchanged. */
+const std::string dryProject = "<VelkorProject>\r\n  <parameters dry=\"0\" wet=\"-oo\"/>\r\n</VelkorProject>\r\n";
+}
+
+TEST_F (Vst2WrapperAbi, ProcessReplacingPassesSixteenChannelsThroughTheDryPath)
 {
     constexpr int numChannels = 16, numSamples = 64;
+    dispatch (Published::effSetChunk, 0, (std::intptr_t) dryProject.size(), const_cast<char*> (dryProject.data()));
     dispatch (Published::effSetSampleRate, 0, 0, nullptr, 48000.0f);
     dispatch (Published::effSetBlockSize, 0, numSamples);
     dispatch (Published::effMainsChanged, 0, 1);
@@ -255,13 +263,22 @@ TEST_F (Vst2WrapperAbi, ProcessReplacingPassesSixteenChannelsThrough)
         EXPECT_EQ (out[(size_t) ch], in[(size_t) ch]) << "channel " << ch;
 }
 
-TEST_F (Vst2WrapperAbi, ChunkSetIsTheChunkGotBack)
+TEST_F (Vst2WrapperAbi, ChunkIsTheProjectTextAndComesBackAsSet)
 {
-    const std::string chunk = "a chunk the processor keeps as it is";
-    dispatch (Published::effSetChunk, 0, (std::intptr_t) chunk.size(), const_cast<char*> (chunk.data()));
+    const auto getChunk = [this]
+    {
+        void* data = nullptr;
+        const auto size = dispatch (Published::effGetChunk, 0, 0, &data);
+        return data != nullptr ? std::string (static_cast<const char*> (data), (size_t) size) : std::string();
+    };
 
-    void* data = nullptr;
-    const auto size = dispatch (Published::effGetChunk, 0, 0, &data);
-    ASSERT_NE (data, nullptr);
-    EXPECT_EQ (std::string (static_cast<const char*> (data), (size_t) size), chunk);
+    dispatch (Published::effSetChunk, 0, (std::intptr_t) dryProject.size(), const_cast<char*> (dryProject.data()));
+    const auto chunk = getChunk();
+    EXPECT_EQ (chunk.rfind ("<VelkorProject", 0), 0u) << chunk;
+    EXPECT_NE (chunk.find ("dry=\"0\""), std::string::npos) << chunk;
+    EXPECT_NE (chunk.find ("\r\n"), std::string::npos);
+
+    // The whole project text set again reads back byte for byte.
+    dispatch (Published::effSetChunk, 0, (std::intptr_t) chunk.size(), const_cast<char*> (chunk.data()));
+    EXPECT_EQ (getChunk(), chunk);
 }

@@ -135,7 +135,7 @@ struct SilentProcessor : juce::AudioProcessor
 /** Stands in for the host-facing editor wrapper around the scalable container. */
 struct TestWrapper : juce::AudioProcessorEditor
 {
-    explicit TestWrapper (juce::Component* editor) : juce::AudioProcessorEditor (processor)
+    TestWrapper (juce::AudioProcessor& processor, juce::Component* editor) : juce::AudioProcessorEditor (processor)
     {
         container = std::make_unique<QxLib::ScalableContainer> (editor, 1.0f, true);
         addAndMakeVisible (*container);
@@ -148,7 +148,6 @@ struct TestWrapper : juce::AudioProcessorEditor
             container->setBounds (getLocalBounds());
     }
 
-    static inline SilentProcessor processor;
     std::unique_ptr<QxLib::ScalableContainer> container;
 };
 } // namespace
@@ -174,7 +173,8 @@ TEST (PluginPropertiesScale, ScalesTheWrapperAroundTheEditorWithAMinimumSize)
     {
         juce::PropertySet properties;
         juce::Component* editor = c.constrained ? (juce::Component*) new ConstrainedEditor() : new FixedEditor();
-        TestWrapper wrapper (editor);
+        SilentProcessor processor;
+        TestWrapper wrapper (processor, editor);
 
         PluginProperties::setScaleFactor (properties, c.scale, wrapper.container.get(), true);
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "processor/PelmoraAppProperties.h"
 #include "processor/VelkorAudioProcessor.h"
 #include "support/AllocationCounter.h"
 
@@ -35,25 +36,213 @@ TEST (VelkorAudioProcessor, AcceptsAnyLayoutWithinSixteenChannels)
     }
 }
 
-TEST (VelkorAudioProcessor, PassesAudioUnchangedWithoutAllocating)
+namespace
+{
+juce::AudioBuffer<float> makeSignal (int numChannels, int numSamples, int seed)
+{
+    juce::AudioBuffer<float> buffer (numChannels, numSamples);
+    juce::Random random (seed);
+    for (int ch = 0; ch < numChannels; ++ch)
+        for (int i = 0; i < numSamples; ++i)
+            buffer.setSample (ch, i, random.nextFloat() - 0.5f);
+    return buffer;
+}
+
+void prepare (VelkorAudioProcessor& p, int ins, int outs, double rate = 44100.0, int block = 512)
+{
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (juce::AudioChannelSet::discreteChannels (ins));
+    layout.outputBuses.add (juce::AudioChannelSet::discreteChannels (outs));
+    ASSERT_TRUE (p.setBusesLayout (layout));
+    p.prepareToPlay (rate, block);
+}
+
+juce::String propertyText (const juce::Identifier& key)
+{
+    juce::SharedResourcePointer<VelkorAudioProcessor::PelmoraAppProperties> properties;
+    return properties->getPropertiesFile().getValue (key.toString(), "<absent>");
+}
+} // namespace
+
+TEST (VelkorAudioProcessor, WithoutImpulseChannelsOnlyTheDryPathSoundsAndNothingAllocates)
 {
     VelkorAudioProcessor p;
-    p.setPlayConfigDetails (16, 16, 48000.0, 512);
-    p.prepareToPlay (48000.0, 512);
-
-    juce::AudioBuffer<float> buffer (16, 512);
-    for (int ch = 0; ch < 16; ++ch)
-        for (int i = 0; i < 512; ++i)
-            buffer.setSample (ch, i, std::sin (0.01f * (float) (i + 37 * ch)));
-
-    juce::AudioBuffer<float> expected (buffer);
+    prepare (p, 2, 4);
     juce::MidiBuffer midi;
 
-    PelmoraTest::ScopedAllocationCounter allocations;
-    p.processBlock (buffer, midi);
-    EXPECT_EQ (allocations.getCount(), 0u);
+    for (bool dryOn : { false, true })
+    {
+        SCOPED_TRACE (dryOn ? "dry at 0 dB" : "dry off");
+        p.getProject().getAutomationParameters().setDryLevel (dryOn ? QxLib::ScaleValue::fromDouble (0.0)
+                                                                     : QxLib::ScaleValue::minusInfinityValue());
+        // Two blocks: the first ramps the dry gain from the previous block's value.
+        for (int block = 0; block < 2; ++block)
+        {
+            auto buffer = makeSignal (4, 512, block);
+            const auto input = buffer;
 
-    for (int ch = 0; ch < 16; ++ch)
-        for (int i = 0; i < 512; ++i)
-            ASSERT_EQ (buffer.getSample (ch, i), expected.getSample (ch, i));
+            PelmoraTest::ScopedAllocationCounter allocations;
+            p.processBlock (buffer, midi);
+            EXPECT_EQ (allocations.getCount(), 0u);
+
+            if (block == 1)
+            {
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int i = 0; i < 512; i += 31)
+                        ASSERT_EQ (buffer.getSample (ch, i), dryOn ? input.getSample (ch, i) : 0.0f);
+
+                // Outputs beyond the inputs are cleared before the project adds to them.
+                EXPECT_EQ (buffer.getMagnitude (2, 0, 512), 0.0f);
+                EXPECT_EQ (buffer.getMagnitude (3, 0, 512), 0.0f);
+            }
+        }
+    }
+
+    EXPECT_GT (p.getInputMeter().getMaxPeak(), 0.0f);
+}
+
+TEST (VelkorAudioProcessor, StoredImpulseChannelCountOutsideOneToTwoHundredIsReplacedBy25)
+{
+    struct Case
+    {
+        const char* stored; // nullptr: absent
+        int expected;
+        const char* writtenBack;
+    };
+
+    const Case cases[] = { { nullptr, 25, "25" }, { "200", 200, "200" }, { "1", 1, "1" }, { "0", 25, "25" },
+                           { "-3", 25, "25" }, { "201", 25, "25" }, { "2000000000", 25, "25" } };
+
+    juce::SharedResourcePointer<VelkorAudioProcessor::PelmoraAppProperties> properties;
+    auto& file = properties->getPropertiesFile();
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.stored != nullptr ? c.stored : "absent");
+        if (c.stored != nullptr)
+            file.setValue ("max_ir_channels", c.stored);
+        else
+            file.removeValue ("max_ir_channels");
+
+        VelkorAudioProcessor p;
+        EXPECT_EQ (p.getProject().getMaxImpulseChannels(), c.expected);
+        EXPECT_EQ (file.getValue ("max_ir_channels"), c.writtenBack);
+    }
+
+    file.removeValue ("max_ir_channels");
+}
+
+TEST (VelkorAudioProcessor, PresetFolderSkinAndVersion)
+{
+    juce::SharedResourcePointer<VelkorAudioProcessor::PelmoraAppProperties> properties;
+    const auto folder = properties->getPropertiesFile().getFile().getParentDirectory().getChildFile ("Presets");
+    properties->getPropertiesFile().removeValue ("GUIAPPEARANCE");
+
+    {
+        VelkorAudioProcessor p;
+        EXPECT_EQ (p.getPresetFolder(), folder);
+        EXPECT_EQ (p.getPresetFileExtension(), "PelmoraPreset");
+        EXPECT_TRUE (folder.getChildFile ("Factory Presets").isDirectory());
+        EXPECT_EQ (propertyText ("FactoryPresetHash"), "<absent>");
+        EXPECT_TRUE (p.getVersionString().startsWith ("v1.0.109 R"));
+        EXPECT_TRUE (p.getVersionString().endsWith ("64i  plugin J v7.0.5"));
+    }
+
+    // Deleting the processor writes the skin even when it never changed.
+    const auto skin = juce::parseXML (propertyText ("GUIAPPEARANCE"));
+    ASSERT_NE (skin, nullptr);
+    EXPECT_TRUE (skin->hasTagName ("CurrentState"));
+}
+
+TEST (VelkorAudioProcessor, PresetSwitchSlotsAndText)
+{
+    struct Case
+    {
+        float value;
+        int slot;
+    };
+
+    for (auto c : { Case { 0.0f, 0 }, Case { 0.04f, 0 }, Case { 0.05f, 1 }, Case { 0.1f, 1 }, Case { 0.34f, 3 },
+                    Case { 0.95f, 10 }, Case { 1.0f, 10 } })
+        EXPECT_EQ (VelkorAudioProcessor::getSlotForValue (c.value), c.slot) << c.value;
+
+    VelkorAudioProcessor p;
+    auto* parameter = p.getPresetSwitchParameter();
+    ASSERT_EQ (p.getParameters()[0], parameter);
+    EXPECT_EQ (parameter->getName (100), "Preset Switch");
+    EXPECT_EQ (dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter), nullptr);
+
+    struct TextCase
+    {
+        const char* path;
+        const char* text;
+    };
+
+    for (auto c : { TextCase { "D:\\Presets\\Hall.PelmoraPreset", "3: Hall" }, TextCase { "/x/Presets/Hall.PelmoraPreset", "3: Hall" },
+                    TextCase { "D:\\Presets\\Hall", "3: Hall" }, TextCase { "/x/my.presets/Hall", "3: Hall" },
+                    TextCase { "/x/.hidden", "3: .hidden" }, TextCase { "", "3: " } })
+    {
+        p.setPresetSwitchPath (2, c.path);
+        EXPECT_EQ (parameter->getText (0.3f, 100), c.text) << c.path;
+    }
+
+    EXPECT_EQ (parameter->getText (0.0f, 100), "");
+}
+
+TEST (VelkorAudioProcessor, SameSlotAgainDoesNotRetryAndEmptySlotsOnlyRememberTheSlot)
+{
+    VelkorAudioProcessor p;
+    auto* parameter = p.getPresetSwitchParameter();
+
+    parameter->setValue (0.3f); // slot 3 has no path
+    EXPECT_EQ (p.getPresetSlot(), 3);
+    EXPECT_FLOAT_EQ (parameter->getValue(), 0.3f);
+
+    const auto waitIdle = [&p]
+    {
+        for (int i = 0; i < 200 && p.isPresetLoadPending(); ++i)
+            juce::Thread::sleep (5);
+    };
+
+    waitIdle();
+    const auto loads = p.getPresetLoadCount();
+    EXPECT_EQ (loads, 1);
+
+    parameter->setValue (0.31f); // the same slot
+    waitIdle();
+    EXPECT_EQ (p.getPresetLoadCount(), loads);
+
+    parameter->setValue (0.0f); // no slot: nothing to load
+    waitIdle();
+    EXPECT_EQ (p.getPresetLoadCount(), loads);
+    EXPECT_EQ (p.getPresetSlot(), 0);
+}
+
+TEST (VelkorAudioProcessor, SwitchPathsAreTakenFromAStateOnlyUntilOneWasSet)
+{
+    juce::MemoryBlock withPaths, withoutPaths, otherPaths;
+    {
+        VelkorAudioProcessor source;
+        source.getStateInformation (withoutPaths);
+        source.setPresetSwitchPath (0, "/x/Presets/A.PelmoraPreset");
+        source.getStateInformation (withPaths);
+        source.setPresetSwitchPath (0, "/x/Presets/B.PelmoraPreset");
+        source.getStateInformation (otherPaths);
+    }
+
+    VelkorAudioProcessor p;
+    p.setStateInformation (withoutPaths.getData(), (int) withoutPaths.getSize());
+    EXPECT_EQ (p.getPresetSwitchPath (0), "");
+
+    // Still unset: the paths of the next state are taken; from then on they stay.
+    p.setStateInformation (withPaths.getData(), (int) withPaths.getSize());
+    EXPECT_EQ (p.getPresetSwitchPath (0), "/x/Presets/A.PelmoraPreset");
+    p.setStateInformation (otherPaths.getData(), (int) otherPaths.getSize());
+    EXPECT_EQ (p.getPresetSwitchPath (0), "/x/Presets/A.PelmoraPreset");
+    p.setStateInformation (withoutPaths.getData(), (int) withoutPaths.getSize());
+    EXPECT_EQ (p.getPresetSwitchPath (0), "/x/Presets/A.PelmoraPreset");
+
+    const auto text = withPaths.toString();
+    EXPECT_TRUE (text.startsWith ("<VelkorProject"));
+    EXPECT_TRUE (text.contains ("\r\n"));
 }

@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include "../audiopool/AudioFileFixtures.h"
+#include "processor/VelkorAudioProcessor.h"
+#include "support/AllocationCounter.h"
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace
+{
+constexpr int blockSize = 512;
+constexpr double rate = 44100.0;
+
+/** An instance with a 2-in/2-out layout, prepared at 44.1 kHz in blocks of 512. */
+void prepare (VelkorAudioProcessor& p)
+{
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (juce::AudioChannelSet::discreteChannels (2));
+    layout.outputBuses.add (juce::AudioChannelSet::discreteChannels (2));
+    ASSERT_TRUE (p.setBusesLayout (layout));
+    p.prepareToPlay (rate, blockSize);
+}
+
+/** Runs silence first (gain ramps and fades settle), then a fixed noise signal; returns output 0. */
+std::vector<float> render (VelkorAudioProcessor& p, int numSilentBlocks = 1)
+{
+    juce::MidiBuffer midi;
+    juce::AudioBuffer<float> buffer (2, blockSize);
+
+    for (int b = 0; b < numSilentBlocks; ++b)
+    {
+        buffer.clear();
+        p.processBlock (buffer, midi);
+    }
+
+    std::vector<float> out;
+    juce::Random random (11);
+
+    for (int b = 0; b < 16; ++b)
+    {
+        for (int i = 0; i < blockSize; ++i)
+        {
+            buffer.setSample (0, i, random.nextFloat() - 0.5f);
+            buffer.setSample (1, i, 0.0f);
+        }
+
+        p.processBlock (buffer, midi);
+        out.insert (out.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + blockSize);
+    }
+
+    return out;
+}
+
+float peakOf (const std::vector<float>& v)
+{
+    float peak = 0.0f;
+    for (auto x : v)
+        peak = std::max (peak, std::abs (x));
+    return peak;
+}
+
+struct EndToEndTest : ::testing::Test
+{
+    EndToEndTest()
+    {
+        juce::AudioBuffer<float> kernel (1, 3000);
+        for (int i = 0; i < 3000; ++i)
+            kernel.setSample (0, i, (float) (std::exp (-i / 300.0) * std::cos (0.03 * i) * 0.5));
+        EXPECT_TRUE (PelmoraTest::writeAudioFile (kernelFile, kernel, rate, PelmoraTest::FixtureFormat::wavFloat));
+    }
+
+    /** Impulse channel 0 from the kernel file, input 0 -> impulse 0 -> output 0. */
+    void loadKernel (VelkorAudioProcessor& p)
+    {
+        auto& project = p.getProject();
+        auto trigger = QxLib::Trigger (0, QxLib::Trigger::ImpulseChannelTriggerType);
+        ASSERT_EQ (project.addFileToImpulseChannels (trigger, kernelFile.getFullPathName(), {}), 2);
+        QxLib::ChannelMixerArray<int> matrix (-1);
+        matrix.set (0, 0, 0);
+        project.setRoutingMatrix (matrix);
+        project.requestRebuild (true);
+    }
+
+    PelmoraTest::TemporaryFolder folder;
+    juce::File kernelFile { folder.getFile ("ir.wav") };
+};
+} // namespace
+
+TEST_F (EndToEndTest, StateOfOneInstanceRestoredIntoAnotherSoundsTheSame)
+{
+    VelkorAudioProcessor a;
+    prepare (a);
+    loadKernel (a);
+    const auto expected = render (a);
+    ASSERT_GT (peakOf (expected), 0.05f);
+
+    juce::MemoryBlock chunk;
+    a.getStateInformation (chunk);
+
+    VelkorAudioProcessor b;
+    prepare (b);
+    EXPECT_LT (peakOf (render (b)), 1.0e-6f); // nothing loaded yet: dry off, no wet path
+    b.setStateInformation (chunk.getData(), (int) chunk.getSize());
+
+    EXPECT_EQ (render (b), expected);
+
+    juce::MemoryBlock again;
+    b.getStateInformation (again);
+    EXPECT_EQ (again.toString(), chunk.toString());
+}
+
+TEST_F (EndToEndTest, PresetSwitchFromTheAudioThreadLoadsAsynchronouslyWithoutBlockingTheCallback)
+{
+    juce::MemoryBlock chunk;
+    std::vector<float> expected;
+    {
+        VelkorAudioProcessor a;
+        prepare (a);
+        loadKernel (a);
+        expected = render (a);
+        a.getStateInformation (chunk);
+    }
+
+    const auto presetFile = folder.getFile ("Hall.PelmoraPreset");
+    ASSERT_TRUE (presetFile.replaceWithData (chunk.getData(), chunk.getSize()));
+
+    VelkorAudioProcessor p;
+    prepare (p);
+    p.setPresetSwitchPath (0, presetFile.getFullPathName());
+
+    // The host's audio thread sets the parameter inside its callback (as the VST3 wrapper does)
+    // and keeps calling back while the preset loads.
+    std::atomic<double> longestCallbackMs { 0.0 };
+    std::atomic<size_t> allocations { 0 };
+    std::atomic<int> callbacks { 0 };
+
+    std::thread audio ([&]
+    {
+        juce::MidiBuffer midi;
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (20);
+        int blocksAfterLoad = 0;
+
+        while (blocksAfterLoad < 40 && std::chrono::steady_clock::now() < deadline)
+        {
+            buffer.clear();
+            const auto start = std::chrono::steady_clock::now();
+            {
+                PelmoraTest::ScopedAllocationCounter counter;
+
+                if (callbacks == 5)
+                    p.getPresetSwitchParameter()->setValue (0.1f);
+
+                p.processBlock (buffer, midi);
+                allocations += counter.getCount();
+            }
+            const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+            longestCallbackMs = std::max (longestCallbackMs.load(), took.count());
+            ++callbacks;
+
+            if (p.getPresetLoadCount() > 0)
+                ++blocksAfterLoad;
+
+            std::this_thread::sleep_for (std::chrono::milliseconds (2));
+        }
+    });
+
+    audio.join();
+
+    ASSERT_EQ (p.getPresetLoadCount(), 1);
+    EXPECT_EQ (p.getPresetSlot(), 1);
+    EXPECT_EQ (p.getPresetSwitchParameter()->getText (0.1f, 100), "1: Hall");
+    EXPECT_EQ (allocations.load(), 0u);
+    EXPECT_LT (longestCallbackMs.load(), 20.0) << "the longest callback during the switch";
+
+    // The loaded project is heard once the fade back in has passed.
+    EXPECT_EQ (render (p, 12), expected);
+
+    // The preset did not take over the switch paths: they were already set.
+    EXPECT_EQ (p.getPresetSwitchPath (0), presetFile.getFullPathName());
+}
