@@ -283,7 +283,7 @@ struct Result
     bool ok = false;
 };
 
-std::map<std::string, Result> results; // key: workload | block | engine
+std::map<std::string, std::vector<Result>> results; // key: workload | block | engine; one per repetition
 std::vector<std::string> engineNames;
 
 std::unique_ptr<EngineUnderTest> makeEngine (const std::string& name)
@@ -342,7 +342,7 @@ double threadCpuSeconds()
 Result measure (const Workload& w, int blockSize, const std::string& name)
 {
     const auto kernels = makeKernels (numKernels (w));
-    const double seconds = name == "juce" ? std::min (w.audioSeconds, 2.0) : w.audioSeconds;
+    const double seconds = name == "juce" ? std::min (w.audioSeconds, w.cells.size() > 100 ? 1.0 : 2.0) : w.audioSeconds;
     const int blocks = (int) (seconds * sampleRate) / blockSize;
     const auto input = makeInput (w.numInputs, 48000);
     std::vector<std::vector<float>> output ((size_t) w.numOutputs, std::vector<float> ((size_t) blockSize));
@@ -465,14 +465,14 @@ void runEngine (benchmark::State& state, const Workload& w, int blockSize, const
     state.counters["worst_over_mean"] = r.worstCall / r.meanCall;
     state.counters["cycle_worst_over_mean"] = r.worstTypicalCall / r.meanCall;
     state.counters["latency"] = r.latency;
-    results[w.name + "|" + std::to_string (blockSize) + "|" + name] = r;
+    results[w.name + "|" + std::to_string (blockSize) + "|" + name].push_back (r);
 }
 
 void printTable (const std::vector<Workload>& workloads)
 {
     std::printf ("\nCPU seconds per second of audio (48 kHz, 3 s kernels, all threads counted); "
                  "worst/mean = CPU time of the calling thread: the slowest position in the 8192-sample cycle (median over cycles) over the mean call, in brackets the single slowest call; latency in samples measured on a dirac "
-                 "(every engine claims 0). Spectral product: %s.\n\n",
+                 "(every engine claims 0); with --benchmark_repetitions=N each row shows the repetition with the median CPU figure. Spectral product: %s.\n\n",
                  ZCONVOLUTION4::SpectralProduct::getImplementation() == ZCONVOLUTION4::SpectralProduct::Implementation::avx2 ? "AVX2/FMA" : "SSE");
     std::printf ("| workload | block | ours | zita vector | zita scalar | juce | ours / zita vector | worst/mean ours | worst/mean zita vector | worst/mean juce | latency ours / zita vector / zita scalar / juce |\n");
     std::printf ("|---|---|---|---|---|---|---|---|---|---|---|\n");
@@ -483,8 +483,13 @@ void printTable (const std::vector<Workload>& workloads)
         {
             auto get = [&] (const std::string& e) -> const Result*
             {
+                // The repetition with the median CPU figure (run with --benchmark_repetitions=N).
                 auto it = results.find (w.name + "|" + std::to_string (bs) + "|" + e);
-                return it == results.end() || ! it->second.ok ? nullptr : &it->second;
+                if (it == results.end() || it->second.empty())
+                    return nullptr;
+                auto& runs = it->second;
+                std::sort (runs.begin(), runs.end(), [] (const Result& x, const Result& y) { return x.cpuPerSecond < y.cpuPerSecond; });
+                return &runs[runs.size() / 2];
             };
             auto cpu = [&] (const std::string& e)
             {
