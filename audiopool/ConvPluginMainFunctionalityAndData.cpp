@@ -103,30 +103,36 @@ bool ConvPluginMainFunctionalityAndData::readState (const void* data, int size, 
 {
     container.stopBuilder();
 
-    bool restored = true;
     juce::String previous;
+    bool outOfMemory = false;
 
     try
     {
         previous = toXmlString();
         restoreFromXml (data, size);
+        juce::Thread::sleep (100);
+        audioPool.reloadItems (projectFolder);
     }
     catch (const std::bad_alloc&)
     {
-        restored = false;
+        outOfMemory = true;
     }
     catch (const MemoryException&)
     {
-        restored = false;
+        outOfMemory = true;
     }
 
-    if (! restored)
+    if (outOfMemory)
     {
-        // The engine running now was built from the previous project: put that project back and
-        // leave the engine alone.
+        // The engine running now was built from the previous project: put that project back
+        // (its files reopened) and leave the engine alone.
         try
         {
-            restoreFromXml (previous);
+            if (previous.isNotEmpty())
+            {
+                restoreFromXml (previous);
+                audioPool.reloadItems (projectFolder);
+            }
         }
         catch (...)
         {
@@ -136,23 +142,12 @@ bool ConvPluginMainFunctionalityAndData::readState (const void* data, int size, 
         return false;
     }
 
-    juce::Thread::sleep (100);
-
-    try
     {
-        audioPool.reloadItems (projectFolder);
-
+        // The builder is stopped, so the build lock is free: the rebuild may run under this lock.
+        // The container reports a build that runs out of memory itself and keeps its engine.
         const juce::ScopedLock sl (projectLock);
         if (sampleRate.load() > 0.0 && numInputs > 0 && numOutputs > 0)
             container.rebuild();
-    }
-    catch (const std::bad_alloc&)
-    {
-        restored = false;
-    }
-    catch (const MemoryException&)
-    {
-        restored = false;
     }
 
     container.startBuilder();
@@ -171,7 +166,7 @@ bool ConvPluginMainFunctionalityAndData::readState (const void* data, int size, 
         }
     }
 
-    return restored;
+    return true;
 }
 
 //==============================================================================

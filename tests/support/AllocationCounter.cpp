@@ -8,6 +8,22 @@ namespace
 thread_local bool counting = false;
 thread_local std::size_t count = 0;
 
+// Failure injection: the allocation with this index (counted per thread while armed) fails.
+thread_local bool failureArmed = false;
+thread_local std::size_t allocationsUntilFailure = 0;
+
+bool shouldFail()
+{
+    if (! failureArmed)
+        return false;
+
+    if (allocationsUntilFailure-- > 0)
+        return false;
+
+    failureArmed = false;
+    return true;
+}
+
 void* countedAllocate (std::size_t size, std::size_t alignment = 0)
 {
     if (counting)
@@ -45,10 +61,23 @@ ScopedAllocationCounter::~ScopedAllocationCounter() { counting = wasCounting; }
 std::size_t ScopedAllocationCounter::getCount() const noexcept { return count - startCount; }
 
 std::size_t allocationsOnThisThread() noexcept { return count; }
+
+ScopedAllocationFailure::ScopedAllocationFailure (std::size_t index)
+{
+    failureArmed = true;
+    allocationsUntilFailure = index;
+}
+
+ScopedAllocationFailure::~ScopedAllocationFailure() { failureArmed = false; }
+
+bool ScopedAllocationFailure::hasFailed() const noexcept { return ! failureArmed; }
 } // namespace PelmoraTest
 
 void* operator new (std::size_t size)
 {
+    if (shouldFail())
+        throw std::bad_alloc();
+
     if (auto* p = countedAllocate (size))
         return p;
     throw std::bad_alloc();
@@ -56,6 +85,9 @@ void* operator new (std::size_t size)
 
 void* operator new[] (std::size_t size)
 {
+    if (shouldFail())
+        throw std::bad_alloc();
+
     if (auto* p = countedAllocate (size))
         return p;
     throw std::bad_alloc();
