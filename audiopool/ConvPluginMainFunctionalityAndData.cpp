@@ -142,13 +142,17 @@ bool ConvPluginMainFunctionalityAndData::readState (const void* data, int size, 
         return false;
     }
 
+    // Decided under the project lock, built after releasing it: a synchronous rebuild asked for
+    // on another thread holds the build lock and then takes the project lock. The container
+    // reports a build that runs out of memory itself and keeps its engine.
+    bool rebuildNow;
     {
-        // The builder is stopped, so the build lock is free: the rebuild may run under this lock.
-        // The container reports a build that runs out of memory itself and keeps its engine.
         const juce::ScopedLock sl (projectLock);
-        if (sampleRate.load() > 0.0 && numInputs > 0 && numOutputs > 0)
-            container.rebuild();
+        rebuildNow = sampleRate.load() > 0.0 && numInputs > 0 && numOutputs > 0;
     }
+
+    if (rebuildNow)
+        container.rebuild();
 
     container.startBuilder();
 

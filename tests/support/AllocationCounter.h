@@ -24,7 +24,8 @@ private:
 };
 
 /** While it exists, the index-th later allocation through operator new or new[] on this thread
-    (0: the next one) throws std::bad_alloc, once. */
+    (0: the next one) throws std::bad_alloc, once. Leak detection is off meanwhile, because the
+    framework's parsers lose what they hold when an allocation throws inside them. */
 struct ScopedAllocationFailure
 {
     explicit ScopedAllocationFailure (std::size_t index);
