@@ -22,6 +22,11 @@
 #include <random>
 #include <string>
 #include <thread>
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -143,12 +148,26 @@ struct ZitaEngine : EngineUnderTest
 
     ~ZitaEngine() override
     {
-        if (conv != nullptr)
+        if (conv == nullptr)
+            return;
+
+        conv->stop_process();
+
+        for (int waited = 0; waited < 2000 && ! conv->check_stop(); ++waited)
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+
+        if (! conv->check_stop())
         {
-            conv->stop_process();
-            while (! conv->check_stop())
-                std::this_thread::sleep_for (std::chrono::milliseconds (1));
+            // A level whose thread had not started when it was stopped never ends; the
+            // measurement runs in a child process, which exits soon, so leave it.
+            conv.release();
+            return;
         }
+
+        // A level marks itself idle just before its thread ends: let the threads finish
+        // before the levels are deleted.
+        std::this_thread::sleep_for (std::chrono::milliseconds (50));
+        conv->cleanup();
     }
 
     bool prepare (const Workload& w, const std::vector<std::vector<float>>& kernels, int bs) override
@@ -312,13 +331,16 @@ int measureLatency (const std::string& name, int blockSize)
     return -2;
 }
 
-void runEngine (benchmark::State& state, const Workload& w, int blockSize, const std::string& name)
+double threadCpuSeconds()
 {
-    static std::map<int, std::vector<std::vector<float>>> kernelCache;
-    if (kernelCache.find (numKernels (w)) == kernelCache.end())
-        kernelCache[numKernels (w)] = makeKernels (numKernels (w));
-    const auto& kernels = kernelCache[numKernels (w)];
+    timespec ts {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &ts);
+    return (double) ts.tv_sec + 1.0e-9 * (double) ts.tv_nsec;
+}
 
+Result measure (const Workload& w, int blockSize, const std::string& name)
+{
+    const auto kernels = makeKernels (numKernels (w));
     const double seconds = name == "juce" ? std::min (w.audioSeconds, 2.0) : w.audioSeconds;
     const int blocks = (int) (seconds * sampleRate) / blockSize;
     const auto input = makeInput (w.numInputs, 48000);
@@ -329,15 +351,10 @@ void runEngine (benchmark::State& state, const Workload& w, int blockSize, const
     std::vector<double> callTimes ((size_t) blocks);
 
     Result r;
-
-    for (auto _ : state)
     {
         auto engine = makeEngine (name);
         if (engine == nullptr || ! engine->prepare (w, kernels, blockSize))
-        {
-            state.SkipWithError ("engine could not be set up");
-            return;
-        }
+            return r;
 
         auto feed = [&] (int b)
         {
@@ -357,9 +374,9 @@ void runEngine (benchmark::State& state, const Workload& w, int blockSize, const
         for (int b = 0; b < blocks; ++b)
         {
             feed (b);
-            const auto t0 = std::chrono::steady_clock::now();
+            const double t0 = threadCpuSeconds();
             engine->processBlock (ip.data(), op.data());
-            callTimes[(size_t) b] = std::chrono::duration<double> (std::chrono::steady_clock::now() - t0).count();
+            callTimes[(size_t) b] = threadCpuSeconds() - t0;
         }
 
         const double cpu = processCpuSeconds() - cpuStart;
@@ -374,6 +391,60 @@ void runEngine (benchmark::State& state, const Workload& w, int blockSize, const
     }
 
     r.latency = measureLatency (name, blockSize);
+    return r;
+}
+
+/** Runs one measurement in a child process, so that an engine's threads, a hang or a crash
+    cannot touch the next measurement; gives up after four minutes. */
+Result measureInChild (const Workload& w, int blockSize, const std::string& name)
+{
+    int fds[2];
+    if (pipe (fds) != 0)
+        return {};
+
+    const pid_t child = fork();
+
+    if (child == 0)
+    {
+        close (fds[0]);
+        const Result r = measure (w, blockSize, name);
+        [[maybe_unused]] auto written = write (fds[1], &r, sizeof (r));
+        close (fds[1]);
+        _exit (0);
+    }
+
+    close (fds[1]);
+    Result r;
+    pollfd p { fds[0], POLLIN, 0 };
+
+    if (child > 0 && poll (&p, 1, 240 * 1000) == 1 && read (fds[0], &r, sizeof (r)) != (ssize_t) sizeof (r))
+        r = {};
+
+    close (fds[0]);
+
+    if (child > 0)
+    {
+        kill (child, SIGKILL);
+        waitpid (child, nullptr, 0);
+    }
+
+    return r;
+}
+
+void runEngine (benchmark::State& state, const Workload& w, int blockSize, const std::string& name)
+{
+    Result r;
+
+    for (auto _ : state)
+        for (int attempt = 0; attempt < 2 && ! r.ok; ++attempt)
+            r = measureInChild (w, blockSize, name);
+
+    if (! r.ok)
+    {
+        state.SkipWithError ("engine failed, hung or could not be set up");
+        return;
+    }
+
     state.counters["cpu_s_per_audio_s"] = r.cpuPerSecond;
     state.counters["worst_over_mean"] = r.worstCall / r.meanCall;
     state.counters["latency"] = r.latency;
@@ -383,7 +454,7 @@ void runEngine (benchmark::State& state, const Workload& w, int blockSize, const
 void printTable (const std::vector<Workload>& workloads)
 {
     std::printf ("\nCPU seconds per second of audio (48 kHz, 3 s kernels, all threads counted); "
-                 "worst/mean = slowest call over the mean call; latency in samples measured on a dirac "
+                 "worst/mean = CPU time of the slowest call over the mean call on the calling thread; latency in samples measured on a dirac "
                  "(every engine claims 0). Spectral product: %s.\n\n",
                  ZCONVOLUTION4::SpectralProduct::getImplementation() == ZCONVOLUTION4::SpectralProduct::Implementation::avx2 ? "AVX2/FMA" : "SSE");
     std::printf ("| workload | block | ours | zita vector | zita scalar | juce | ours / zita vector | worst/mean ours | worst/mean zita vector | worst/mean juce | latency ours / zita vector / zita scalar / juce |\n");

@@ -233,9 +233,9 @@ TEST (ZConvolution4, RandomKernelsMatchDoublePrecisionReference)
             for (int t = 0; t < length; ++t)
                 worst = std::max (worst, std::abs ((double) out[(size_t) o][(size_t) t] - expected[(size_t) o][(size_t) t]));
 
-            // Single-precision rounding of the transforms and sums: within 1e-6 (about 8 ulps) of
+            // Single-precision rounding of the transforms and sums: within 5e-7 (about 4 ulps) of
             // the largest sum of |terms| that reaches one output sample.
-            EXPECT_LT (worst, 1.0e-6 * scale[(size_t) o]) << "output " << o << " scale " << scale[(size_t) o];
+            EXPECT_LT (worst, 5.0e-7 * scale[(size_t) o]) << "output " << o << " scale " << scale[(size_t) o];
         }
     }
 }
