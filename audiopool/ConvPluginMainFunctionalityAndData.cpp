@@ -103,30 +103,36 @@ bool ConvPluginMainFunctionalityAndData::readState (const void* data, int size, 
 {
     container.stopBuilder();
 
-    bool restored = true;
     juce::String previous;
+    bool outOfMemory = false;
 
     try
     {
         previous = toXmlString();
         restoreFromXml (data, size);
+        juce::Thread::sleep (100);
+        audioPool.reloadItems (projectFolder);
     }
     catch (const std::bad_alloc&)
     {
-        restored = false;
+        outOfMemory = true;
     }
     catch (const MemoryException&)
     {
-        restored = false;
+        outOfMemory = true;
     }
 
-    if (! restored)
+    if (outOfMemory)
     {
-        // The engine running now was built from the previous project: put that project back and
-        // leave the engine alone.
+        // The engine running now was built from the previous project: put that project back
+        // (its files reopened) and leave the engine alone.
         try
         {
-            restoreFromXml (previous);
+            if (previous.isNotEmpty())
+            {
+                restoreFromXml (previous);
+                audioPool.reloadItems (projectFolder);
+            }
         }
         catch (...)
         {
@@ -136,24 +142,17 @@ bool ConvPluginMainFunctionalityAndData::readState (const void* data, int size, 
         return false;
     }
 
-    juce::Thread::sleep (100);
-
-    try
+    // Decided under the project lock, built after releasing it: a synchronous rebuild asked for
+    // on another thread holds the build lock and then takes the project lock. The container
+    // reports a build that runs out of memory itself and keeps its engine.
+    bool rebuildNow;
     {
-        audioPool.reloadItems (projectFolder);
-
         const juce::ScopedLock sl (projectLock);
-        if (sampleRate.load() > 0.0 && numInputs > 0 && numOutputs > 0)
-            container.rebuild();
+        rebuildNow = sampleRate.load() > 0.0 && numInputs > 0 && numOutputs > 0;
     }
-    catch (const std::bad_alloc&)
-    {
-        restored = false;
-    }
-    catch (const MemoryException&)
-    {
-        restored = false;
-    }
+
+    if (rebuildNow)
+        container.rebuild();
 
     container.startBuilder();
 
@@ -171,7 +170,7 @@ bool ConvPluginMainFunctionalityAndData::readState (const void* data, int size, 
         }
     }
 
-    return restored;
+    return true;
 }
 
 //==============================================================================

@@ -1,4 +1,4 @@
-// FFT objects of one order each, holding the kit's specification and work memory: FFT_R_32 for
+// FFT objects of one order each, holding the kit's set-up record and work memory: FFT_R_32 for
 // real single-precision transforms (packed spectrum) and FFT_C_32fc for complex ones. The
 // process-wide recyclers cache them by order; borrowers run the kit's transforms with spec and
 // workBuffer.
@@ -11,10 +11,10 @@ namespace IPP
 class FFT_R_32
 {
 public:
-    /** Sizes the kit asks for at this order, allocates and initialises the specification; an
+    /** Sizes the kit asks for at this order, allocates and initialises the set-up record; an
         order outside 0..16 leaves spec null (transforms then do nothing). */
     explicit FFT_R_32 (int order);
-    /** Frees the work memory and the specification memory. */
+    /** Frees the work memory and the set-up memory. */
     virtual ~FFT_R_32();
 
     /** Packed real forward transform of fftSize samples in place, unscaled. */

@@ -20,7 +20,7 @@ int roundUp (int bytes) noexcept
     return (bytes + alignment - 1) / alignment * alignment;
 }
 
-/** What a specification holds after its header, each part 64-byte aligned: the split-radix work
+/** What a set-up record holds after its header, each part 64-byte aligned: the split-radix work
     area and twiddle table for the complex transform of n floats, and (real transforms only) the
     cos/sin pairs of the split between the packed complex transform and the real spectrum. */
 struct Layout
@@ -51,7 +51,7 @@ Layout layoutFor (int n, int twiddleFloats) noexcept
     return layout;
 }
 
-/** The header at the start of every specification. */
+/** The header at the start of every set-up record. */
 struct SpecHeader
 {
     int order;
@@ -78,7 +78,7 @@ Layout complexLayout (int order) noexcept
     return layoutFor (points >= 2 ? 2 * points : 0, 0);
 }
 
-/** Only the specification needs memory: the tables are built in place and no work memory is used. */
+/** Only the set-up record needs memory: the tables are built in place and no work memory is used. */
 FFTSizes sizesFor (int order, bool isReal) noexcept
 {
     FFTSizes sizes;

@@ -2,7 +2,7 @@
 // were written against: 64-byte aligned allocation, the once-per-process start-up call (nothing to
 // do here), and single-precision real and complex FFTs of order 0..16 run on the engine's
 // split-radix transform. A transform is set up in two steps, as the caches expect: ask the sizes
-// for an order, then initialise a specification inside memory the caller allocated.
+// for an order, then initialise a set-up record inside memory the caller allocated.
 //
 // Real transforms work in place in the packed order [Re0, Re1, Im1, ..., Re(N/2-1), Im(N/2-1),
 // Re(N/2)]; complex transforms on interleaved (re, im) pairs. Forward transforms are unscaled,
@@ -44,7 +44,7 @@ struct Complex32
 };
 
 FFTSizes getRealFFTSizes (int order) noexcept;
-/** Builds the specification inside specBuffer (of getRealFFTSizes().specSize bytes, 64-byte
+/** Builds the set-up record inside specBuffer (of getRealFFTSizes().specSize bytes, 64-byte
     aligned); initBuffer may be null when its size is 0. Returns null for an order out of range. */
 RealFFTSpec* initRealFFT (int order, void* specBuffer, void* initBuffer) noexcept;
 /** N = 2^order real samples -> packed spectrum, in place, unscaled. Nothing for a null spec. */

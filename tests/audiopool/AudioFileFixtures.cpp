@@ -10,7 +10,9 @@ TemporaryFolder::TemporaryFolder()
     if (base.getFullPathName().isEmpty() || ! juce::File::isAbsolutePath (base.getFullPathName()))
         base = juce::File::getSpecialLocation (juce::File::tempDirectory);
 
-    folder = base.getNonexistentChildFile ("audiopool-", "", false);
+    // ctest runs tests as parallel processes: a name that is merely free now could be taken by
+    // another process at the same moment, and its clean-up would delete our files.
+    folder = base.getChildFile ("audiopool-" + juce::Uuid().toString());
     folder.createDirectory();
 }
 

@@ -393,3 +393,48 @@ TEST_F (ProjectTest, AudioIsTheConvolutionWithTheRenderedKernelAtTheWetGain)
         EXPECT_LT (maxError, 1.0e-4 * peak);
     }
 }
+
+TEST_F (ProjectTest, RunningOutOfMemoryInARestoreKeepsThePreviousProject)
+{
+    drop (0, writeFile ("a.wav", 1));
+    routeThroughImpulse (0, 0, 0);
+    project.getAutomationParameters().setWetLevel (ScaleValue::fromDouble (-3.0));
+
+    ConvPluginMainFunctionalityAndData other (numImpulseChannels);
+    auto trigger = impulseChannel (4);
+    other.addFileToImpulseChannels (trigger, writeFile ("b.wav", 2).getFullPathName(), {});
+    juce::MemoryBlock chunk;
+    other.writeState (chunk, juce::ValueTree ("PluginData"), {});
+
+    // Every place in the restore where an allocation can fail, one at a time (sampled).
+    int failures = 0, keptPrevious = 0;
+    for (std::size_t index = 0; index < 20000; index += 7)
+    {
+        SCOPED_TRACE (index);
+        const auto previous = project.toXmlString();
+        juce::ValueTree pluginData ("PluginData");
+        bool restored = false, failed = false;
+        {
+            PelmoraTest::ScopedAllocationFailure failure (index);
+            restored = project.readState (chunk.getData(), (int) chunk.getSize(), pluginData, {});
+            failed = failure.hasFailed();
+        }
+
+        EXPECT_FALSE (project.getContainer().isStopped());
+        if (! failed)
+            break;
+
+        ++failures;
+        if (restored)
+            continue; // the failure was after the restore (plug-in data) or inside a report
+
+        EXPECT_EQ (project.toXmlString(), previous);
+        ++keptPrevious;
+    }
+
+    EXPECT_GT (failures, 20);
+    EXPECT_GT (keptPrevious, 0);
+    // The last restore ran without a failure: the project is the other one now.
+    EXPECT_EQ (project.getTriggerMapping().getAction (impulseChannel (5)).getPlayPlan().internalIdentChannelNumber, 1);
+    EXPECT_EQ (project.getAudioPool().getNumChannels (1), 2);
+}

@@ -150,6 +150,9 @@ TEST_F (EndToEndTest, PresetSwitchFromTheAudioThreadLoadsAsynchronouslyWithoutBl
             {
                 PelmoraTest::ScopedAllocationCounter counter;
 
+                // Held around the callback, as the framework's wrappers hold it.
+                const juce::ScopedLock sl (p.getCallbackLock());
+
                 if (callbacks == 5)
                     p.getPresetSwitchParameter()->setValue (0.1f);
 

@@ -3,10 +3,30 @@
 #include <cstdlib>
 #include <new>
 
+#if defined(__SANITIZE_ADDRESS__)
+ #include <sanitizer/lsan_interface.h>
+#endif
+
 namespace
 {
 thread_local bool counting = false;
 thread_local std::size_t count = 0;
+
+// Failure injection: the allocation with this index (counted per thread while armed) fails.
+thread_local bool failureArmed = false;
+thread_local std::size_t allocationsUntilFailure = 0;
+
+bool shouldFail()
+{
+    if (! failureArmed)
+        return false;
+
+    if (allocationsUntilFailure-- > 0)
+        return false;
+
+    failureArmed = false;
+    return true;
+}
 
 void* countedAllocate (std::size_t size, std::size_t alignment = 0)
 {
@@ -45,10 +65,34 @@ ScopedAllocationCounter::~ScopedAllocationCounter() { counting = wasCounting; }
 std::size_t ScopedAllocationCounter::getCount() const noexcept { return count - startCount; }
 
 std::size_t allocationsOnThisThread() noexcept { return count; }
+
+ScopedAllocationFailure::ScopedAllocationFailure (std::size_t index)
+{
+    // The framework's parsers do not free what they hold when an allocation throws inside them;
+    // those blocks are not the code under test.
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_disable();
+#endif
+    failureArmed = true;
+    allocationsUntilFailure = index;
+}
+
+ScopedAllocationFailure::~ScopedAllocationFailure()
+{
+    failureArmed = false;
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_enable();
+#endif
+}
+
+bool ScopedAllocationFailure::hasFailed() const noexcept { return ! failureArmed; }
 } // namespace PelmoraTest
 
 void* operator new (std::size_t size)
 {
+    if (shouldFail())
+        throw std::bad_alloc();
+
     if (auto* p = countedAllocate (size))
         return p;
     throw std::bad_alloc();
@@ -56,6 +100,9 @@ void* operator new (std::size_t size)
 
 void* operator new[] (std::size_t size)
 {
+    if (shouldFail())
+        throw std::bad_alloc();
+
     if (auto* p = countedAllocate (size))
         return p;
     throw std::bad_alloc();

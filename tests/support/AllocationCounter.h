@@ -23,6 +23,21 @@ private:
     bool wasCounting;
 };
 
+/** While it exists, the index-th later allocation through operator new or new[] on this thread
+    (0: the next one) throws std::bad_alloc, once. Leak detection is off meanwhile, because the
+    framework's parsers lose what they hold when an allocation throws inside them. */
+struct ScopedAllocationFailure
+{
+    explicit ScopedAllocationFailure (std::size_t index);
+    ~ScopedAllocationFailure();
+
+    /** Whether the failure has happened. */
+    bool hasFailed() const noexcept;
+
+    ScopedAllocationFailure (const ScopedAllocationFailure&) = delete;
+    ScopedAllocationFailure& operator= (const ScopedAllocationFailure&) = delete;
+};
+
 /** Total allocations counted on this thread while any counter was active. */
 std::size_t allocationsOnThisThread() noexcept;
 } // namespace PelmoraTest
