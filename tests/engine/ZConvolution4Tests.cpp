@@ -204,6 +204,8 @@ TEST (ZConvolution4, RandomKernelsMatchDoublePrecisionReference)
         { 512, 60000, 3, 4, 3, routes, { 512 } },                    // head + tail
         { 100, 20000, 3, 4, 3, routes, { 100, 37, 250 } },           // partition below half the FFT size
         { 32, 600, 3, 4, 3, routes, { 32, 7 } },                     // mid line of one partition
+        { 1, 2000, 3, 4, 3, routes, { 1, 5 } },                      // head partitions of one sample
+        { 10000, 60000, 3, 4, 3, routes, { 10000, 777 } },           // head partition capped at 8192
     };
 
     for (const auto& c : cases)
