@@ -118,7 +118,9 @@ struct EngineUnderTest
     virtual bool prepare (const Workload&, const std::vector<std::vector<float>>& kernels, int blockSize) = 0;
     /** Reads blockSize samples per input from in[i] + offset, writes blockSize per output to out[o]. */
     virtual void processBlock (float** in, float** out) = 0;
-    virtual int warmUpBlocks (int) const { return 0; }
+    /** Blocks processed before timing starts: 200 ms for every engine (zita needs its threads
+        running; for the others it takes the first, cold-cache calls out of the per-call figures). */
+    int warmUpBlocks (int bs) const { return (int) (0.2 * sampleRate) / bs; }
 };
 
 struct OurEngine : EngineUnderTest
@@ -201,7 +203,6 @@ struct ZitaEngine : EngineUnderTest
             std::copy (conv->outdata ((uint32_t) o), conv->outdata ((uint32_t) o) + blockSize, out[o]);
     }
 
-    int warmUpBlocks (int bs) const override { return (int) (0.2 * sampleRate) / bs; }
 
     bool vector;
     std::unique_ptr<Convproc> conv;
@@ -277,12 +278,12 @@ struct JuceEngine : EngineUnderTest
 //==============================================================================
 struct Result
 {
-    double cpuPerSecond = 0.0, meanCall = 0.0, worstCall = 0.0;
+    double cpuPerSecond = 0.0, meanCall = 0.0, worstCall = 0.0, worstTypicalCall = 0.0;
     int latency = -1;
     bool ok = false;
 };
 
-std::map<std::string, Result> results; // key: workload | block | engine
+std::map<std::string, std::vector<Result>> results; // key: workload | block | engine; one per repetition
 std::vector<std::string> engineNames;
 
 std::unique_ptr<EngineUnderTest> makeEngine (const std::string& name)
@@ -341,7 +342,7 @@ double threadCpuSeconds()
 Result measure (const Workload& w, int blockSize, const std::string& name)
 {
     const auto kernels = makeKernels (numKernels (w));
-    const double seconds = name == "juce" ? std::min (w.audioSeconds, 2.0) : w.audioSeconds;
+    const double seconds = name == "juce" ? std::min (w.audioSeconds, w.cells.size() > 100 ? 1.0 : 2.0) : w.audioSeconds;
     const int blocks = (int) (seconds * sampleRate) / blockSize;
     const auto input = makeInput (w.numInputs, 48000);
     std::vector<std::vector<float>> output ((size_t) w.numOutputs, std::vector<float> ((size_t) blockSize));
@@ -387,6 +388,21 @@ Result measure (const Workload& w, int blockSize, const std::string& name)
             sum += t;
         r.meanCall = sum / blocks;
         r.worstCall = *std::max_element (callTimes.begin(), callTimes.end());
+
+        // The work of every engine repeats with its longest partition (8192 samples): the median
+        // per position in that cycle shows the cost pattern without the machine's random spikes.
+        const int period = std::max (1, 8192 / blockSize);
+        std::vector<double> samePosition;
+
+        for (int p = 0; p < period && p < blocks; ++p)
+        {
+            samePosition.clear();
+            for (int b = p; b < blocks; b += period)
+                samePosition.push_back (callTimes[(size_t) b]);
+            std::nth_element (samePosition.begin(), samePosition.begin() + (long) samePosition.size() / 2, samePosition.end());
+            r.worstTypicalCall = std::max (r.worstTypicalCall, samePosition[samePosition.size() / 2]);
+        }
+
         r.ok = true;
     }
 
@@ -447,15 +463,16 @@ void runEngine (benchmark::State& state, const Workload& w, int blockSize, const
 
     state.counters["cpu_s_per_audio_s"] = r.cpuPerSecond;
     state.counters["worst_over_mean"] = r.worstCall / r.meanCall;
+    state.counters["cycle_worst_over_mean"] = r.worstTypicalCall / r.meanCall;
     state.counters["latency"] = r.latency;
-    results[w.name + "|" + std::to_string (blockSize) + "|" + name] = r;
+    results[w.name + "|" + std::to_string (blockSize) + "|" + name].push_back (r);
 }
 
 void printTable (const std::vector<Workload>& workloads)
 {
     std::printf ("\nCPU seconds per second of audio (48 kHz, 3 s kernels, all threads counted); "
-                 "worst/mean = CPU time of the slowest call over the mean call on the calling thread; latency in samples measured on a dirac "
-                 "(every engine claims 0). Spectral product: %s.\n\n",
+                 "worst/mean = CPU time of the calling thread: the slowest position in the 8192-sample cycle (median over cycles) over the mean call, in brackets the single slowest call; latency in samples measured on a dirac "
+                 "(every engine claims 0); with --benchmark_repetitions=N each row shows the repetition with the median CPU figure. Spectral product: %s.\n\n",
                  ZCONVOLUTION4::SpectralProduct::getImplementation() == ZCONVOLUTION4::SpectralProduct::Implementation::avx2 ? "AVX2/FMA" : "SSE");
     std::printf ("| workload | block | ours | zita vector | zita scalar | juce | ours / zita vector | worst/mean ours | worst/mean zita vector | worst/mean juce | latency ours / zita vector / zita scalar / juce |\n");
     std::printf ("|---|---|---|---|---|---|---|---|---|---|---|\n");
@@ -466,8 +483,13 @@ void printTable (const std::vector<Workload>& workloads)
         {
             auto get = [&] (const std::string& e) -> const Result*
             {
+                // The repetition with the median CPU figure (run with --benchmark_repetitions=N).
                 auto it = results.find (w.name + "|" + std::to_string (bs) + "|" + e);
-                return it == results.end() || ! it->second.ok ? nullptr : &it->second;
+                if (it == results.end() || it->second.empty())
+                    return nullptr;
+                auto& runs = it->second;
+                std::sort (runs.begin(), runs.end(), [] (const Result& x, const Result& y) { return x.cpuPerSecond < y.cpuPerSecond; });
+                return &runs[runs.size() / 2];
             };
             auto cpu = [&] (const std::string& e)
             {
@@ -477,7 +499,8 @@ void printTable (const std::vector<Workload>& workloads)
             auto ratio = [&] (const std::string& e)
             {
                 const Result* r = get (e);
-                return r == nullptr ? std::string ("-") : juce::String (r->worstCall / r->meanCall, 1).toStdString();
+                return r == nullptr ? std::string ("-")
+                                    : juce::String (r->worstTypicalCall / r->meanCall, 1).toStdString() + " (" + std::to_string (std::lround (r->worstCall / r->meanCall)) + ")";
             };
             auto latency = [&] (const std::string& e)
             {
