@@ -1,5 +1,6 @@
 // Engine facade: exactness against a double-precision reference, zero latency for any call
 // pattern, set-up error codes, route cleaning, replace/add, reset and allocation-free process.
+#include "engine/SpectralProduct.h"
 #include "engine/ZConvolution4.h"
 #include "support/AllocationCounter.h"
 
@@ -204,6 +205,8 @@ TEST (ZConvolution4, RandomKernelsMatchDoublePrecisionReference)
         { 512, 60000, 3, 4, 3, routes, { 512 } },                    // head + tail
         { 100, 20000, 3, 4, 3, routes, { 100, 37, 250 } },           // partition below half the FFT size
         { 32, 600, 3, 4, 3, routes, { 32, 7 } },                     // mid line of one partition
+        { 1, 2000, 3, 4, 3, routes, { 1, 5 } },                      // head partitions of one sample
+        { 10000, 60000, 3, 4, 3, routes, { 10000, 777 } },           // head partition capped at 8192
     };
 
     for (const auto& c : cases)
@@ -534,4 +537,36 @@ TEST (ZConvolution4, EngineWithoutInputsProcessesSafely)
         for (int call = 0; call < 400; ++call)
             engine.process (true, 64, nullptr, nullptr);
     }
+}
+
+TEST (ZConvolution4, EverySpectralProductImplementationGivesTheSameOutput)
+{
+    using ZCONVOLUTION4::SpectralProduct;
+    const auto saved = SpectralProduct::getImplementation();
+    auto kernels = randomSignals (2, 60000, 61);
+    auto kernelPtr = pointers (kernels);
+    auto in = randomSignals (2, 30000, 62);
+    std::vector<std::vector<Signal>> outputs;
+
+    for (auto impl : { SpectralProduct::Implementation::scalar, SpectralProduct::Implementation::sse,
+                       SpectralProduct::Implementation::avx2 })
+    {
+        if (! SpectralProduct::setImplementation (impl))
+            continue;
+
+        ZConvolution4 engine;
+        engine.setRoute (0, 0, 0);
+        engine.setRoute (1, 1, 0);
+        engine.setRoute (1, 0, 1);
+        ASSERT_EQ (0, engine.setup (2, 2, 2, 64, nullptr, 60000, kernelPtr.data()));
+        outputs.push_back (runEngine (engine, in, 2, 30000, { 64, 13 }));
+    }
+
+    SpectralProduct::setImplementation (saved);
+    ASSERT_GE (outputs.size(), 2u);
+
+    for (size_t v = 1; v < outputs.size(); ++v)
+        for (int o = 0; o < 2; ++o)
+            for (size_t t = 0; t < outputs[0][(size_t) o].size(); t += 5)
+                ASSERT_NEAR (outputs[0][(size_t) o][t], outputs[v][(size_t) o][t], 1.0e-3f) << v << " " << o << " " << t;
 }
