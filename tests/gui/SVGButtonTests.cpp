@@ -28,7 +28,7 @@ TEST (SVGButton, RemembersTheModifiersOfTheLastClick)
 {
     struct Probe : QxLib::OptionsButton
     {
-        void press (juce::ModifierKeys m) { clicked (m); }
+        void press (juce::ModifierKeys m) { SVGButton::clicked (m); }
         void clicked() override { ++clicks; }
         int clicks = 0;
     } button;
