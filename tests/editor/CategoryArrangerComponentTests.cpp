@@ -171,3 +171,30 @@ TEST_F (CategoryArrangerTest, ControlsWriteCallerVariablesAndPostCommands)
     button.removeListener (&panel.nested);
     slider.removeListener (&panel.nested);
 }
+
+TEST_F (CategoryArrangerTest, AFillerTakesTheHeightLeftByTheRowsBelowIt)
+{
+    // Visible height 400 - 30; start offset 3; the row below needs 25 + 1 + 3.
+    panel.addItem (new ItemLayout (&a, 1000, 1000, true, {}, {}, 1));
+    panel.addItem (new ItemLayout (&c, 25, 1000, false, { 1, 2, 3, 4 }, {}, 1));
+    panel.addItem (new ItemLayout (&b, 25, 1000, false, {}, {}, 2));   // not shown: takes no room
+    panel.showCategories (1);
+    panel.resized();
+
+    EXPECT_EQ (a.getBounds(), juce::Rectangle<int> (0, 3, 300, 370 - 29 - 3));
+    EXPECT_EQ (c.getY(), 3 + a.getHeight() + 1);
+    EXPECT_EQ (panel.getContent().contentHeight, 370);
+}
+
+TEST_F (CategoryArrangerTest, HorizontalCategoriesStackColumnsWithLabelsAbove)
+{
+    panel.addCategory (new Category (5, "Across", true, 20));
+    panel.addItem (new ItemLayout (&a, 50, 100, false, { 1, 2, 3, 4 }, "Label", 5));
+    panel.addItem (new ItemLayout (&b, 60, 1000, false, {}, {}, 5));
+    panel.showCategories (5);
+    panel.resized();
+
+    EXPECT_EQ (a.getBounds(), juce::Rectangle<int> (3 + 2, 1 + 20, 50, 100));
+    EXPECT_EQ (b.getBounds(), juce::Rectangle<int> (3 + 2 + 50 + 4, 0, 60, 370)) << "the next column, no label band";
+    EXPECT_EQ (panel.getContent().contentWidth, 3 + 56 + 60);
+}

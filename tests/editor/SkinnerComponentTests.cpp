@@ -250,3 +250,50 @@ TEST_F (SkinnerTest, ExportsAUserPresetToTheClipboardAsXml)
     ASSERT_NE (xml, nullptr);
     EXPECT_TRUE (juce::ValueTree::fromXml (*xml).isEquivalentTo (store->getPresetStore (set).getPreset ("Clip")));
 }
+
+TEST_F (SkinnerTest, AddNewPresetAsksForANameAndAddsItOnReturn)
+{
+    PELMORA_REQUIRE_DISPLAY();
+
+    SkinnerComponent skinner (set);
+    skinner.setBounds (0, 0, 400, 420);
+    skinner.addToDesktop (0);
+    skinner.addPresetButton.triggerClick();
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return skinner.getNameInput().getDialog() != nullptr; }, 1000));
+    EXPECT_TRUE (skinner.getNameInput().getDialog()->isShowing());
+    EXPECT_EQ (skinner.getNameInput().getEditor().getText(), "new Preset");
+
+    skinner.getNameInput().textEditorReturnKeyPressed (skinner.getNameInput().getEditor());
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return skinner.getPresetSelectors().size() == 1; }, 1000));
+    EXPECT_EQ (skinner.getPresetSelectors()[0]->getPresetName(), "new Preset");
+    EXPECT_FALSE (skinner.getNameInput().getDialog()->isVisible());
+
+    skinner.addPresetButton.triggerClick();
+    runMessageLoopUntil ([&] { return skinner.getNameInput().getDialog()->isVisible(); }, 1000);
+    skinner.getNameInput().textEditorEscapeKeyPressed (skinner.getNameInput().getEditor());
+    runMessageLoopFor (30);
+    EXPECT_EQ (skinner.getPresetSelectors().size(), 1) << "Cancel adds nothing";
+}
+
+TEST_F (SkinnerTest, PresetRowPaintsItsTickBoxAndKeepsTheOptionsButtonRight)
+{
+    SkinnerComponent skinner (set);
+    auto& row = skinner.getDefaultsSelector();
+    row.setSize (300, 30);
+    EXPECT_EQ (row.getOptionsButton().getBounds(), juce::Rectangle<int> (270, 0, 30, 30));
+
+    juce::Image image (juce::Image::ARGB, 300, 30, true);
+    {
+        juce::Graphics g (image);
+        row.paintEntireComponent (g, false);
+    }
+    bool paintedInTickBox = false, paintedInTextGap = false;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 30; ++x)
+            paintedInTickBox |= image.getPixelAt (x, y).getAlpha() > 0;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 235; x < 265; ++x)
+            paintedInTextGap |= image.getPixelAt (x, y).getAlpha() > 0;
+    EXPECT_TRUE (paintedInTickBox);
+    EXPECT_FALSE (paintedInTextGap) << "the text ends 40 px before the button";
+}
