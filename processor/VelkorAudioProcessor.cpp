@@ -1,5 +1,6 @@
 #include "processor/VelkorAudioProcessor.h"
 
+#include "editor/SkinnerWindow.h"
 #include "gui/SkinStoreInternal.h"
 #include "platform/PlatformFiles.h"
 #include "processor/PelmoraAppProperties.h"
@@ -133,6 +134,12 @@ const QxLib::SkinGroupSet& VelkorAudioProcessor::getSkinGroupSet()
 {
     static const QxLib::SkinGroupSet set { "PelmoraGUI", {}, { QxLib::SkinColourIds::PelmoraSkinColourGroup } };
     return set;
+}
+
+void VelkorAudioProcessor::showSkinEditorWindow (const QxLib::SkinGroupSet& groupSet)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    QxLib::SkinnerWindow::show (groupSet);
 }
 
 void VelkorAudioProcessor::registerSkinColours()

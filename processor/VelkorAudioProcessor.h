@@ -117,6 +117,14 @@ public:
     /** The product's skin: identifier "PelmoraGUI", one group "PelmoraSkinColourGroup". */
     static const QxLib::SkinGroupSet& getSkinGroupSet();
 
+    /** Message thread: opens the skin editor window "Change GUI appearance" for a copy of the
+        set, replacing the one open in the process; the window is deleted by its close button
+        or at shut-down. */
+    void showSkinEditorWindow (const QxLib::SkinGroupSet& groupSet);
+
+    /** showSkinEditorWindow with the product's set. */
+    void openSkinEditor() { showSkinEditorWindow (getSkinGroupSet()); }
+
     /** Under the project's lock: asks the container's thread for a rebuild when the project knows
         its channels and the container is not stopped. */
     void requestRebuildLater();

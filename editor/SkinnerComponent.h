@@ -1,0 +1,124 @@
+// The skin editor: a category panel with the colours of one colour-group set as swatches
+// ("Colours"), the set's named skin presets ("Presets"), fixed adjustments ("Options") and the
+// adjustment sliders ("Adjust", built but without a tab). Every edit goes to the shared skin
+// store, which recolours the interface. SkinnerWindow holds it; the processor opens that window.
+// Message thread only.
+#pragma once
+
+#include "editor/CategoryArrangerComponent.h"
+#include "gui/ColourSelectorBox.h"
+#include "gui/NonModalInputBox.h"
+#include "gui/QXLookAndFeel.h"
+#include "gui/SVGButton.h"
+#include "gui/SkinColourReference.h"
+#include "gui/SkinGroupSet.h"
+#include "gui/SkinStoreInternal.h"
+
+namespace QxLib
+{
+class SkinnerComponent : public CategoryArrangerComponent,
+                         public juce::ChangeListener,
+                         public juce::Button::Listener
+{
+public:
+    enum CategoryIds
+    {
+        coloursCategory = 1,
+        presetsCategory = 2,
+        optionsCategory = 3,
+        adjustCategory = 4
+    };
+
+    enum Commands
+    {
+        addPresetCommand = 1,
+        refreshPresetsCommand = 2
+    };
+
+    /** One row of the preset list: a tick box, the preset's name (empty: the defaults) and an
+        options button whose menu deletes, moves or exports the preset. */
+    class PresetSelector : public juce::Component,
+                           public juce::Button::Listener
+    {
+    public:
+        enum MenuItems
+        {
+            deleteItem = 1,
+            moveUpItem = 2,
+            moveDownItem = 3,
+            exportItem = 4
+        };
+
+        PresetSelector (const juce::String& presetName, SkinnerComponent& owner);
+
+        const juce::String& getPresetName() const noexcept { return name; }
+
+        /** The row's text: "Default" for the defaults, " (factory preset)" and "*" as they apply. */
+        juce::String getText() const;
+        bool isTicked() const;
+
+        /** The options menu; ids of MenuItems. */
+        juce::PopupMenu createMenu() const;
+        void menuItemChosen (int itemId);
+
+        /** Selects the row's preset (or the defaults), as a click on the row does. */
+        void select();
+
+        OptionsButton& getOptionsButton() noexcept { return optionsButton; }
+
+        void resized() override;
+        void paint (juce::Graphics&) override;
+        void mouseDown (const juce::MouseEvent&) override;
+        void buttonClicked (juce::Button*) override;
+
+    private:
+        SkinPresetStore& getPresetStore() const;
+
+        OptionsButton optionsButton;
+        juce::String name;
+        SkinnerComponent& owner;
+
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetSelector)
+    };
+
+    explicit SkinnerComponent (const SkinGroupSet& groupSet);
+    ~SkinnerComponent() override;
+
+    /** Rebuilds the preset rows from the set's preset store. */
+    void refreshPresetSelectors();
+
+    /** Starts from the last selected preset (or the defaults) and applies the four sliders. */
+    void applyAdjustment();
+
+    void buttonClicked (juce::Button*) override;
+    void handleCommandMessage (int commandId) override;
+    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+    void itemBecameVisible (juce::Component*) override {}
+
+    //==============================================================================
+    const SkinGroupSet& getGroupSet() const noexcept { return groupSet; }
+    const juce::OwnedArray<ColourSelectorBox>& getSwatches() const noexcept { return swatches; }
+    const juce::OwnedArray<PresetSelector>& getPresetSelectors() const noexcept { return presetSelectors; }
+    PresetSelector& getDefaultsSelector() noexcept { return *defaultsSelector; }
+    NonModalInputBox& getNameInput() noexcept { return nameInput; }
+
+    juce::TextButton addPresetButton { "Add new Preset" };
+    juce::TextButton resetButton { "Reset" };
+    juce::TextButton darkerButton { "Darker" }, brighterButton { "Brighter" }, invertButton { "Invert" };
+    juce::TextButton plus30Button { "rotate plus 30 degree" }, plus1Button { "rotate plus 1 degree" },
+        minus1Button { "rotate minus 1 degree" };
+    juce::Slider luminanceSlider, colourSlider, saturationSlider, hueSlider;
+
+private:
+    SkinColourReference background;
+    juce::SharedResourcePointer<SkinDb::SkinStoreInternal> store;
+    SkinGroupSet groupSet;
+    NonModalInputBox nameInput;
+    QXLookAndFeel lookAndFeel;
+    std::unique_ptr<PresetSelector> defaultsSelector;
+    juce::OwnedArray<PresetSelector> presetSelectors;
+    juce::OwnedArray<ColourSelectorBox> swatches;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SkinnerComponent)
+};
+} // namespace QxLib

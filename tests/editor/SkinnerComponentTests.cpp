@@ -1,0 +1,252 @@
+#include <gtest/gtest.h>
+
+#include "editor/SkinnerComponent.h"
+#include "editor/SkinnerWindow.h"
+#include "gui/LabColour.h"
+#include "support/Display.h"
+#include "support/MessageLoop.h"
+#include "support/SkinStoreFixture.h"
+
+using QxLib::SkinnerComponent;
+using QxLib::SkinnerWindow;
+using namespace PelmoraTest;
+
+namespace
+{
+const juce::Identifier testGroup ("SkinnerTestGroup"), otherGroup ("SkinnerOtherGroup");
+const juce::Identifier back ("Test_Back_Colour"), glass ("Test_Glass_Colour"), unread ("Test_Unread_Colour"),
+    elsewhere ("Test_Elsewhere_Colour");
+
+/** A fresh store with three colours of the edited set (two of them read by "widgets") and one read
+    colour of another group. */
+struct SkinnerTest : SkinStoreFixture
+{
+    QxLib::SkinGroupSet set { "SkinnerTestSet", {}, { testGroup } };
+
+    void SetUp() override
+    {
+        SkinStoreFixture::SetUp();
+        store->registerColour (back, testGroup, juce::Colour (0xff336699));
+        store->registerColour (glass, testGroup, juce::Colour (0x80ffffff));
+        store->registerColour (unread, testGroup, juce::Colour (0xff000000));
+        store->registerColour (elsewhere, otherGroup, juce::Colour (0xff123456));
+        for (const auto& id : { back, glass, elsewhere })
+            store->getColour (id, {}, true);
+    }
+
+    juce::Colour colour (const juce::Identifier& id) { return store->getColour (id, {}, false); }
+
+    juce::StringArray rowTexts (SkinnerComponent& s)
+    {
+        juce::StringArray texts { s.getDefaultsSelector().getText() };
+        for (auto* row : s.getPresetSelectors())
+            texts.add (row->getText() + (row->isTicked() ? " [x]" : ""));
+        if (s.getDefaultsSelector().isTicked())
+            texts.set (0, texts[0] + " [x]");
+        return texts;
+    }
+
+    /** Delivers the commands the editor posted to itself and the store's notifications. */
+    void settle() { runMessageLoopFor (30); }
+};
+} // namespace
+
+TEST_F (SkinnerTest, ListsTheReadColoursOfTheSetUnderFourCategories)
+{
+    SkinnerComponent skinner (set);
+    skinner.setSize (400, 420);
+
+    juce::StringArray titles;
+    for (auto* c : skinner.getCategories())
+        titles.add (juce::String (c->id) + " " + c->title);
+    EXPECT_EQ (titles, juce::StringArray ({ "1 Colours", "2 Presets", "3 Options", "4 Adjust" }));
+    EXPECT_EQ (skinner.getTabBar().getTabNames(), juce::StringArray ({ "Presets", "Colours", "Options" }));
+    EXPECT_EQ (skinner.getTabBar().getCurrentTabIndex(), 0);
+    EXPECT_TRUE (skinner.addPresetButton.isVisible());
+    EXPECT_FALSE (skinner.hueSlider.isVisible()) << "\"Adjust\" has no tab";
+
+    ASSERT_EQ (skinner.getSwatches().size(), 2) << "unread colours and other groups are not listed";
+    EXPECT_EQ (skinner.getSwatches()[0]->getIdentifier(), back);
+    EXPECT_EQ (skinner.getSwatches()[0]->getColour(), juce::Colour (0xff336699));
+    EXPECT_EQ (skinner.getSwatches()[1]->getIdentifier(), glass);
+
+    juce::StringArray names;
+    for (auto* item : skinner.getItems())
+        if (item->categoryIds.count (SkinnerComponent::coloursCategory) > 0)
+            names.add (item->name);
+    EXPECT_EQ (names, juce::StringArray ({ "Test Back Colour", "Test Glass Colour" }));
+
+    struct SliderCase { juce::Slider* slider; const char* name; double min, max, step, value; };
+    const SliderCase sliders[] = { { &skinner.luminanceSlider, "Luminance (Lab)", -1, 1, 0.02, 0 },
+                                   { &skinner.colourSlider, "Colour (Lab)", 0, 2, 0.02, 1 },
+                                   { &skinner.hueSlider, "Hue", -180, 180, 1, 0 },
+                                   { &skinner.saturationSlider, "Saturation", 0, 2, 0.02, 1 } };
+    for (const auto& c : sliders)
+    {
+        EXPECT_EQ (c.slider->getName(), c.name);
+        EXPECT_EQ (c.slider->getRange(), juce::Range<double> (c.min, c.max)) << c.name;
+        EXPECT_DOUBLE_EQ (c.slider->getInterval(), c.step) << c.name;
+        EXPECT_DOUBLE_EQ (c.slider->getValue(), c.value) << c.name;
+    }
+    EXPECT_EQ (colour (back), juce::Colour (0xff336699)) << "building the editor changes no colour";
+}
+
+TEST_F (SkinnerTest, ASwatchEditReachesTheStoreAndTheStoreUpdatesTheSwatches)
+{
+    SkinnerComponent skinner (set);
+    auto* swatch = skinner.getSwatches()[0];
+
+    swatch->setColour (juce::Colour (0xffaa0000));
+    swatch->sendSynchronousChangeMessage();
+    EXPECT_EQ (colour (back), juce::Colour (0xffaa0000));
+    EXPECT_TRUE (store->getPresetStore (set).wasChanged());
+
+    store->setColour (glass, juce::Colour (0x40000000));
+    settle();
+    EXPECT_EQ (skinner.getSwatches()[1]->getColour(), juce::Colour (0x40000000));
+}
+
+TEST_F (SkinnerTest, PresetsAreAddedSelectedAndMarkedChanged)
+{
+    SkinnerComponent skinner (set);
+    EXPECT_EQ (rowTexts (skinner), juce::StringArray ({ "Default [x]" }));
+
+    store->setColour (back, juce::Colour (0xff010203));
+    skinner.getNameInput().getEditor().setText ("Night");
+    skinner.handleCommandMessage (SkinnerComponent::addPresetCommand);
+    EXPECT_EQ (rowTexts (skinner), juce::StringArray ({ "Default", "Night [x]" })) << "the new preset is ticked, no *";
+
+    skinner.handleCommandMessage (SkinnerComponent::addPresetCommand);
+    EXPECT_EQ (rowTexts (skinner), juce::StringArray ({ "Default", "Night", "Night 2 [x]" }));
+
+    auto* swatch = skinner.getSwatches()[1];
+    swatch->setColour (juce::Colour (0x11223344));
+    swatch->sendSynchronousChangeMessage();
+    EXPECT_EQ (rowTexts (skinner)[2], "Night 2* [x]");
+
+    skinner.getDefaultsSelector().select();
+    settle();
+    EXPECT_EQ (rowTexts (skinner), juce::StringArray ({ "Default [x]", "Night", "Night 2" }));
+    EXPECT_EQ (colour (back), juce::Colour (0xff336699));
+
+    skinner.getPresetSelectors()[0]->select();
+    settle();
+    EXPECT_EQ (colour (back), juce::Colour (0xff010203));
+    EXPECT_EQ (colour (glass), juce::Colour (0x80ffffff)) << "selecting starts from the defaults";
+    EXPECT_EQ (rowTexts (skinner)[1], "Night [x]");
+}
+
+TEST_F (SkinnerTest, PresetMenuDeletesAndMovesUserPresets)
+{
+    SkinnerComponent skinner (set);
+    for (auto* name : { "A", "B" })
+    {
+        skinner.getNameInput().getEditor().setText (name);
+        skinner.handleCommandMessage (SkinnerComponent::addPresetCommand);
+    }
+
+    auto itemIds = [] (const juce::PopupMenu& menu)
+    {
+        juce::Array<int> ids;
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+            ids.add (it.getItem().itemID);
+        return ids;
+    };
+    EXPECT_EQ (itemIds (skinner.getDefaultsSelector().createMenu()), juce::Array<int> ({ 2, 3 }));
+    EXPECT_EQ (itemIds (skinner.getPresetSelectors()[0]->createMenu()), juce::Array<int> ({ 1, 2, 3, 4 }));
+
+    skinner.getPresetSelectors()[0]->menuItemChosen (SkinnerComponent::PresetSelector::moveUpItem);
+    settle();
+    EXPECT_EQ (rowTexts (skinner), juce::StringArray ({ "Default", "B [x]", "A" })) << "moving the first up puts it last";
+
+    skinner.getDefaultsSelector().menuItemChosen (SkinnerComponent::PresetSelector::moveUpItem);
+    settle();
+    EXPECT_EQ (rowTexts (skinner), juce::StringArray ({ "Default", "B [x]", "A" }));
+
+    skinner.getPresetSelectors()[0]->menuItemChosen (SkinnerComponent::PresetSelector::deleteItem);
+    settle();
+    EXPECT_EQ (rowTexts (skinner), juce::StringArray ({ "Default", "A" })) << "deleting the ticked preset ticks nothing";
+}
+
+TEST_F (SkinnerTest, OptionButtonsAdjustAndResetTheColours)
+{
+    SkinnerComponent skinner (set);
+    store->setColour (back, juce::Colours::black);
+
+    skinner.darkerButton.triggerClick();
+    settle();
+    EXPECT_EQ (colour (back), juce::Colour (0xff000000)) << "darker leaves black black";
+    skinner.brighterButton.triggerClick();
+    settle();
+    EXPECT_EQ (colour (back), juce::Colour (0xff2a2a2a));
+    EXPECT_EQ (colour (elsewhere), juce::Colour (0xff123456)) << "other groups stay";
+
+    skinner.resetButton.triggerClick();
+    settle();
+    EXPECT_EQ (colour (back), juce::Colour (0xff336699));
+    EXPECT_EQ (skinner.getSwatches()[0]->getColour(), juce::Colour (0xff336699));
+}
+
+TEST_F (SkinnerTest, AdjustmentsStartFromTheLastPresetEachTime)
+{
+    SkinnerComponent skinner (set);
+    const auto base = juce::Colour (0xff336699);
+
+    skinner.hueSlider.setValue (30.0, juce::sendNotificationSync);
+    skinner.hueSlider.setValue (60.0, juce::sendNotificationSync);
+
+    const auto viaLab = QxLib::LabColour::fromRGB (base).toRGB();
+    const auto expected = juce::Colour (std::fmod (viaLab.getHue() + 60.0f / 360.0f, 1.0f), viaLab.getSaturation(),
+                                        viaLab.getBrightness(), viaLab.getAlpha());
+    const auto result = colour (back);
+    EXPECT_NEAR (result.getHue(), expected.getHue(), 0.01f) << "the second move does not add to the first";
+    EXPECT_NEAR (result.getSaturation(), expected.getSaturation(), 0.02f);
+
+    skinner.hueSlider.setValue (0.0, juce::sendNotificationSync);
+    skinner.saturationSlider.setValue (0.0, juce::sendNotificationSync);
+    EXPECT_EQ (colour (back).getSaturation(), 0.0f);
+    EXPECT_EQ (colour (glass).getAlpha(), 0x80) << "alpha is kept";
+}
+
+TEST_F (SkinnerTest, OneWindowPerProcessReplacedAndDeletedByItsCloseButton)
+{
+    PELMORA_REQUIRE_DISPLAY();
+
+    juce::Component::SafePointer<SkinnerWindow> first (SkinnerWindow::show (set));
+    ASSERT_NE (first.getComponent(), nullptr);
+    EXPECT_EQ (first->getName(), "Change GUI appearance");
+    EXPECT_EQ (first->getBackgroundColour(), juce::Colour (0xff555555));
+    EXPECT_EQ (first->getWidth(), 400);
+    EXPECT_EQ (first->getHeight(), 450);
+    EXPECT_TRUE (first->isAlwaysOnTop());
+    EXPECT_TRUE (first->isVisible());
+    EXPECT_TRUE (first->isOnDesktop());
+    EXPECT_EQ (first->getDesktopWindowStyleFlags() & juce::ComponentPeer::windowHasCloseButton, juce::ComponentPeer::windowHasCloseButton);
+    ASSERT_NE (first->getSkinner(), nullptr);
+    EXPECT_EQ (first->getSkinner()->getGroupSet().identifier, set.identifier);
+
+    juce::Component::SafePointer<SkinnerWindow> second (SkinnerWindow::show (set));
+    EXPECT_EQ (first.getComponent(), nullptr) << "opening again deletes the old window";
+    EXPECT_EQ (SkinnerWindow::getOpenWindow(), second.getComponent());
+
+    second->closeButtonPressed();
+    EXPECT_EQ (second.getComponent(), nullptr);
+    EXPECT_EQ (SkinnerWindow::getOpenWindow(), nullptr);
+}
+
+TEST_F (SkinnerTest, ExportsAUserPresetToTheClipboardAsXml)
+{
+    PELMORA_REQUIRE_DISPLAY();
+
+    SkinnerComponent skinner (set);
+    skinner.getNameInput().getEditor().setText ("Clip");
+    skinner.handleCommandMessage (SkinnerComponent::addPresetCommand);
+    skinner.getPresetSelectors()[0]->menuItemChosen (SkinnerComponent::PresetSelector::exportItem);
+
+    const auto text = juce::SystemClipboard::getTextFromClipboard();
+    EXPECT_TRUE (text.startsWith ("<?xml")) << text;
+    EXPECT_TRUE (text.contains ("\r\n"));
+    const auto xml = juce::parseXML (text);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_TRUE (juce::ValueTree::fromXml (*xml).isEquivalentTo (store->getPresetStore (set).getPreset ("Clip")));
+}
