@@ -40,6 +40,10 @@ void BufferMatrix::resize (int newRows, int newColumns, int newSize)
 
         table.assign ((size_t) rows * (size_t) columns, nullptr);
 
+        // One region for the whole table: the products stream through all of it.
+        const size_t blockBytes = (((size_t) size * sizeof (float) + 15) & ~(size_t) 15) + 16;
+        memory.reserve (blockBytes * table.size());
+
         for (int row = 0; row < rows; ++row)
         {
             for (int column = 0; column < columns; ++column)
@@ -48,6 +52,8 @@ void BufferMatrix::resize (int newRows, int newColumns, int newSize)
                 ++numAllocated;
             }
         }
+
+        memory.reserve (0);
     }
 }
 

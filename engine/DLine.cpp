@@ -4,6 +4,11 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__) || defined(_M_X64)
+ #include <emmintrin.h>
+ #define ZCONV_LINE_SSE 1
+#endif
+
 namespace ZCONVOLUTION4
 {
 //==============================================================================
@@ -145,6 +150,11 @@ float* DLine::allocateBuffer (int floats, const std::string& label)
 void DLine::allocateLineBuffers()
 {
     const std::string basis = "Basis " + std::to_string (order);
+
+    // One region for all of the line's buffers (each takes its size + 16 bytes).
+    const size_t bufferBytes = sizeof (float) * (size_t) floatsPerBuffer + 16;
+    memory->reserve (2 * (sizeof (float) * (size_t) fftSize + 16)
+                     + bufferBytes * (size_t) (2 * channelsIn() + 4 * channelsOut()));
     workArea = static_cast<int*> (memory->allocate (fftSize * (int) sizeof (int),
                                                     basis + " Workarea, Singles: " + std::to_string (fftSize)));
     twiddles = allocateBuffer (fftSize, basis + " Sintable, Singles: " + std::to_string (fftSize));
@@ -163,6 +173,8 @@ void DLine::allocateLineBuffers()
         outputBuffer2[o] = allocateBuffer (floatsPerBuffer, channelLabel (o, " Outputbuffer2, Singles: "));
         outConvertBuffer[o] = allocateBuffer (floatsPerBuffer, channelLabel (o, " OutConverbuffer, Singles: "));
     }
+
+    memory->reserve (0);
 }
 
 void DLine::freeLineBuffers()
@@ -275,16 +287,29 @@ void DLine::writeInputs (float** in, int d, int u, int n) noexcept
 {
     for (int i = 0; i < channelsIn(); ++i)
     {
-        float* buffer = inputBuffer[i];
+        float* buffer = inputBuffer[i] + 2 * u;
         const float* src = in[i] + d;
+        int j = 0;
 
-        for (int j = 0; j < n; ++j)
+#if ZCONV_LINE_SSE
+        // Four samples at a time, interleaved with zero imaginary parts.
+        const __m128 zero = _mm_setzero_ps();
+
+        for (; j + 4 <= n; j += 4)
         {
-            buffer[2 * (u + j)] = src[j];
-            buffer[2 * (u + j) + 1] = 0.0f;
+            const __m128 v = _mm_loadu_ps (src + j);
+            _mm_storeu_ps (buffer + 2 * j, _mm_unpacklo_ps (v, zero));
+            _mm_storeu_ps (buffer + 2 * j + 4, _mm_unpackhi_ps (v, zero));
+        }
+#endif
+
+        for (; j < n; ++j)
+        {
+            buffer[2 * j] = src[j];
+            buffer[2 * j + 1] = 0.0f;
         }
 
-        std::memset (buffer + 2 * (u + half), 0, sizeof (float) * 2 * (size_t) n);
+        std::memset (buffer + 2 * half, 0, sizeof (float) * 2 * (size_t) n);
     }
 }
 
@@ -330,12 +355,26 @@ void DLine::readOutputs (bool replace, float** out, int d, int u, int n, int ove
         const float* current = outputBuffer1[o] + 2 * u;
         const float* previous = outputBuffer2[o] + 2 * (overlap + u);
         float* dst = out[o] + d;
+        int j = 0;
+
+#if ZCONV_LINE_SSE
+        // The real parts, four at a time; the same operations as the loops below.
+        const __m128 s = _mm_set1_ps (scale);
+
+        for (; j + 4 <= n; j += 4)
+        {
+            const __m128 c = _mm_shuffle_ps (_mm_loadu_ps (current + 2 * j), _mm_loadu_ps (current + 2 * j + 4), _MM_SHUFFLE (2, 0, 2, 0));
+            const __m128 p = _mm_shuffle_ps (_mm_loadu_ps (previous + 2 * j), _mm_loadu_ps (previous + 2 * j + 4), _MM_SHUFFLE (2, 0, 2, 0));
+            const __m128 r = _mm_add_ps (_mm_mul_ps (c, s), _mm_mul_ps (p, s));
+            _mm_storeu_ps (dst + j, replace ? r : _mm_add_ps (_mm_loadu_ps (dst + j), r));
+        }
+#endif
 
         if (replace)
-            for (int j = 0; j < n; ++j)
+            for (; j < n; ++j)
                 dst[j] = current[2 * j] * scale + previous[2 * j] * scale;
         else
-            for (int j = 0; j < n; ++j)
+            for (; j < n; ++j)
                 dst[j] += current[2 * j] * scale + previous[2 * j] * scale;
     }
 }

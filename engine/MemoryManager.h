@@ -19,6 +19,7 @@ public:
         void* aligned = nullptr; // raw rounded up to a multiple of 16: the pointer handed out
         int totalSize = 0;       // bytes obtained: size + 16
         int size = 0;            // requested size rounded up to a multiple of 16
+        int pool = -1;           // the reserved region holding the block, or -1 (malloc)
     };
 
     MemoryManager() = default;
@@ -27,6 +28,14 @@ public:
     /** Returns a zero-filled block of at least `bytes` bytes whose address is a multiple of 16.
         Throws std::bad_alloc when the system allocator fails (or `bytes` is negative or huge). */
     void* allocate (int bytes, const std::string& label);
+
+    /** Reserves one region for the next allocations totalling about `bytes` (each block takes its
+        rounded size + 16). Large regions ask the system for huge pages, so that streaming through
+        many spectra does not miss the address cache on every page. Blocks that do not fit are
+        taken from malloc as usual; a region is returned when its last block is freed. Small
+        requests and systems without the facility reserve nothing; reserve (0) ends the current
+        region, so that later blocks come from malloc again. */
+    void reserve (size_t bytes);
 
     /** Releases the block whose handed-out pointer is `pointer`. Returns false, doing nothing,
         when the pointer is not one of this manager's blocks (a null pointer included). */
@@ -44,6 +53,19 @@ public:
     MemoryManager& operator= (const MemoryManager&) = delete;
 
 private:
+    struct Pool
+    {
+        char* region = nullptr; // as mapped
+        size_t mappedBytes = 0;
+        size_t used = 0, capacity = 0; // from the aligned start
+        char* start = nullptr;
+        int liveBlocks = 0;
+    };
+
+    void releasePool (int index) noexcept;
+
     std::vector<Block> blocks;
+    std::vector<Pool> pools;
+    int activePool = -1;
 };
 } // namespace ZCONVOLUTION4
