@@ -149,6 +149,13 @@ public:
             layoutButtons();
     }
 
+    /** Content that is not owned may be deleted before the dialog; forget it then. */
+    void componentBeingDeleted (juce::Component& c) override
+    {
+        if (&c == content)
+            content = nullptr;
+    }
+
     juce::TextButton& getButton1() noexcept { return button1; }
     juce::TextButton& getButton2() noexcept { return button2; }
     ContentType* getContent() const noexcept { return content; }
