@@ -49,6 +49,7 @@ pelmora_ccache_env() {
 
 # pelmora_build <build dir> [extra cmake arguments...]
 # PELMORA_BUILD_TARGETS (space separated) limits the build to those targets; all when empty.
+# PELMORA_JOBS sets the number of parallel compile jobs (default: one per core).
 pelmora_build() {
     local dir="$1"; shift
     pelmora_ccache_env
@@ -57,7 +58,7 @@ pelmora_build() {
         || { cat "$dir/configure.log"; return 1; }
     local targets=()
     for t in ${PELMORA_BUILD_TARGETS:-}; do targets+=(--target "$t"); done
-    cmake --build "$dir" --parallel "$(nproc)" "${targets[@]}"
+    cmake --build "$dir" --parallel "${PELMORA_JOBS:-$(nproc)}" "${targets[@]}"
 }
 
 pelmora_vst3_bundle() { echo "$1/Pelmora_artefacts/Release/VST3/Pelmora.vst3"; }
