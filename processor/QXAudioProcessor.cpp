@@ -44,6 +44,7 @@ private:
 QXAudioProcessor::QXAudioProcessor (const BusesProperties& buses, double defaultCutOff)
     : juce::AudioProcessor (buses),
       hostType ((int) juce::PluginHostType().type),
+      ardourHost (detectArdourHost()),
       overSamplingConfiguration (defaultCutOff),
       creationTimeMs (juce::Time::currentTimeMillis())
 {
@@ -108,10 +109,35 @@ bool QXAudioProcessor::isAbletonLiveHost (int type) noexcept
     }
 }
 
+bool QXAudioProcessor::detectArdourHost()
+{
+    // Ardour's command-line tools have names of their own ("luasession") but live in its folder.
+    return juce::PluginHostType().isArdour() || juce::PluginHostType::getHostPath().containsIgnoreCase ("ardour");
+}
+
+bool QXAudioProcessor::hostPassesAnnouncedChannels() const
+{
+    // Ardour's VST3 host (7.3) asks for an arrangement of the track's connected channels only, yet
+    // keeps passing every channel of the buses as they were at load. A block whose channel counts
+    // differ from the accepted layout is muted by the framework's VST3 wrapper, so in that host the
+    // buses keep the channel counts they were announced with.
+    return ardourHost && wrapperType == wrapperType_VST3;
+}
+
 bool QXAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
     const auto ins = layouts.getMainInputChannels();
     const auto outs = layouts.getMainOutputChannels();
+
+    if (hostPassesAnnouncedChannels())
+    {
+        const auto* input = getBus (true, 0);
+        const auto* output = getBus (false, 0);
+
+        if ((input != nullptr && ins != input->getDefaultLayout().size())
+            || (output != nullptr && outs != output->getDefaultLayout().size()))
+            return false;
+    }
 
     if (acceptsAnyLayoutWithinLimits())
         return ins <= getMaxInputChannels() && outs <= getMaxOutputChannels();

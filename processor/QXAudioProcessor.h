@@ -403,6 +403,10 @@ protected:
     /** The framework's host type, detected at construction. */
     int hostType;
 
+    /** Whether the host is Ardour (or a program from its installation, such as its session and
+        export tools), detected at construction; see hostPassesAnnouncedChannels. */
+    bool ardourHost;
+
     int channelLimit = -1;
     bool channelLimitFromHostCheck = false;
     int numProcessedChannels = 0;
@@ -440,6 +444,8 @@ private:
     void buildChannelNames (bool isInput, juce::StringArray& names) const;
     void updateChannelLimit();
     bool hostHandlesManyChannels() const;
+    bool hostPassesAnnouncedChannels() const;
+    static bool detectArdourHost();
     int getOversamplingLatency() const noexcept;
     bool oversamplingNeedsReconfiguration();
     static bool isAbletonLiveHost (int type) noexcept;

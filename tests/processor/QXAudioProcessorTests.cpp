@@ -86,6 +86,43 @@ TEST (QXAudioProcessor, LayoutRule)
     }
 }
 
+TEST (QXAudioProcessor, ArdoursVst3HostKeepsTheChannelCountsOfTheBusesAtLoad)
+{
+    // Ardour passes every channel its bus info announced, whatever arrangement it asked for; a
+    // layout with other channel counts would make the framework's wrapper mute the block.
+    struct Case
+    {
+        const char* name;
+        juce::AudioProcessor::WrapperType wrapper;
+        bool ardour;
+        int ins, outs;
+        bool accepted;
+    };
+
+    using W = juce::AudioProcessor;
+
+    const Case cases[] = {
+        { "Ardour VST3, stereo track", W::wrapperType_VST3, true, 2, 2, false },
+        { "Ardour VST3, mono track", W::wrapperType_VST3, true, 1, 1, false },
+        { "Ardour VST3, inputs only reduced", W::wrapperType_VST3, true, 2, 16, false },
+        { "Ardour VST3, as announced", W::wrapperType_VST3, true, 16, 16, true },
+        { "Ardour VST2, stereo track", W::wrapperType_VST, true, 2, 2, true },
+        { "other VST3 host, stereo track", W::wrapperType_VST3, false, 2, 2, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        juce::AudioProcessor::setTypeOfNextNewPlugin (c.wrapper);
+        TestProductProcessor p (16, 16);
+        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+        p.anyLayout = true;
+        p.maxInputs = p.maxOutputs = 16;
+        p.setArdourHost (c.ardour);
+
+        EXPECT_EQ (p.isBusesLayoutSupported (layout (c.ins, c.outs)), c.accepted) << c.name;
+    }
+}
+
 TEST (QXAudioProcessor, ProcessWideObjectsAreSharedAndReleasedByTheLast)
 {
     using Shared = QxLib::QXAudioProcessor::Shared;

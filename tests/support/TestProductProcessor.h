@@ -51,6 +51,7 @@ public:
     float hookGain = 1.0f;
 
     void setHostType (int type) noexcept { hostType = type; }
+    void setArdourHost (bool isArdour) noexcept { ardourHost = isArdour; }
     void setChannelLimit (int limit, bool fromHostCheck) noexcept
     {
         channelLimit = limit;
