@@ -111,8 +111,10 @@ bool QXAudioProcessor::isAbletonLiveHost (int type) noexcept
 
 bool QXAudioProcessor::detectArdourHost()
 {
-    // Ardour's command-line tools have names of their own ("luasession") but live in its folder.
-    return juce::PluginHostType().isArdour() || juce::PluginHostType::getHostPath().containsIgnoreCase ("ardour");
+    // The framework looks at the program's name; Ardour's session tools have names of their own
+    // ("luasession") but live in its library folder ("ardour7").
+    const juce::File program (juce::PluginHostType::getHostPath());
+    return juce::PluginHostType().isArdour() || program.getParentDirectory().getFileName().startsWithIgnoreCase ("ardour");
 }
 
 bool QXAudioProcessor::hostPassesAnnouncedChannels() const

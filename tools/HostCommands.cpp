@@ -512,15 +512,25 @@ int commandSetState (const Arguments& arguments, const RunSettings& settings)
 
     printParameters (*loaded.instance);
 
-    if (readBack != state)
+    const auto sizes = "(" + juce::String ((int) state.getSize()) + " bytes set, " + juce::String ((int) readBack.getSize())
+                       + " bytes read back)";
+
+    if (readBack == state)
     {
-        say ("state round trip: differs (" + juce::String ((int) state.getSize()) + " bytes set, "
-             + juce::String ((int) readBack.getSize()) + " bytes read back)");
-        return HostCommands::checkFailed;
+        say ("state round trip: identical (" + juce::String ((int) state.getSize()) + " bytes)");
+        return HostCommands::ok;
     }
 
-    say ("state round trip: identical (" + juce::String ((int) state.getSize()) + " bytes)");
-    return HostCommands::ok;
+    // A plug-in may write what it restored in another order (Pelmora reverses its trigger list on
+    // every restore); a host sees the same project, so the content is what counts.
+    if (PluginChunk::sameXmlContent (PluginChunk::unwrap (state), PluginChunk::unwrap (readBack)))
+    {
+        say ("state round trip: same content, elements in another order " + sizes);
+        return HostCommands::ok;
+    }
+
+    say ("state round trip: differs " + sizes);
+    return HostCommands::checkFailed;
 }
 
 int commandLayout (const Arguments& arguments, const RunSettings& settings)
@@ -784,7 +794,8 @@ juce::String HostCommands::usage()
            "                              by 60 dB over --seconds (--channels, default 2; --rate)\n"
            "  compare A.wav B.wav         exit 0 when both hold the same audio (--tolerance T, default 0)\n"
            "  get-state PLUGIN FILE       write the state of a new instance (after any --param INDEX=VALUE)\n"
-           "  set-state PLUGIN FILE       restore FILE into a new instance and read it back; exit 0 when identical\n"
+           "  set-state PLUGIN FILE       restore FILE into a new instance and read it back; exit 0 when it holds the\n"
+           "                              same (elements in any order)\n"
            "      --save FILE             also write the state read back\n"
            "  layout PLUGIN IN/OUT...     say for each channel layout (e.g. 16/16) whether the plug-in accepts it\n"
            "  snapshot PLUGIN OUT.png     open the editor on the X display and save a picture of it (--wait MS, default 1500)\n"

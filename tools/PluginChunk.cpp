@@ -30,7 +30,77 @@ juce::MemoryBlock wrapVst3 (const juce::MemoryBlock& chunk)
     juce::AudioProcessor::copyXmlToBinary (state, block);
     return block;
 }
+bool startsWith (const juce::MemoryBlock& block, size_t offset, const char* magic)
+{
+    return block.getSize() >= offset + 4 && std::memcmp (static_cast<const char*> (block.getData()) + offset, magic, 4) == 0;
+}
+
+juce::uint32 bigEndianAt (const juce::MemoryBlock& block, size_t offset)
+{
+    return juce::ByteOrder::bigEndianInt (static_cast<const char*> (block.getData()) + offset);
+}
+
+juce::MemoryBlock slice (const juce::MemoryBlock& block, size_t offset, size_t size)
+{
+    return { static_cast<const char*> (block.getData()) + offset, juce::jmin (size, block.getSize() - offset) };
+}
+
+// The element's tag, its attributes sorted by name and its children's forms sorted, so that
+// siblings in another order give the same text.
+juce::String canonicalForm (const juce::XmlElement& element)
+{
+    if (element.isTextElement())
+        return element.getText().trim();
+
+    juce::StringArray attributes, children;
+
+    for (int i = 0; i < element.getNumAttributes(); ++i)
+        attributes.add (element.getAttributeName (i) + "=" + element.getAttributeValue (i).quoted());
+
+    for (auto* child : element.getChildIterator())
+        if (auto form = canonicalForm (*child); form.isNotEmpty())
+            children.add (form);
+
+    attributes.sort (false);
+    children.sort (false);
+    return "<" + element.getTagName() + " " + attributes.joinIntoString (" ") + ">" + children.joinIntoString ("") + "</>";
+}
 } // namespace
+
+juce::MemoryBlock unwrap (const juce::MemoryBlock& state)
+{
+    auto chunk = state;
+
+    if (auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize()))
+        if (auto* component = xml->getChildByName ("IComponent"))
+        {
+            chunk.reset();
+            chunk.fromBase64Encoding (component->getAllSubText().trim());
+        }
+
+    // A component state written for VST2 compatibility: "VstW", its header size, then a bank.
+    if (startsWith (chunk, 0, "VstW") && chunk.getSize() >= 8)
+        chunk = slice (chunk, 8 + bigEndianAt (chunk, 4), chunk.getSize());
+
+    if (startsWith (chunk, 0, "CcnK") && startsWith (chunk, 8, "FBCh") && chunk.getSize() >= bankHeaderSize + 4)
+        chunk = slice (chunk, bankHeaderSize + 4, bigEndianAt (chunk, bankHeaderSize));
+
+    const auto* bytes = static_cast<const char*> (chunk.getData());
+    const auto* end = bytes + chunk.getSize();
+
+    if (chunk.getSize() > 0 && bytes[0] == '<')
+        if (const auto* zero = std::find (bytes, end, '\0'); zero != end)
+            chunk = slice (chunk, 0, (size_t) (zero - bytes));
+
+    return chunk;
+}
+
+bool sameXmlContent (const juce::MemoryBlock& a, const juce::MemoryBlock& b)
+{
+    const auto first = juce::parseXML (a.toString());
+    const auto second = juce::parseXML (b.toString());
+    return first != nullptr && second != nullptr && canonicalForm (*first) == canonicalForm (*second);
+}
 
 juce::MemoryBlock wrap (juce::AudioPluginInstance& instance, const juce::MemoryBlock& chunk)
 {

@@ -11,6 +11,7 @@ PELMORA_PACKAGES=(
     libmpg123-dev libzita-convolver-dev libfftw3-dev
     xvfb xauth libgl1-mesa-dri x11-apps imagemagick
     fonts-dejavu-core lame
+    ardour python3-numpy
     lsp-plugins-vst dragonfly-reverb-vst dpf-plugins-vst
 )
 

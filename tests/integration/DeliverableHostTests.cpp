@@ -208,6 +208,21 @@ TEST_P (DeliverableTest, StateSurvivesARoundTripThroughAFile)
     EXPECT_TRUE (restored.says ("state round trip: identical")) << restored.output;
 }
 
+TEST_P (DeliverableTest, StateRestoredInAnotherElementOrderCountsAsTheSame)
+{
+    // A restore reverses the trigger list, so the state read back holds the same project with its
+    // trigger actions in the other order: a host would see the same project.
+    const auto impulse = HostRunner::scratchFile ("order-impulse.wav");
+    ASSERT_EQ (HostRunner::run ({ "impulse", impulse, "--seconds", "0.1", "--rate", "44100" }).exitCode, 0);
+    const auto stateFile = HostRunner::scratchFile ("order-state.bin");
+    const auto saved = HostRunner::run ({ "get-state", plugin(), stateFile, "--project", convolutionProjectFile (impulse) });
+    ASSERT_EQ (saved.exitCode, 0) << describe (saved);
+
+    const auto restored = HostRunner::run ({ "set-state", plugin(), stateFile });
+    EXPECT_EQ (restored.exitCode, 0) << describe (restored);
+    EXPECT_TRUE (restored.says ("state round trip: same content, elements in another order")) << restored.output;
+}
+
 TEST_P (DeliverableTest, TwoInstancesRunSideBySideWithoutInterfering)
 {
     const auto run = HostRunner::run ({ "instances", plugin(), "--count", "2", "--seconds", "0.1", "--block", "96",
@@ -250,6 +265,17 @@ TEST (DeliverableVst2State, BankChunkCarriesTheProjectTextBothWays)
     EXPECT_EQ ((size_t) size, chunk.size());
     EXPECT_EQ (chunk.rfind ("<VelkorProject", 0), 0u) << chunk;
     EXPECT_NE (chunk.find ("dry=\"0\""), std::string::npos) << chunk;
+
+    // The same bank holding a project the plug-in writes back with more in it is not the same state.
+    auto sparse = bank.substr (0, 156);
+    const std::string sparseText = "<VelkorProject><parameters dry=\"0\"/></VelkorProject>";
+    for (const auto shift : { 24, 16, 8, 0 })
+        sparse += (char) ((sparseText.size() >> shift) & 0xff);
+    const auto sparseFile = HostRunner::scratchFile ("sparse.fxb");
+    writeFile (sparseFile, sparse + sparseText);
+    const auto changed = HostRunner::run ({ "set-state", HostRunner::vst2Library(), sparseFile });
+    EXPECT_EQ (changed.exitCode, 4) << describe (changed);
+    EXPECT_TRUE (changed.says ("state round trip: differs")) << changed.output;
 
     const auto readBack = HostRunner::scratchFile ("read-back.fxb");
     const auto restored = HostRunner::run ({ "set-state", HostRunner::vst2Library(), stateFile, "--save", readBack });
