@@ -9,6 +9,11 @@ ParameterControlAbstract::ColourIds ParameterControlAbstract::getDefaultColourId
     return { SkinColourIds::FlatDesign_Text, SkinColourIds::FlatDesign_Slider, SkinColourIds::FlatDesign_Slider_Indicator };
 }
 
+juce::ChangeBroadcaster& ParameterControlAbstract::getSkinStoreBroadcaster() const
+{
+    return *juce::SharedResourcePointer<SkinDb::SkinStoreInternal>();
+}
+
 ParameterControlAbstract::ParameterControlAbstract (const juce::String& labelText, int size, int position,
                                                     juce::BorderSize<int> insets, const ColourIds& colours)
     : labelSize (size),
@@ -22,7 +27,7 @@ ParameterControlAbstract::ParameterControlAbstract (const juce::String& labelTex
     label.setJustificationType (juce::Justification::centredLeft);
     addAndMakeVisible (label);
 
-    listeners.addAndNotify (&skinStore.get(), [this] { label.setColour (juce::Label::textColourId, textColour.getColour()); });
+    listeners.addAndNotify (&getSkinStoreBroadcaster(), [this] { label.setColour (juce::Label::textColourId, textColour.getColour()); });
 }
 
 ParameterControlAbstract::~ParameterControlAbstract()

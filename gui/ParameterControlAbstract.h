@@ -70,8 +70,9 @@ protected:
     juce::Label label;
     ScopedChangeListener listeners;
 
-    /** The skin store; its change messages arrive after the colour references have followed. */
-    juce::SharedResourcePointer<SkinDb::SkinStoreInternal> skinStore;
+    /** The skin store as a broadcaster: its change messages arrive after the colour references
+        have followed a change. The colour references of this control keep it alive. */
+    juce::ChangeBroadcaster& getSkinStoreBroadcaster() const;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ParameterControlAbstract)

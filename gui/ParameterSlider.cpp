@@ -36,7 +36,7 @@ ParameterSlider::ParameterSlider (const juce::String& labelText, juce::AudioProc
     slider->addListener (this);
     addAndMakeVisible (*slider);
 
-    sliderListeners.addAndNotify (&skinStore.get(), [this]
+    sliderListeners.addAndNotify (&getSkinStoreBroadcaster(), [this]
     {
         slider->setColour (juce::Slider::thumbColourId, controlColour.getColour());
         slider->setColour (juce::Slider::rotarySliderFillColourId, controlColour.getColour());

@@ -23,7 +23,7 @@ public:
 
     /** Enters the modal state (asynchronously: the call returns at once) and starts waiting; the
         callback gets the result (1 finished, 0 stopped by force) when the modal state ends. The
-        component must be on the screen or inside a showing parent. */
+        owner places the component (on the desktop or in a parent) and deletes it afterwards. */
     void start (std::function<void (int result)> onFinished);
 
     int getElapsedMs() const noexcept { return elapsedMs; }

@@ -272,6 +272,12 @@ TEST (ParameterSlider, StartsAtTheParameterAndShowsItsTexts)
     processor.quantizedParameter->setValueNotifyingHost (1.0f);
     EXPECT_TRUE (PelmoraTest::runMessageLoopUntil ([&] { return quality.getSlider().getValue() == 1.0; }, 2000));
 
+    // A deleted slider is no longer told (a use after free shows under the address sanitizer).
+    auto follower = std::make_unique<ParameterSlider> ("Quality", processor.quantizedParameter);
+    follower.reset();
+    processor.quantizedParameter->setValueNotifyingHost (0.0f);
+    EXPECT_TRUE (PelmoraTest::runMessageLoopUntil ([&] { return quality.getSlider().getValue() == 0.0; }, 2000));
+
     // Without a parameter the slider runs over 0..1 and shows plain numbers.
     ParameterSlider unbound ("None", nullptr);
     EXPECT_EQ (unbound.getSlider().getMaximum(), 1.0);
