@@ -1,0 +1,6 @@
+#include "gui/PluginParameterAssociated.h"
+
+namespace QxLib
+{
+PluginParameterAssociated::~PluginParameterAssociated() = default;
+} // namespace QxLib

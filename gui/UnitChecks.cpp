@@ -1,0 +1,6 @@
+#include "gui/UnitChecks.h"
+
+namespace QxLib
+{
+UnitChecks::~UnitChecks() = default;
+} // namespace QxLib

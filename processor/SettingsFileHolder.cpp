@@ -1,0 +1,6 @@
+#include "processor/SettingsFileHolder.h"
+
+namespace QxLib
+{
+SettingsFileHolder::~SettingsFileHolder() = default;
+} // namespace QxLib
