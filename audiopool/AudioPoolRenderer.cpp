@@ -94,9 +94,8 @@ void AudioPool::addPlayAction (const Trigger& trigger, const PlayPlanAction& act
     if (action.atype == PlayPlanAction::PlayPoolItemActionType)
         if (auto* item = getItemById (action.codeNum))
             if (item->isReady())
-                source = std::make_unique<CachedAudioBufferPlugin> (&item->getBuffer(), looping, action.startPosition,
-                                                                    action.endPosition, action.xFadeTime,
-                                                                    action.xFadeConstantPower, memoryInfo);
+                source = item->getBuffer().createPlugin (looping, action.startPosition, action.endPosition,
+                                                         action.xFadeTime, action.xFadeConstantPower);
 
     PlayItem::Settings settings;
     settings.trigger = trigger;

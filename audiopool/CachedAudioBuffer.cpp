@@ -1,5 +1,6 @@
 #include "audiopool/CachedAudioBuffer.h"
 #include "audiopool/AudioPoolMemoryInfo.h"
+#include "audiopool/CachedAudioBufferPlugin.h"
 #include "platform/PlatformFiles.h"
 
 namespace QxLib
@@ -264,6 +265,15 @@ bool CachedAudioBuffer::findPartToEvict (int& index, juce::int64& time) const
     }
 
     return found;
+}
+
+std::unique_ptr<CachedAudioBufferPlugin> CachedAudioBuffer::createPlugin (bool loop, double relativeStart,
+                                                                       double relativeEnd, double crossfadeSeconds,
+                                                                       bool constantPowerCrossfade)
+{
+    const juce::ScopedLock sl (lock);
+    return std::make_unique<CachedAudioBufferPlugin> (this, loop, relativeStart, relativeEnd, crossfadeSeconds,
+                                                      constantPowerCrossfade, memoryInfo);
 }
 
 int CachedAudioBuffer::getNumChannels() const

@@ -10,9 +10,12 @@
 #include "gui/DeletionBroadcaster.h"
 #include <juce_events/juce_events.h>
 
+#include <memory>
+
 namespace QxLib
 {
 struct AudioPoolMemoryInfo;
+class CachedAudioBufferPlugin;
 
 class CachedAudioBuffer : public juce::ChangeBroadcaster,
                           public DeletionBroadcaster
@@ -51,6 +54,13 @@ public:
     bool findPartToLoad (int& index, juce::int64& time) const;
     /** Among loaded parts neither pinned nor requested, the one used longest ago. */
     bool findPartToEvict (int& index, juce::int64& time) const;
+
+    /** A new player of this buffer, made under the buffer lock: from the relative start to the
+        relative end (0..1 of the length), once or looping with a crossfade of crossfadeSeconds
+        (constant power or linear). Its play position is the start sample; it looks ahead by the
+        memory record's cache level. The buffer must outlive the player. */
+    std::unique_ptr<CachedAudioBufferPlugin> createPlugin (bool loop, double relativeStart, double relativeEnd,
+                                                           double crossfadeSeconds, bool constantPowerCrossfade);
 
     int getNumChannels() const;
     double getSampleRate() const;

@@ -1,6 +1,6 @@
 // The direct-form FIR convolver for short kernels (up to 127 taps through FIR, up to 255 in the
-// oversampling filters): one circular history per channel, the output computed as a dot product
-// per sample. The kernel is read circularly reversed around index 0:
+// oversampling filters): one circular history per channel, each output sample computed with the
+// library's dotProduct. The kernel is read circularly reversed around index 0:
 // y[n] = s[0] x[n] + sum over d = 1 .. L-1 of s[L-d] x[n-d]; the filter designs rely on it.
 #pragma once
 
@@ -37,6 +37,5 @@ private:
     std::unique_ptr<Kernel> kernel;
     int position = 0;
     int kernelLength = 0;
-    bool useVectorDotProduct = false;
 };
 } // namespace QxLib

@@ -293,8 +293,10 @@ void ZConvContainer::processBlock (juce::AudioBuffer<float>& buffer, float wetGa
 
     if (mixer != nullptr && record != nullptr && numSamples > 0)
     {
-        for (int i = 3; i > 0; --i)
-            blockSizes[(size_t) i] = blockSizes[(size_t) i - 1].load();
+        // The last three entries repeat the size of the block before this one.
+        const auto previousSize = blockSizes[0].load();
+        for (size_t i = 1; i < blockSizes.size(); ++i)
+            blockSizes[i] = previousSize;
         blockSizes[0] = numSamples;
 
         // Inputs that feed the dry matrix are kept before the dry gain changes them.

@@ -42,6 +42,8 @@ public:
     {
         bool building = false, engineActive = false, hasError = false, hasWarning = false;
         int blockSizeUsed = 0, rebuildCount = 0;
+        /** The latest processed block's sample count, then three copies of the count of the
+            block before it; -1 where no such block was processed yet. */
         std::array<int, 4> blockSizes { -1, -1, -1, -1 };
     };
 

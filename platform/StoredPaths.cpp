@@ -7,6 +7,26 @@ bool isAbsolute (const juce::String& storedPath)
     return storedPath.startsWithChar ('/');
 }
 
+juce::String getFullPath (const juce::String& storedPath)
+{
+    if (! isAbsolute (storedPath))
+        return storedPath;
+
+    juce::StringArray steps;
+    steps.addTokens (storedPath, "/", {});
+    juce::StringArray kept;
+
+    for (const auto& step : steps)
+    {
+        if (step == "..")
+            kept.remove (kept.size() - 1);
+        else if (step.isNotEmpty() && step != ".")
+            kept.add (step);
+    }
+
+    return "/" + kept.joinIntoString ("/");
+}
+
 juce::File resolveRelative (const juce::String& folder, const juce::String& relativePath)
 {
     if (! isAbsolute (folder) || relativePath.isEmpty())

@@ -3,6 +3,7 @@
 #include "editor/SkinnerWindow.h"
 #include "gui/SkinStoreInternal.h"
 #include "platform/PlatformFiles.h"
+#include "platform/StoredPaths.h"
 #include "processor/PelmoraAppProperties.h"
 #include "processor/SkinColourIdentifiers.h"
 
@@ -90,10 +91,7 @@ VelkorAudioProcessor::VelkorAudioProcessor()
     registerSkinColours();
     restoreSkin();
 
-    {
-        const juce::ScopedLock sl (pluginLock);
-        defaultFolder = properties.getValue (defaultFolderKey.toString(), {});
-    }
+    refreshDefaultFolder();
 
     presetLoader = std::make_unique<PresetLoader> (*this);
     presetLoader->startThread();
@@ -183,8 +181,14 @@ void VelkorAudioProcessor::saveSkin()
 //==============================================================================
 juce::String VelkorAudioProcessor::getDefaultFolder()
 {
+    return refreshDefaultFolder();
+}
+
+juce::String VelkorAudioProcessor::refreshDefaultFolder()
+{
     const juce::ScopedLock sl (pluginLock);
-    defaultFolder = appProperties->getPropertiesFile().getValue (defaultFolderKey.toString(), {});
+    const auto stored = appProperties->getPropertiesFile().getValue (defaultFolderKey.toString(), {});
+    defaultFolder = QxLib::StoredPaths::getFullPath (stored);
     return defaultFolder;
 }
 

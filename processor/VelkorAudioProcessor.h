@@ -140,6 +140,9 @@ private:
     void restoreSkin();
     void saveSkin();
     int readMaxImpulseChannels();
+    /** Under pluginLock: defaultFolder = the full path of "PROP_DEFAULTFOLDER" (stored text that
+        is not an absolute path is kept as it is). */
+    juce::String refreshDefaultFolder();
 
     std::unique_ptr<QxLib::ConvPluginMainFunctionalityAndData> project;
     QxLib::VuMeterLevels inputMeter, outputMeter;

@@ -1,10 +1,11 @@
 // Float WAV files opened as fully loaded cached buffers, for the tests of the offline players and
-// the renderer: every sample of the file reads back exactly.
+// the renderer: every sample of the file reads back exactly. Also runs a player block by block.
 #pragma once
 
 #include "AudioFileFixtures.h"
 #include "audiopool/AudioPoolMemoryInfo.h"
 #include "audiopool/CachedAudioBuffer.h"
+#include "audiopool/QxAudioPlugin.h"
 
 #include <memory>
 
@@ -50,4 +51,30 @@ private:
     TemporaryFolder folder;
     juce::OwnedArray<QxLib::CachedAudioBuffer> buffers;
 };
+
+/** Runs the player over total samples in blocks of blockSize (each block prefilled with 99);
+    returns the output. */
+inline juce::AudioBuffer<float> play (QxLib::QxAudioPlugin& player, int numChannels, int total, int blockSize)
+{
+    juce::AudioBuffer<float> out (numChannels, total);
+    out.clear();
+    juce::AudioBuffer<float> block (numChannels, blockSize);
+
+    for (int done = 0; done < total; done += blockSize)
+    {
+        const int n = juce::jmin (blockSize, total - done);
+        block.setNotClear();
+
+        for (int c = 0; c < numChannels; ++c)
+            juce::FloatVectorOperations::fill (block.getWritePointer (c), 99.0f, blockSize);
+
+        QxLib::QxAudioPluginProcessInfomation info (0, n, &block, &block);
+        player.process (info);
+
+        for (int c = 0; c < numChannels; ++c)
+            out.copyFrom (c, done, block, c, 0, n);
+    }
+
+    return out;
+}
 } // namespace PelmoraTest

@@ -14,33 +14,10 @@ using QxLib::CachedAudioBufferPlugin;
 using QxLib::QxAudioPluginProcessInfomation;
 using PelmoraTest::LoadedFiles;
 
+using PelmoraTest::play;
+
 namespace
 {
-/** Runs the player over total samples in blocks of blockSize; returns the output. */
-juce::AudioBuffer<float> play (QxLib::QxAudioPlugin& player, int numChannels, int total, int blockSize)
-{
-    juce::AudioBuffer<float> out (numChannels, total);
-    out.clear();
-    juce::AudioBuffer<float> block (numChannels, blockSize);
-
-    for (int done = 0; done < total; done += blockSize)
-    {
-        const int n = juce::jmin (blockSize, total - done);
-        block.setNotClear();
-
-        for (int c = 0; c < numChannels; ++c)
-            juce::FloatVectorOperations::fill (block.getWritePointer (c), 99.0f, blockSize);
-
-        QxAudioPluginProcessInfomation info (0, n, &block, &block);
-        player.process (info);
-
-        for (int c = 0; c < numChannels; ++c)
-            out.copyFrom (c, done, block, c, 0, n);
-    }
-
-    return out;
-}
-
 float x (int i) { return LoadedFiles::indexValue (i); }
 } // namespace
 
@@ -204,6 +181,65 @@ TEST (CachedAudioBufferPlugin, ConstantPowerCrossfadeRaisesTheMiddleOfTheRegion)
     EXPECT_NEAR (p.getSample (0, 168), 0.5f * std::sqrt (2.0f), 1.0e-6f);
     EXPECT_NEAR (p.getSample (0, 135), 0.5f, 1.0e-6f);
     EXPECT_NEAR (p.getSample (0, 136), 0.5f, 1.0e-6f);
+}
+
+TEST (CachedAudioBuffer, CreatePluginMakesAPlayerOfThisBufferAtItsStart)
+{
+    LoadedFiles files;
+    auto* file = files.loadIndexRamp (1000, 1000.0, 2);
+    ASSERT_NE (file, nullptr);
+
+    struct Case { bool loop; double start, end, seconds; bool constantPower; int startSample, endSample, crossfade; };
+    const Case cases[] = { { false, 0.25, 0.9, 0.0, false, 250, 900, 0 },
+                           { true, 0.1, 0.4, 0.05, true, 100, 400, 50 },
+                           { true, 0.2, 0.6, 0.1, false, 200, 600, 100 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.loop ? (c.constantPower ? "constant-power loop" : "linear loop") : "one-shot");
+        const auto player = file->createPlugin (c.loop, c.start, c.end, c.seconds, c.constantPower);
+        ASSERT_NE (player, nullptr);
+        EXPECT_EQ (player->isLooping(), c.loop);
+        EXPECT_EQ (player->getStartSample(), c.startSample);
+        EXPECT_EQ (player->getEndSample(), c.endSample);
+        EXPECT_EQ (player->getCrossfadeSamples(), c.crossfade);
+        EXPECT_EQ (player->getPosition(), c.startSample);
+        EXPECT_EQ (player->getNumChannels(), 2);
+
+        // The same audio as a player made directly on the buffer with the pool's memory record.
+        CachedAudioBufferPlugin direct (file, c.loop, c.start, c.end, c.seconds, c.constantPower, &files.memoryInfo);
+        const auto made = play (*player, 2, 1200, 64);
+        const auto expected = play (direct, 2, 1200, 64);
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 1200; ++i)
+                ASSERT_EQ (made.getSample (ch, i), expected.getSample (ch, i)) << "channel " << ch << " sample " << i;
+    }
+}
+
+TEST (CachedAudioBuffer, CreatedPlayersLookAheadByTheBuffersCacheLevel)
+{
+    // Two parts; a read in part 0 also stamps the cache level's parts after it.
+    PelmoraTest::TemporaryFolder folder;
+    const auto path = folder.getFile ("two-parts.wav");
+    juce::AudioBuffer<float> samples (1, QxLib::CachedAudioBuffer::defaultPartLength + 1);
+    samples.clear();
+    ASSERT_TRUE (PelmoraTest::writeAudioFile (path, samples, 1000.0, PelmoraTest::FixtureFormat::wavFloat));
+
+    for (int level : { 0, 1 })
+    {
+        SCOPED_TRACE (level);
+        QxLib::AudioPoolMemoryInfo info;
+        info.cacheLevel = level;
+        QxLib::CachedAudioBuffer file (&info, 1, false, 0, 0, true);
+        ASSERT_EQ (file.open (path.getFullPathName()), QxLib::audioPoolOpened);
+        ASSERT_TRUE (file.loadParts (nullptr, -1, 0));
+
+        const auto player = file.createPlugin (false, 0.0, 1.0, 0.0, false);
+        play (*player, 1, 100, 100);
+        EXPECT_GT (file.getPart (0)->getLastUse(), 0);
+        EXPECT_EQ (file.getPart (1)->getLastUse() > 0, level == 1);
+    }
 }
 
 TEST (AudioSampleBufferPlugin, PlaysTheBufferOnceOnEveryChannelThenSilence)

@@ -382,6 +382,42 @@ TEST_F (OfflineRenderTest, ALoopPlaysUntilTheLimit)
         ASSERT_EQ (kernel->getBuffer().getSample (0, i), x (100 + i % 100)) << i;
 }
 
+TEST_F (OfflineRenderTest, FilesPlayExactlyAsThePlayerOfTheirBufferAtTheSameRate)
+{
+    const int id = addIndexRamp (48000, 48000.0);
+    auto* buffer = pool.getItemById (id) != nullptr ? &pool.getItemById (id)->getBuffer() : nullptr;
+    ASSERT_NE (buffer, nullptr);
+
+    struct Case { const char* name; int playMode; double start, end, crossfade; int compared; };
+    // The one-shot item stops 3 samples before its end (the resampler's look-ahead). A linear fade
+    // is the same in any chunking; constant-power weights follow the chunks that the resampler
+    // asks for, so that form is compared at the player (createPlugin) instead.
+    const Case cases[] = { { "one-shot", 5, 0.25, 0.9, 0.0, 31197 },
+                           { "linear loop", 4, 0.2, 0.5, 0.02, 2 * B },
+                           { "linear loop, crossfade limited by the start", 3, 0.01, 0.3, 0.1, 2 * B } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto a = playFile (id, 0);
+        a.playMode = c.playMode;
+        a.startPosition = c.start;
+        a.endPosition = c.end;
+        a.xFadeTime = c.crossfade;
+        a.xFadeConstantPower = false;
+        queue (a, 48000.0);
+        const auto kernel = render (48000.0, 2 * B * 4);
+        ASSERT_NE (kernel, nullptr);
+
+        const bool loop = c.playMode == 3 || c.playMode == 4;
+        CachedAudioBufferPlugin player (buffer, loop, c.start, c.end, c.crossfade, false, &info);
+        const auto expected = PelmoraTest::play (player, 1, c.compared, 1000);
+
+        for (int i = 0; i < c.compared; ++i)
+            ASSERT_EQ (kernel->getBuffer().getSample (0, i), expected.getSample (0, i)) << i;
+    }
+}
+
 TEST_F (OfflineRenderTest, ARenderAskedToStopHandsOverNoKernel)
 {
     const int id = addIndexRamp (48000, 48000.0);

@@ -1,10 +1,13 @@
-// FIR front-ends: the time-domain convolver's circularly reversed kernel reading, the partitioned
-// convolver against a direct convolution, routing with dense renumbering and its error codes,
-// the choice of convolver by kernel length, and refusal of empty kernels.
+// FIR front-ends: the time-domain convolver's circularly reversed kernel reading (bit for bit the
+// library's dot product), the partitioned convolver against a direct convolution, routing with
+// dense renumbering and its error codes, the choice of convolver by kernel length, and refusal of
+// empty kernels.
 #include "engine/FIR.h"
 #include "engine/OptimizedConvolution.h"
 #include "engine/TimeConvolution.h"
 #include "engine/ZConvolution4.h"
+
+#include "audiopool/AudioBufferUtilities.h"
 
 #include "support/AllocationCounter.h"
 
@@ -62,6 +65,34 @@ Signal reversedAroundZero (const Signal& x, const Signal& s)
     for (size_t d = 1; d < s.size(); ++d)
         rotated[d] = s[s.size() - d];
     return convolve (x, rotated);
+}
+
+/** The same reading built on the library's dot product, from the input signal instead of a
+    circular history: at output n with j = (n + 1) mod L the products run over
+    (x[n], x[n-L+1] .. x[n-j-1]) with s[0 .. L-j-1], then over x[n-j .. n-1] with s[L-j .. L-1]. */
+Signal dotProductReference (const Signal& x, const Signal& s)
+{
+    const int L = (int) s.size();
+    const auto at = [&x] (int n) { return n >= 0 ? x[(size_t) n] : 0.0f; };
+    Signal y (x.size());
+
+    for (int n = 0; n < (int) x.size(); ++n)
+    {
+        const int j = (n + 1) % L;
+        Signal first ((size_t) (L - j)), second ((size_t) j);
+        first[0] = x[(size_t) n];
+
+        for (int m = 1; m < L - j; ++m)
+            first[(size_t) m] = at (n - L + m);
+
+        for (int k = 0; k < j; ++k)
+            second[(size_t) k] = at (n - j + k);
+
+        y[(size_t) n] = QxLib::dotProduct (first.data(), s.data(), L - j)
+                      + QxLib::dotProduct (second.data(), s.data() + (L - j), j);
+    }
+
+    return y;
 }
 
 /** Runs processReplacing over the signals in blocks of the given sizes (cycled). */
@@ -146,6 +177,29 @@ TEST (TimeConvolution, LongerKernelsMatchTheReferenceAcrossBlocksWithoutAllocati
         }
 
         expectSignalsNear (y, reversedAroundZero (x, s), 2.0e-5f);
+    }
+}
+
+TEST (TimeConvolution, OutputIsBitIdenticalToTheLibraryDotProduct)
+{
+    // Lengths around the dot product's steps of 32 and 8 values; blocks of uneven sizes.
+    for (int length : { 1, 3, 8, 31, 32, 40, 41, 100, 127 })
+    {
+        SCOPED_TRACE (length);
+        const Signal s0 = randomSignal (length, 10u + (unsigned) length);
+        const Signal s1 = randomSignal (length, 20u + (unsigned) length);
+        const Signal a = randomSignal (400, 7), b = randomSignal (400, 8);
+
+        TimeConvolution conv;
+        auto kernel = makeKernel ({ s0, s1 });
+        ASSERT_TRUE (conv.setKernel (2, 2, kernel, nullptr, 0));
+        const auto out = runInPlace (conv, { a, b }, { 1, 64, 13, 100 });
+
+        const Signal expected[] = { dotProductReference (a, s0), dotProductReference (b, s1) };
+
+        for (size_t ch = 0; ch < 2; ++ch)
+            for (size_t n = 0; n < out[ch].size(); ++n)
+                ASSERT_EQ (out[ch][n], expected[ch][n]) << "channel " << ch << " sample " << n;
     }
 }
 

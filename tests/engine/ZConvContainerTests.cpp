@@ -293,6 +293,33 @@ TEST_F (ContainerFixture, BlockSizesAreClampedToTheEngineRange)
     }
 }
 
+TEST_F (ContainerFixture, BlockSizeHistoryHoldsTheLatestBlockAndThreeCopiesOfTheOneBefore)
+{
+    using History = std::array<int, 4>;
+    EXPECT_EQ (container.getStatus().blockSizes, (History { -1, -1, -1, -1 }));
+
+    // Without an engine record nothing is processed and nothing recorded.
+    juce::AudioBuffer<float> unrouted (8, 10);
+    process (unrouted, 1.0f, 1.0f, 1.0f, 1.0f);
+    EXPECT_EQ (container.getStatus().blockSizes, (History { -1, -1, -1, -1 }));
+
+    generator.fill = routes ({ { 0, 0, 0 } });
+    container.rebuild();
+
+    const std::pair<int, History> steps[] = { { 10, { 10, -1, -1, -1 } },
+                                              { 20, { 20, 10, 10, 10 } },
+                                              { 30, { 30, 20, 20, 20 } },
+                                              { 40, { 40, 30, 30, 30 } },
+                                              { 40, { 40, 40, 40, 40 } } };
+
+    for (const auto& [samples, expected] : steps)
+    {
+        auto buffer = distinctSignals (8, samples);
+        process (buffer, 1.0f, 1.0f, 1.0f, 1.0f);
+        EXPECT_EQ (container.getStatus().blockSizes, expected) << "after a block of " << samples;
+    }
+}
+
 TEST_F (ContainerFixture, FailedSetUpKeepsThePreviousEngineAudible)
 {
     generator.fill = routes ({ { 0, 0, 0 } });

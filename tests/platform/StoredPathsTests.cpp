@@ -14,6 +14,18 @@ TEST (StoredPaths, OnlyPosixPathsAreAbsolute)
         EXPECT_EQ (StoredPaths::isAbsolute (c.path), c.absolute) << c.path;
 }
 
+TEST (StoredPaths, FullPathsOfAbsolutePathsOnly)
+{
+    struct Case { const char* path; const char* full; };
+    const Case cases[] = { { "/srv/irs/", "/srv/irs" }, { "/srv/a/../b", "/srv/b" }, { "/srv//a/./b/", "/srv/a/b" },
+                           { "/a/b/../../..", "/" }, { "/../x", "/x" }, { "/", "/" }, { "/a/..b", "/a/..b" },
+                           { "", "" }, { "IRs/../hall", "IRs/../hall" }, { "C:\\IRs\\", "C:\\IRs\\" },
+                           { "~/IRs/", "~/IRs/" } };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (StoredPaths::getFullPath (c.path), c.full) << c.path;
+}
+
 TEST (StoredPaths, RelativePathsAreJoinedBelowTheirFolder)
 {
     struct Case { const char* folder; const char* relative; const char* expected; };

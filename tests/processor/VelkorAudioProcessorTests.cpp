@@ -154,6 +154,42 @@ TEST (VelkorAudioProcessor, PresetFolderSkinAndVersion)
     EXPECT_TRUE (skin->hasTagName ("CurrentState"));
 }
 
+TEST (VelkorAudioProcessor, DefaultFolderIsTheFullPathOfTheStoredFolder)
+{
+    struct Case
+    {
+        const char* stored; // nullptr: absent
+        const char* expected;
+    };
+
+    // Text that is not an absolute path names no folder here and passes unchanged; the pool
+    // resolves relative paths only below an absolute folder.
+    const Case cases[] = { { "/srv/irs/", "/srv/irs" }, { "/srv/a/../b", "/srv/b" }, { "/srv//irs/./x", "/srv/irs/x" },
+                           { "/", "/" }, { "/../irs", "/irs" }, { "", "" }, { nullptr, "" },
+                           { "IRs/hall", "IRs/hall" }, { "D:\\IRs\\", "D:\\IRs\\" } };
+
+    juce::SharedResourcePointer<VelkorAudioProcessor::PelmoraAppProperties> properties;
+    auto& file = properties->getPropertiesFile();
+    VelkorAudioProcessor p;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.stored != nullptr ? c.stored : "absent");
+        if (c.stored != nullptr)
+            file.setValue ("PROP_DEFAULTFOLDER", c.stored);
+        else
+            file.removeValue ("PROP_DEFAULTFOLDER");
+
+        EXPECT_EQ (p.getDefaultFolder(), c.expected);
+    }
+
+    // The stored text itself is left as the file browser gave it.
+    p.setDefaultFolder ("/srv/irs/");
+    EXPECT_EQ (file.getValue ("PROP_DEFAULTFOLDER"), "/srv/irs/");
+    EXPECT_EQ (p.getDefaultFolder(), "/srv/irs");
+    file.removeValue ("PROP_DEFAULTFOLDER");
+}
+
 TEST (VelkorAudioProcessor, PresetSwitchSlotsAndText)
 {
     struct Case
