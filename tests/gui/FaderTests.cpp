@@ -10,10 +10,12 @@
 #include "gui/ValueBubbleHost.h"
 #include "gui/VolumeFaderAndMeter.h"
 #include "support/MessageLoop.h"
+#include "support/MouseEvents.h"
 
 #include <vector>
 
 using namespace QxLib;
+using PelmoraTest::mouseEvent;
 
 namespace
 {
@@ -56,13 +58,6 @@ std::unique_ptr<FaderScale> dbScale()
 ScaleValue dB (double v)
 {
     return ScaleValue::fromDouble (v);
-}
-
-juce::MouseEvent mouseEvent (juce::Component& c, juce::Point<float> pos, juce::ModifierKeys mods)
-{
-    const auto now = juce::Time::getCurrentTime();
-    return { juce::Desktop::getInstance().getMainMouseSource(), pos, mods, juce::MouseInputSource::defaultPressure,
-             0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now, pos, now, 1, false };
 }
 
 juce::MouseWheelDetails wheel (float deltaY, float deltaX = 0.0f, bool reversed = false)

@@ -8,6 +8,7 @@
 #include "processor/ChannelNamesCallback.h"
 #include "processor/GuiIdentifiers.h"
 #include "processor/Settings.h"
+#include "support/MouseEvents.h"
 #include "support/RenderProbe.h"
 
 #include <cmath>
@@ -40,13 +41,6 @@ struct ChangeCount : juce::ChangeListener
     void changeListenerCallback (juce::ChangeBroadcaster*) override { ++count; }
     int count = 0;
 };
-
-juce::MouseEvent mouseEvent (juce::Component& c, juce::Point<float> pos, juce::ModifierKeys mods)
-{
-    const auto now = juce::Time::getCurrentTime();
-    return { juce::Desktop::getInstance().getMainMouseSource(), pos, mods, juce::MouseInputSource::defaultPressure,
-             0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now, pos, now, 1, false };
-}
 
 const juce::ModifierKeys left (juce::ModifierKeys::leftButtonModifier);
 const juce::ModifierKeys right (juce::ModifierKeys::rightButtonModifier);
