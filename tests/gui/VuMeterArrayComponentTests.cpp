@@ -8,6 +8,7 @@
 #include "processor/ChannelNamesCallback.h"
 #include "processor/GuiIdentifiers.h"
 #include "processor/Settings.h"
+#include "support/MessageLoop.h"
 #include "support/MouseEvents.h"
 #include "support/RenderProbe.h"
 
@@ -663,9 +664,11 @@ TEST (VuMeterArrayColours, SkinChangesReachTheReadouts)
     EXPECT_EQ (row.getResetLabel().findColour (juce::Label::textColourId), juce::Colours::black);
     EXPECT_EQ (row.getResetLabel().findColour (juce::Label::backgroundColourId), juce::Colours::white.withAlpha ((juce::uint8) 0x80));
 
+    // The colour references hear of the change before the row re-applies its label colours.
     store->setColour ("VuMeterArrayComponentLabelColour", juce::Colour (0xff102040));
-    store->getReferenceBroadcaster().dispatchPendingMessages();
-    store->dispatchPendingMessages();
+    EXPECT_TRUE (runMessageLoopUntil ([&row]
+                                      { return row.getMaxPeakValue().findColour (juce::Label::textColourId) != juce::Colours::white; },
+                                      2000));
 
     for (auto* label : { &row.getMaxPeakTitle(), &row.getMaxPeakValue(), &row.getMaxRmsTitle(), &row.getMaxRmsValue() })
         EXPECT_EQ (label->findColour (juce::Label::textColourId), juce::Colour (0xff102040));
