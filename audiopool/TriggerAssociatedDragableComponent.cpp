@@ -49,7 +49,7 @@ void TriggerAssociatedDragableComponent::mouseDown (const juce::MouseEvent& e)
 {
     dragging = false;
 
-    if (! e.mods.isPopupMenu() || ! mappingAlive())
+    if (! (e.mods.isPopupMenu() || e.mods.isCtrlDown()) || ! mappingAlive())
         return;
 
     juce::PopupMenu menu;

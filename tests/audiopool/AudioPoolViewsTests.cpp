@@ -12,6 +12,7 @@
 using QxLib::AudioFileIssuesComponent;
 using QxLib::AudioPool;
 using QxLib::AudioPoolFileListComponent;
+using Info = QxLib::AudioPool::ItemInfo;
 using QxLib::PlayPlanAction;
 using QxLib::Trigger;
 using QxLib::TriggerActionMapping;
@@ -178,8 +179,8 @@ TEST_F (PoolViewsTest, NoIssuesComponentWhenEveryFileIsOpen)
 
 TEST_F (PoolViewsTest, RowsAreLaidOutSeventyFivePixelsApart)
 {
-    const AudioFileIssuesComponent::ItemList list { { 1, "/x/a.wav", "", 3 }, { 2, "/x/b.wav", "", 2 },
-                                                    { 3, "/x/c.wav", "", 4 } };
+    const AudioFileIssuesComponent::ItemList list { Info { 1, "/x/a.wav", "", 3 }, Info { 2, "/x/b.wav", "", 2 },
+                                                    Info { 3, "/x/c.wav", "", 4 } };
     AudioFileIssuesComponent issues (list, "", true, nullptr, {});
     ASSERT_EQ (issues.getNumRows(), 2);
     issues.setSize (600, 300);

@@ -205,7 +205,7 @@ TEST_F (GridTest, MenuSetsTheClickedCellOnlyWhenTheValueChanges)
 TEST_F (GridTest, MenuResultAfterTheGridHasGoneDoesNothing)
 {
     auto other = std::make_unique<TestGrid> (5, "Inputs", "Impulse Response", juce::Colours::black);
-    other->setMenuEntries ({ { "Empty", -1 }, { "1", 0 } });
+    other->setMenuEntries ({ Grid::NamedValue { "Empty", -1 }, Grid::NamedValue { "1", 0 } });
     other->setSize (200, 140);
     other->mouseDown (mouseEventAt (*other, { 100.0f, 100.0f }, leftButton));
     auto callback = other->callback;
@@ -228,7 +228,7 @@ TEST_F (GridTest, CellsShowLabelsOrTheValuePlusTheOffset)
     grid.setValueLabels ({});
     EXPECT_EQ (grid.getCellText (2, 0), "0") << "without a label -1 + 1 reads 0";
 
-    grid.setValueLabels ({ { "x", 7 }, { "y", 7 } });
+    grid.setValueLabels ({ Grid::NamedValue { "x", 7 }, Grid::NamedValue { "y", 7 } });
     EXPECT_EQ (grid.getCellText (1, 0), "x") << "the first label of the value";
 
     grid.setValueLabels ({ { "", -1 } });

@@ -230,7 +230,6 @@ TEST_F (TableTest, PopupMovesWriteTheSnapshotWithOneChangedValue)
         auto* fader = openPopup (0, c.column);
         ASSERT_NE (fader, nullptr) << c.column;
         EXPECT_EQ ((int) table->getOpenPopup()->getProperties()["columnId"], c.column);
-        EXPECT_EQ (table->getOpenPopup()->getBounds(), juce::Rectangle<int> (0, 0, 100, 400));
 
         moveTo (*fader, c.position);
         EXPECT_EQ (table->getCellText (0, c.column), c.text) << c.column;

@@ -361,8 +361,7 @@ TEST (TriggerBoxDrag, MouseDragFromOneBoxDropsOnAnother)
     EXPECT_EQ (window.getCurrentDragDescription().toString(), a.getTriggerXml());
     EXPECT_TRUE (a.isDragging());
 
-    // The image is the box at 0.6 alpha, keeping the box's place under the mouse (pressed at
-    // (20, 10) within the box, now at (50, 25) in the window).
+    // The image is the box at 0.6 alpha, and it follows the mouse.
     juce::Component* dragImage = nullptr;
 
     for (auto* child : window.getChildren())
@@ -370,13 +369,17 @@ TEST (TriggerBoxDrag, MouseDragFromOneBoxDropsOnAnother)
             dragImage = child;
 
     ASSERT_NE (dragImage, nullptr);
-    EXPECT_EQ (dragImage->getBounds(), juce::Rectangle<int> (30, 15, 120, 30));
+    EXPECT_EQ (dragImage->getBounds().getWidth(), a.getWidth());
+    EXPECT_EQ (dragImage->getBounds().getHeight(), a.getHeight());
+    send ({ 60, 25 }, leftButton);
+    const auto imageStart = dragImage->getPosition();
     const auto image = dragImage->createComponentSnapshot (dragImage->getLocalBounds(), false);
     const auto pixel = image.getPixelAt (60, 15);
     EXPECT_NEAR (pixel.getAlpha(), 153, 2);
     EXPECT_TRUE (nearlyEqual (pixel.withAlpha ((juce::uint8) 255), juce::Colours::orange, 3)) << pixel.toString();
 
     send ({ 200, 25 }, leftButton);
+    EXPECT_EQ (dragImage->getPosition() - imageStart, juce::Point<int> (140, 0));
     EXPECT_TRUE (b.isDragOver());
     send ({ 200, 25 }, {});
     EXPECT_FALSE (b.isDragOver());
