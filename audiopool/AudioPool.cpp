@@ -1,4 +1,5 @@
 #include "audiopool/AudioPool.h"
+#include "audiopool/AudioFileIssuesComponent.h"
 #include "audiopool/AudioPoolMemoryInfo.h"
 #include "audiopool/AudioPoolPlayItem.h"
 #include "platform/StoredPaths.h"
@@ -263,6 +264,17 @@ juce::Array<AudioPool::ItemInfo> AudioPool::createItemInfoList() const
         list.add ({ item->getUniqueID(), item->getFileNameAbsolute(), item->getFileNameRelative(), item->getStatus() });
 
     return list;
+}
+
+std::unique_ptr<AudioFileIssuesComponent> AudioPool::createIssuesComponent (const juce::String& projectFolder)
+{
+    const auto list = createItemInfoList();
+
+    if (list.isEmpty())
+        return nullptr;
+
+    auto component = std::make_unique<AudioFileIssuesComponent> (list, juce::String(), true, this, projectFolder);
+    return component->getNumRows() > 0 ? std::move (component) : nullptr;
 }
 
 int AudioPool::getUniqueIdCounter() const

@@ -14,6 +14,7 @@
 namespace QxLib
 {
 struct AudioPoolMemoryInfo;
+class AudioFileIssuesComponent;
 class AudioSampleBufferQx;
 class PlayPlanAction;
 class Trigger;
@@ -101,6 +102,10 @@ public:
 
     /** A snapshot of all items for the pool's file list. */
     juce::Array<ItemInfo> createItemInfoList() const;
+
+    /** A list of the items that could not be opened, with "Relocate..." buttons that reload
+        relative to projectFolder; null when every item is open (or the pool is empty). */
+    std::unique_ptr<AudioFileIssuesComponent> createIssuesComponent (const juce::String& projectFolder);
 
     /** The last id handed out. */
     int getUniqueIdCounter() const;

@@ -59,6 +59,16 @@ void Fader::addListener (Listener* listener)
     listeners.add (listener);
 }
 
+void Fader::removeListener (Listener* listener)
+{
+    if (listener == nullptr)
+        return;
+
+    for (int i = listeners.size(); --i >= 0;)
+        if (listeners.getReference (i).get() == listener)
+            listeners.remove (i);
+}
+
 template <typename Callback>
 bool Fader::callListeners (Callback&& callback)
 {

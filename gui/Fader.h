@@ -54,6 +54,9 @@ public:
 
     /** Appends the listener unless it is already registered; null is ignored. */
     void addListener (Listener* listener);
+
+    /** Removes the listener; nothing happens when it is not registered. */
+    void removeListener (Listener* listener);
     int getNumListeners() const noexcept { return listeners.size(); }
 
     /** Moves the fader to the value's position. Refused (false, nothing changes) while the user
