@@ -1,16 +1,32 @@
-// Mouse events for driving components in tests without a real mouse: an event at a position of
-// the component, as the framework would deliver it from its main mouse source.
+// Synthetic mouse events for calling a component's mouse handlers directly (no window needed), as
+// the framework would deliver them from its main mouse source.
 #pragma once
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace PelmoraTest
 {
-/** An event on the component at the position (component coordinates) with the modifiers. */
-inline juce::MouseEvent mouseEvent (juce::Component& c, juce::Point<float> pos, juce::ModifierKeys mods)
+/** An event on the component at pos (its own coordinates) from the main mouse source; the press
+    happened at downPos, and wasDragged says whether the mouse moved since. */
+inline juce::MouseEvent mouseEventAt (juce::Component& c, juce::Point<float> pos,
+                                      juce::ModifierKeys mods = {}, juce::Point<float> downPos = { -1.0f, -1.0f },
+                                      bool wasDragged = false)
 {
     const auto now = juce::Time::getCurrentTime();
+
+    if (downPos.x < 0.0f)
+        downPos = pos;
+
     return { juce::Desktop::getInstance().getMainMouseSource(), pos, mods, juce::MouseInputSource::defaultPressure,
-             0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now, pos, now, 1, false };
+             0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now, downPos, now, 1, wasDragged };
 }
+
+/** An event on the component at the position (component coordinates) with the modifiers, pressed there. */
+inline juce::MouseEvent mouseEvent (juce::Component& c, juce::Point<float> pos, juce::ModifierKeys mods)
+{
+    return mouseEventAt (c, pos, mods);
+}
+
+inline const juce::ModifierKeys leftButton { juce::ModifierKeys::leftButtonModifier };
+inline const juce::ModifierKeys rightButton { juce::ModifierKeys::rightButtonModifier };
 } // namespace PelmoraTest
