@@ -41,6 +41,14 @@ double roundTo6Decimals (double v)
 } // namespace
 
 //==============================================================================
+void DiagramDisplay::Axis::setRange (double newVisibleMin, double newVisibleMax, double newTotalMin, double newTotalMax)
+{
+    visibleMin = newVisibleMin;
+    visibleMax = newVisibleMax;
+    totalMin = newTotalMin;
+    totalMax = newTotalMax;
+}
+
 bool DiagramDisplay::Axis::updateProportions()
 {
     inverted = visibleMin > visibleMax;
@@ -105,28 +113,20 @@ DiagramDisplay::~DiagramDisplay()
 //==============================================================================
 void DiagramDisplay::setRanges (double xMin, double xMax, double yMin, double yMax)
 {
-    x.visibleMin = x.totalMin = xMin;
-    x.visibleMax = x.totalMax = xMax;
-    y.visibleMin = y.totalMin = yMin;
-    y.visibleMax = y.totalMax = yMax;
+    x.setRange (xMin, xMax, xMin, xMax);
+    y.setRange (yMin, yMax, yMin, yMax);
     linesChanged();
 }
 
 void DiagramDisplay::setXRange (double visibleMin, double visibleMax, double totalMin, double totalMax)
 {
-    x.visibleMin = visibleMin;
-    x.visibleMax = visibleMax;
-    x.totalMin = totalMin;
-    x.totalMax = totalMax;
+    x.setRange (visibleMin, visibleMax, totalMin, totalMax);
     linesChanged();
 }
 
 void DiagramDisplay::setYRange (double visibleMin, double visibleMax, double totalMin, double totalMax)
 {
-    y.visibleMin = visibleMin;
-    y.visibleMax = visibleMax;
-    y.totalMin = totalMin;
-    y.totalMax = totalMax;
+    y.setRange (visibleMin, visibleMax, totalMin, totalMax);
     linesChanged();
 }
 

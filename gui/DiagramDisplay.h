@@ -48,6 +48,9 @@ public:
         /** Length of the axis in pixels; the display installs its width for x and its height for y. */
         std::function<int()> pixelExtent;
 
+        /** Stores the four ends only; the display's range setters also update and notify. */
+        void setRange (double newVisibleMin, double newVisibleMax, double newTotalMin, double newTotalMax);
+
         /** Recomputes visibleStart, visibleEnd and inverted; returns inverted. */
         bool updateProportions();
 

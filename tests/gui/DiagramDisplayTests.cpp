@@ -699,6 +699,19 @@ struct RenderFixture : DiagramFixture
 
         return { first, last };
     }
+
+    /** Text lies in the area, against its left edge, or its right edge when right-justified. */
+    void expectTextIn (const juce::Image& image, juce::Rectangle<int> area, bool rightJustified, int crossX, int crossY,
+                       const juce::String& what) const
+    {
+        const auto [first, last] = textColumns (image, area, crossX, crossY);
+        ASSERT_GE (first, 0) << what;
+
+        if (rightJustified)
+            EXPECT_GE (last, area.getRight() - 4) << what;
+        else
+            EXPECT_LE (first, area.getX() + 3) << what;
+    }
 };
 } // namespace
 
@@ -823,19 +836,8 @@ TEST_F (RenderFixture, ReadoutTextsFlipAwayFromTheEdges)
         const auto image = snapshot();
         const auto where = juce::String (c.px) + ", " + juce::String (c.py);
 
-        const auto [xFirst, xLast] = textColumns (image, c.xText, c.px, c.py);
-        ASSERT_GE (xFirst, 0) << "x text at " << where;
-        if (c.xRight)
-            EXPECT_GE (xLast, c.xText.getRight() - 4) << where;
-        else
-            EXPECT_LE (xFirst, c.xText.getX() + 3) << where;
-
-        const auto [yFirst, yLast] = textColumns (image, c.yText, c.px, c.py);
-        ASSERT_GE (yFirst, 0) << "y text at " << where;
-        if (c.yRight)
-            EXPECT_GE (yLast, c.yText.getRight() - 4) << where;
-        else
-            EXPECT_LE (yFirst, c.yText.getX() + 3) << where;
+        expectTextIn (image, c.xText, c.xRight, c.px, c.py, "x text at " + where);
+        expectTextIn (image, c.yText, c.yRight, c.px, c.py, "y text at " + where);
 
         // No text pixels anywhere else (outline and cross-hair left out).
         const int total = textPixels (image, { 1, 1, 598, 298 }, c.px, c.py);

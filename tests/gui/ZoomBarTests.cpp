@@ -11,6 +11,7 @@
 #include "support/RenderProbe.h"
 
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 
 using QxLib::ZoomBar;
@@ -43,6 +44,26 @@ struct ZoomBarFixture : ::testing::Test
     }
 
     double start() const { return bar.start.getValue(); }
+
+    struct DragCase
+    {
+        float pressAt, dragBy;
+        double start, end;
+    };
+
+    /** Each case starts from the window 0.25 .. 0.75. */
+    void expectDrags (std::initializer_list<DragCase> cases)
+    {
+        for (const auto& c : cases)
+        {
+            bar.start = 0.25;
+            bar.end = 0.75;
+            press (c.pressAt);
+            dragBy (c.dragBy);
+            EXPECT_NEAR (start(), c.start, 1e-12) << "press " << c.pressAt << ", drag " << c.dragBy;
+            EXPECT_NEAR (end(), c.end, 1e-12) << "press " << c.pressAt << ", drag " << c.dragBy;
+        }
+    }
     double end() const { return bar.end.getValue(); }
 
     ZoomBar bar { true, 10, QxLib::SkinColourIds::Diagram_Marker };
@@ -160,13 +181,7 @@ TEST (ZoomBar, HandlePixelsAndPaintingOfAVerticalBar)
 
 TEST_F (ZoomBarFixture, ThePressPositionChoosesWhatTheDragMoves)
 {
-    struct Case
-    {
-        float pressAt, dragBy;
-        double start, end;
-    };
-
-    const Case cases[] = {
+    expectDrags ({
         { 50.0f, 18.0f, 0.35, 0.75 },   // on the start handle: mode 1
         { 55.0f, 18.0f, 0.35, 0.75 },   // its right edge still counts
         { 56.0f, 18.0f, 0.35, 0.85 },   // just right of it: the whole window (mode 3)
@@ -178,17 +193,7 @@ TEST_F (ZoomBarFixture, ThePressPositionChoosesWhatTheDragMoves)
         { 150.0f, -180.0f, 0.25, 0.25 }, // the end stops at the start
         { 100.0f, 90.0f, 0.75, 1.0 },   // the window shrinks at the border instead of stopping
         { 100.0f, -90.0f, 0.0, 0.25 },
-    };
-
-    for (const auto& c : cases)
-    {
-        bar.start = 0.25;
-        bar.end = 0.75;
-        press (c.pressAt);
-        dragBy (c.dragBy);
-        EXPECT_NEAR (start(), c.start, 1e-12) << "press " << c.pressAt << ", drag " << c.dragBy;
-        EXPECT_NEAR (end(), c.end, 1e-12) << "press " << c.pressAt << ", drag " << c.dragBy;
-    }
+    });
 
     // Every drag counts from the press, not from the previous drag.
     bar.start = 0.25;
@@ -203,30 +208,14 @@ TEST_F (ZoomBarFixture, CentredModeMovesBothHandlesSymmetrically)
 {
     bar.centred = true;
 
-    struct Case
-    {
-        float pressAt, dragBy;
-        double start, end;
-    };
-
-    const Case cases[] = {
+    expectDrags ({
         { 50.0f, 18.0f, 0.35, 0.65 },    // first half: the start leads
         { 50.0f, 180.0f, 0.5, 0.5 },     // never past the middle
         { 50.0f, -90.0f, 0.0, 1.0 },
         { 150.0f, 18.0f, 0.15, 0.85 },   // second half: the end leads
         { 150.0f, -180.0f, 0.5, 0.5 },
         { 100.0f, 18.0f, 0.15, 0.85 },   // the middle counts as the second half
-    };
-
-    for (const auto& c : cases)
-    {
-        bar.start = 0.25;
-        bar.end = 0.75;
-        press (c.pressAt);
-        dragBy (c.dragBy);
-        EXPECT_NEAR (start(), c.start, 1e-12) << "press " << c.pressAt << ", drag " << c.dragBy;
-        EXPECT_NEAR (end(), c.end, 1e-12) << "press " << c.pressAt << ", drag " << c.dragBy;
-    }
+    });
 
     // An uneven window becomes centred with the first drag.
     bar.start = 0.1;
