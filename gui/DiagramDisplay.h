@@ -119,8 +119,9 @@ public:
     // Coordinate lines.
 
     /** Appends a grid line (key -1, marker shape 0) and returns it; a caller that wants a marker
-        sets its key afterwards. Lines with a key below 0 stay before all others (insertion order
-        kept otherwise), so markers paint last. Sends changeBroadcaster and repaints. */
+        sets its key afterwards. Every add then moves all lines with a key below 0 before the others
+        (keeping their order otherwise), so markers paint last; a key given after the last add
+        takes effect with the next one. Sends changeBroadcaster and repaints. */
     CoordinateLine& addCoordinateLine (bool yAxis, double value, const juce::String& label, bool showLabel,
                                        juce::Colour colour, bool labelAtStart, bool labelAtEnd, bool proportional);
 
