@@ -4,21 +4,22 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <optional>
+
 namespace PelmoraTest
 {
-/** An event on the component at pos (its own coordinates) from the main mouse source; the press
-    happened at downPos, and wasDragged says whether the mouse moved since. */
+/** An event on the component at pos (its own coordinates) from the main mouse source. The press
+    happened at downPos (at pos when not given); wasDragged says whether the mouse moved since the
+    press, and defaults to whether pos differs from downPos. */
 inline juce::MouseEvent mouseEventAt (juce::Component& c, juce::Point<float> pos,
-                                      juce::ModifierKeys mods = {}, juce::Point<float> downPos = { -1.0f, -1.0f },
-                                      bool wasDragged = false)
+                                      juce::ModifierKeys mods = {}, std::optional<juce::Point<float>> downPos = {},
+                                      std::optional<bool> wasDragged = {})
 {
     const auto now = juce::Time::getCurrentTime();
-
-    if (downPos.x < 0.0f)
-        downPos = pos;
+    const auto down = downPos.value_or (pos);
 
     return { juce::Desktop::getInstance().getMainMouseSource(), pos, mods, juce::MouseInputSource::defaultPressure,
-             0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now, downPos, now, 1, wasDragged };
+             0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now, down, now, 1, wasDragged.value_or (pos != down) };
 }
 
 /** An event on the component at the position (component coordinates) with the modifiers, pressed there. */
