@@ -18,10 +18,10 @@ public:
     /** Panel styles; any other value paints no panel, only the title. */
     enum Style
     {
-        shadedPanel = 2,           ///< QXLookAndFeel::drawShadedPanel, outlined
-        sunkenFrame = 3,           ///< a flat fill inside a dark 2-pixel rim with a 1-pixel inner bevel
+        shadedPanel = 2,            ///< QXLookAndFeel::drawShadedPanel, outlined
+        sunkenFrame = 3,            ///< a flat fill inside a dark 2-pixel rim with a 1-pixel inner bevel
         shadedPanelLightBottom = 4, ///< the shaded panel with a light bottom edge
-        gradientPanel = 5          ///< QXLookAndFeel::drawGradientPanel
+        gradientPanel = 5           ///< QXLookAndFeel::drawGradientPanel
     };
 
     /** Frames the content, which becomes a visible child and is owned (deleted with the container).
@@ -34,7 +34,8 @@ public:
         @param colour          the panel colour (copied; it keeps following the skin)
         @param shadeDepth      face shade height of the shaded panels, gradient depth of the gradient panel
         @param title           drawn above the content; empty for no title row
-        @param titleHeight     height of the title row in pixels
+        @param titleHeight     height of the title row in pixels (reserved above the content
+                               whatever the title; pass 0 with an empty title for no row)
         @param titleJustification  juce::Justification flags of the title
     */
     ComponentContainer (juce::Component* content, double aspectRatio, juce::BorderSize<int> contentInsets,
