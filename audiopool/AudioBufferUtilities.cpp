@@ -173,20 +173,20 @@ bool bufferContainsNaN (const juce::AudioBuffer<float>& buffer, int numChannels)
     return false;
 }
 
+namespace
+{
+// Asked once at load time from the processor itself: the framework's CPU query reads a system file
+// and allocates on its first call, which must never happen on the audio thread.
+const bool cpuHasSse3 = []
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("sse3") != 0;
+}();
+} // namespace
+
 bool hasSse3() noexcept
 {
-    static std::atomic<bool> known { false };
-
-    if (known.load (std::memory_order_relaxed))
-        return true;
-
-    if (juce::SystemStats::hasSSE3())
-    {
-        known.store (true, std::memory_order_relaxed);
-        return true;
-    }
-
-    return false;
+    return cpuHasSse3;
 }
 
 namespace
