@@ -1,5 +1,6 @@
 #include "audiopool/ThumbnailBackgroundRender.h"
 #include "audiopool/AudioSampleBufferQx.h"
+#include "gui/AudioThumbnailSettings.h"
 
 namespace QxLib
 {
@@ -80,6 +81,16 @@ void ThumbnailBackgroundRender::drawThumbnail (juce::Graphics& g, juce::Rectangl
 {
     draw (g, area.getX(), area.getY(), area.getWidth(), area.getHeight(), 1.0f, 0.0f, logarithmic,
           showSingleChannel, logResolution);
+}
+
+void ThumbnailBackgroundRender::drawThumbnail (juce::Graphics& g, juce::Rectangle<int> area,
+                                               const AudioThumbnailSettings& settings) const
+{
+    drawThumbnail (g, area,
+                   settings.getBool (AudioThumbnailSettings::logarithmicId(), AudioThumbnailSettings::defaultLogarithmic),
+                   settings.getShowSingleChannel(),
+                   settings.getFloat (AudioThumbnailSettings::logResolutionId(),
+                                      AudioThumbnailSettings::defaultLogResolution));
 }
 
 void ThumbnailBackgroundRender::run()

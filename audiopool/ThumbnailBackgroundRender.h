@@ -11,6 +11,7 @@
 namespace QxLib
 {
 class AudioSampleBufferQx;
+class AudioThumbnailSettings;
 
 class ThumbnailBackgroundRender : public juce::Thread,
                                   public juce::ChangeBroadcaster
@@ -38,6 +39,10 @@ public:
     /** The same into an area, with no vertical scale or offset of its own. */
     void drawThumbnail (juce::Graphics& g, juce::Rectangle<int> area, bool logarithmic,
                         int showSingleChannel, float logResolution) const;
+
+    /** The same with "Logarithmic", "ShowSingleChannel" and "LogResolution" read from the settings
+        (defaults false, -1 and 60). */
+    void drawThumbnail (juce::Graphics& g, juce::Rectangle<int> area, const AudioThumbnailSettings& settings) const;
 
     void run() override;
 
