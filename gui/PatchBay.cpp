@@ -458,25 +458,18 @@ void PatchbayConnectorComponent::refreshIfPinsMoved()
         updateBounds();
 }
 
-void PatchbayConnectorComponent::setStartPin (int type, int index)
+void PatchbayConnectorComponent::setPin (int end, int type, int index)
 {
-    if (pinType[0] == type && pinIndex[0] == index)
+    if (pinType[end] == type && pinIndex[end] == index)
         return;
 
-    pinType[0] = type;
-    pinIndex[0] = index;
+    pinType[end] = type;
+    pinIndex[end] = index;
     refreshIfPinsMoved();
 }
 
-void PatchbayConnectorComponent::setEndPin (int type, int index)
-{
-    if (pinType[1] == type && pinIndex[1] == index)
-        return;
-
-    pinType[1] = type;
-    pinIndex[1] = index;
-    refreshIfPinsMoved();
-}
+void PatchbayConnectorComponent::setStartPin (int type, int index) { setPin (0, type, index); }
+void PatchbayConnectorComponent::setEndPin (int type, int index) { setPin (1, type, index); }
 
 std::pair<float, float> PatchbayConnectorComponent::getDistancesToEnds (int x, int y)
 {

@@ -185,6 +185,7 @@ private:
     /** Takes the end points from the pins that exist; true when a value changed. */
     bool readEndPoints();
     PatchBay* getOwner() const;
+    void setPin (int end, int type, int index);
 
     juce::int32 pinType[2] { 0, 0 };
     juce::int32 pinIndex[2] { 0, 0 };

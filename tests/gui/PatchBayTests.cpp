@@ -14,14 +14,6 @@ namespace
 {
 const juce::Colour wireGreen (0xFF008000);
 
-/** A mouse event on the component whose gesture started at another point (a drag). */
-juce::MouseEvent dragEvent (juce::Component& c, juce::Point<float> pos, juce::Point<float> downPos, juce::ModifierKeys mods)
-{
-    const auto now = juce::Time::getCurrentTime();
-    return { juce::Desktop::getInstance().getMainMouseSource(), pos, mods, juce::MouseInputSource::defaultPressure,
-             0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now, downPos, now, 1, false };
-}
-
 const juce::ModifierKeys leftButton (juce::ModifierKeys::leftButtonModifier);
 
 struct Counter : juce::ChangeListener
