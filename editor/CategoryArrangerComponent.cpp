@@ -316,6 +316,9 @@ void CategoryArrangerComponent::myChangeListener::changeListenerCallback (juce::
     }
     else if (source == &panel.store.get() && panel.tabBar->getNumTabs() > 0)
     {
+        // The store calls its listeners newest first, so the colour reference may not have
+        // re-read the colour yet.
+        panel.backgroundColour.changeListenerCallback (source);
         const auto colour = panel.backgroundColour.getColour();
         for (int i = 0; i < panel.tabBar->getNumTabs(); ++i)
             if (panel.tabBar->getTabBackgroundColour (i) != colour)

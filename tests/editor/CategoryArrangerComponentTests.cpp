@@ -3,6 +3,7 @@
 #include "editor/CategoryArrangerComponent.h"
 #include "editor/InViewPortComponent.h"
 #include "support/MessageLoop.h"
+#include "support/RenderProbe.h"
 
 using QxLib::CategoryArrangerComponent;
 using Category = CategoryArrangerComponent::Category;
@@ -14,7 +15,8 @@ namespace
 /** A panel that records visibility notifications and command messages. */
 struct Panel : CategoryArrangerComponent
 {
-    Panel() : CategoryArrangerComponent (3, QxLib::SkinColourReference ("Panel_Test_Background", juce::Colours::white), "nothing here")
+    explicit Panel (juce::Colour background = juce::Colours::white)
+        : CategoryArrangerComponent (3, QxLib::SkinColourReference ("Panel_Test_Background", background), "nothing here")
     {
         setSize (300, 400);
     }
@@ -197,4 +199,144 @@ TEST_F (CategoryArrangerTest, HorizontalCategoriesStackColumnsWithLabelsAbove)
     EXPECT_EQ (a.getBounds(), juce::Rectangle<int> (3 + 2, 1 + 20, 50, 100));
     EXPECT_EQ (b.getBounds(), juce::Rectangle<int> (3 + 2 + 50 + 4, 0, 60, 370)) << "the next column, no label band";
     EXPECT_EQ (panel.getContent().contentWidth, 3 + 56 + 60);
+}
+
+TEST_F (CategoryArrangerTest, PaintsTheEmptyTextWithoutTabsAndTheBackgroundWithTabs)
+{
+    const auto paintPanel = [this] { return render (300, 400, [this] (juce::Graphics& g) { panel.paint (g); }); };
+    const auto black = [] (int, int, juce::Colour colour) { return colour.getAlpha() > 200 && colour.getBrightness() < 0.2f; };
+
+    auto image = paintPanel();
+    EXPECT_GT (countPixels (image, { 0, 150, 300, 100 }, black), 20) << "black text on the white background";
+    EXPECT_EQ (countPixels (image, { 0, 0, 300, 150 }, black), 0);
+    EXPECT_EQ (image.getPixelAt (5, 100).getAlpha(), 0) << "no background without tabs";
+
+    panel.showCategories (1);
+    image = paintPanel();
+    EXPECT_EQ (image.getPixelAt (5, 5).getAlpha(), 0) << "the tab bar row is left to the tab bar";
+    EXPECT_TRUE (nearlyEqual (image.getPixelAt (5, 30), juce::Colours::white));
+    EXPECT_TRUE (nearlyEqual (image.getPixelAt (295, 399), juce::Colours::white));
+    EXPECT_EQ (countPixels (image, image.getBounds(), black), 0) << "no empty text with tabs";
+}
+
+TEST (CategoryArrangerSkin, ASkinChangeRecoloursTheTabs)
+{
+    juce::SharedResourcePointer<QxLib::SkinDb::SkinStoreInternal> store;
+    const juce::Identifier id ("Panel_Test_Background");
+    store->registerColour (id, "Panel_Test_Group", juce::Colours::white);
+
+    Panel panel;
+    panel.addCategory (new Category (1, "One", false, 100));
+    panel.addCategory (new Category (2, "Two", false, 100));
+    panel.showCategories (1, 2);
+    ASSERT_EQ (panel.getTabBar().getTabBackgroundColour (1), juce::Colours::white);
+
+    store->setColour (id, juce::Colours::darkblue);
+    store->dispatchPendingMessages();
+    ASSERT_EQ (panel.getBackgroundColour(), juce::Colours::darkblue);
+    EXPECT_EQ (panel.getTabBar().getTabBackgroundColour (0), juce::Colours::darkblue);
+    EXPECT_EQ (panel.getTabBar().getTabBackgroundColour (1), juce::Colours::darkblue);
+}
+
+TEST_F (CategoryArrangerTest, TheBlinkTimerTogglesVisibleBlinkingItemsOnly)
+{
+    auto* blinking = new ItemLayout (&a, 30, 1000, false, {}, {}, 1);
+    auto* hidden = new ItemLayout (&b, 30, 1000, false, {}, {}, 2);
+    blinking->blinks = hidden->blinks = true;
+    panel.addItem (blinking);
+    panel.addItem (hidden);
+    panel.addItem (new ItemLayout (&c, 30, 1000, false, {}, {}, 1));
+    panel.showCategories (1);
+
+    panel.nested.timerCallback();
+    EXPECT_TRUE (blinking->highlighted);
+    EXPECT_FALSE (hidden->highlighted) << "not shown in the selected category";
+    EXPECT_FALSE (panel.getItems()[2]->highlighted) << "does not blink";
+    panel.nested.timerCallback();
+    EXPECT_FALSE (blinking->highlighted);
+    EXPECT_FALSE (panel.nested.isTimerRunning()) << "the panel never starts the timer itself";
+}
+
+TEST (CategoryArrangerLabels, LabelColourFollowsTheBackgroundAndTheEnabledState)
+{
+    struct Case { juce::Colour background; juce::Colour text; };
+    const Case cases[] = { { juce::Colours::white, juce::Colours::black },
+                           { juce::Colour (0xff202040), juce::Colours::white } };
+
+    for (const auto& t : cases)
+    {
+        Panel panel (t.background);
+        juce::Component on, off, framed;
+        panel.addCategory (new Category (1, "One", false, 100));
+        panel.addItem (new ItemLayout (&on, 30, 100, false, {}, "Enabled", 1));
+        auto* disabled = new ItemLayout (&off, 30, 100, false, {}, "Disabled", 1);
+        disabled->enabled = false;
+        panel.addItem (disabled);
+        auto* highlighted = new ItemLayout (&framed, 30, 100, false, { 10, 0, 10, 0 }, {}, 1);
+        highlighted->highlighted = true;
+        panel.addItem (highlighted);
+        panel.showCategories (1);
+        panel.resized();
+        EXPECT_FALSE (off.isEnabled());
+
+        auto& content = panel.getContent();
+        const auto image = render (content.getWidth(), content.getHeight(), [&] (juce::Graphics& g) { content.paint (g); });
+        const auto maxAlphaOfTextColour = [&] (juce::Rectangle<int> area)
+        {
+            int alpha = 0;
+            countPixels (image, area, [&] (int, int, juce::Colour c)
+            {
+                if (c.getAlpha() > 0 && nearlyEqual (c.withAlpha (1.0f), t.text, 2))
+                    alpha = juce::jmax (alpha, (int) c.getAlpha());
+                return false;
+            });
+            return alpha;
+        };
+
+        EXPECT_EQ (maxAlphaOfTextColour ({ 0, on.getY(), 100, 30 }), 255) << "enabled label";
+        EXPECT_EQ (maxAlphaOfTextColour ({ 0, off.getY(), 100, 30 }), 0x80) << "disabled label";
+
+        // The highlight frame: the component's rectangle grown by 2 pixels, filled behind it.
+        const auto r = framed.getBounds();
+        EXPECT_TRUE (nearlyEqual (image.getPixelAt (r.getX() + 50, r.getY() - 1), t.text));
+        EXPECT_TRUE (nearlyEqual (image.getPixelAt (r.getX() + 50, r.getBottom() + 1), t.text));
+        EXPECT_EQ (image.getPixelAt (r.getX() + 50, r.getY() - 3).getAlpha(), 0);
+        EXPECT_EQ (image.getPixelAt (r.getRight() + 2, r.getY() + 5).getAlpha(), 0);
+    }
+}
+
+TEST_F (CategoryArrangerTest, AComboBoxWritesItsSelectedIndex)
+{
+    juce::int32 selected = 99;
+    juce::ComboBox box;
+    box.addItemList ({ "first", "second", "third" }, 1);
+    CategoryArrangerComponent::setSelectedItemPointer (box, &selected);
+    box.addListener (&panel.nested);
+
+    box.setSelectedId (3, juce::sendNotificationSync);
+    EXPECT_EQ (selected, 2);
+    box.setText ("no such item", juce::sendNotificationSync);
+    EXPECT_EQ (selected, -1);
+
+    box.removeListener (&panel.nested);
+}
+
+TEST_F (CategoryArrangerTest, ItemsBelowTheVisibleHeightLeaveRoomForTheScrollBar)
+{
+    // Visible height 370, start offset 3: the fifth item of height 100 starts at 403.
+    juce::OwnedArray<juce::Component> rows;
+    for (int i = 0; i < 5; ++i)
+        panel.addItem (new ItemLayout (rows.add (new juce::Component()), 100, 1000, false, {}, {}, 1));
+    panel.showCategories (1);
+    panel.resized();
+
+    const int thickness = panel.getViewport().getScrollBarThickness();
+    ASSERT_GT (thickness, 0);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ (rows[i]->getWidth(), 300) << i;
+    EXPECT_EQ (rows[4]->getWidth(), 300 - thickness);
+    EXPECT_EQ (panel.getContent().contentWidth, 300 - thickness);
+
+    for (auto* r : rows)
+        panel.removeItem (r);
 }
