@@ -43,9 +43,10 @@ public:
 
     /** Restores from chunk or preset text with the builder stopped, reloads the pool files,
         rebuilds at once when the host settings are known and restarts the builder; pluginData
-        receives the restored plug-in data. Text that is not a project leaves the project as it
-        was (files are still reloaded and the engine rebuilt). When memory runs out during the
-        restore, the previous project is put back and keeps running; returns false then. */
+        receives the restored plug-in data. Text that is not a project, or that the gate in front
+        of the parser refuses (bad UTF-8, too deep), leaves the project as it was (files are still
+        reloaded and the engine rebuilt) and returns false. When memory runs out during the
+        restore, the previous project is put back and keeps running; returns false then too. */
     bool readState (const void* data, int size, juce::ValueTree& pluginData, const juce::String& projectFolder);
 
     //==============================================================================
