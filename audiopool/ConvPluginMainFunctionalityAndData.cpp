@@ -111,7 +111,7 @@ bool ConvPluginMainFunctionalityAndData::readState (const void* data, int size, 
     {
         previous = toXmlString();
         restored = restoreFromXml (data, size);
-        juce::Thread::sleep (100);
+        juce::Thread::sleep (restoreSettleMs.load());
         audioPool.reloadItems (projectFolder);
     }
     catch (const std::bad_alloc&)

@@ -65,6 +65,10 @@ public:
         counts. */
     void requestRebuild (bool now);
 
+    /** The pause a restore makes after replacing the project, before it reloads the files
+        (100 ms). Harnesses that restore states back to back (the fuzz targets) shorten it. */
+    void setRestoreSettleTime (int milliseconds) noexcept { restoreSettleMs = juce::jmax (0, milliseconds); }
+
     //==============================================================================
     // ConvBufferGenerator
     void generate (ConvolutionBuildData& data) override;
@@ -133,6 +137,7 @@ private:
     ZConvContainer container;
     juce::ValueTree pluginDataContainer;
     juce::CriticalSection projectLock;
+    std::atomic<int> restoreSettleMs { 100 };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ConvPluginMainFunctionalityAndData)
 };
