@@ -274,6 +274,7 @@ int main (int argc, char** argv)
     Mutator mutator (seed);
     Bytes previous;
     long long nextReport = 1000;
+    double nextReportSeconds = 60.0;
 
     for (long long i = 0; i < runs; ++i)
     {
@@ -286,11 +287,15 @@ int main (int argc, char** argv)
         run (input, done++);
         previous = std::move (input);
 
-        if (done >= nextReport)
+        if (done >= nextReport || (done % 256 == 0 && elapsed() >= nextReportSeconds))
         {
             std::printf ("fuzz driver: %lld inputs, %.0f s, %.0f inputs/s\n", done, elapsed(), (double) done / std::max (elapsed(), 1e-9));
             std::fflush (stdout);
-            nextReport *= 2;
+
+            if (done >= nextReport)
+                nextReport *= 2;
+
+            nextReportSeconds = elapsed() + 60.0;
         }
     }
 
