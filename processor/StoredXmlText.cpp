@@ -67,13 +67,13 @@ public:
 
         openFrame();
 
-        while (depth > 0 && maxDepth <= limit)
+        while (depth > 0 && maxDepth <= limit && ! stuck)
         {
             if (! readChildStep())
                 --depth;
         }
 
-        return maxDepth;
+        return stuck ? limit + 1 : maxDepth;
     }
 
 private:
@@ -361,6 +361,15 @@ private:
                     continue;
                 }
 
+                // Text that starts with a processing instruction: the parser skips it as white
+                // space, finds text, goes back to read the text, finds the instruction again,
+                // and never ends.
+                if (input == beforeWhiteSpace)
+                {
+                    stuck = true;
+                    return false;
+                }
+
                 return true;
             }
 
@@ -387,6 +396,7 @@ private:
     Chars input;
     const int limit;
     bool outOfData = false;
+    bool stuck = false;
     int depth = 0;
     int maxDepth = 0;
 };

@@ -26,7 +26,9 @@ std::size_t textLength (const char* data, std::size_t numBytes) noexcept;
 /** The deepest element nesting the framework's parser reaches on this text, counted the way the
     parser reads it (comments, processing instructions, CDATA, quoted attribute values, references
     and character data skipped as it skips them). Counting stops once limit is exceeded. A text
-    with a document type declaration counts as limit + 1. The text must be valid UTF-8. */
+    with a document type declaration, or one on which the parser would never finish (a processing
+    instruction followed by text inside an element), counts as limit + 1. The text must be valid
+    UTF-8. */
 int nestingDepth (const juce::String& text, int limit = maxNestingDepth);
 
 /** True when valid UTF-8 text may be handed to the parser: nesting within maxNestingDepth, no

@@ -89,6 +89,14 @@ TEST (StoredXmlText, CountsNestingTheWayTheParserReadsIt)
 
     EXPECT_EQ (StoredXmlText::nestingDepth (nested (10000), 64), 65); // counting stops past the limit
     EXPECT_EQ (StoredXmlText::nestingDepth ("<!DOCTYPE a []><a/>"), StoredXmlText::maxNestingDepth + 1);
+
+    // The framework's parser never returns from these: a processing instruction before text.
+    for (auto* endless : { "<a><?pi?>x</a>", "<a>  <?pi?>x</a>", "<a><b/><?x y?>text</a>" })
+    {
+        SCOPED_TRACE (endless);
+        EXPECT_EQ (StoredXmlText::nestingDepth (endless), StoredXmlText::maxNestingDepth + 1);
+        EXPECT_FALSE (StoredXmlText::hasAcceptableStructure (endless));
+    }
 }
 
 TEST (StoredXmlText, RefusesDeepNestingDeclarationsAndUnknownReferences)
