@@ -325,7 +325,7 @@ void AudioPool::restoreState()
         uniqueIdCounter = (int) getProperty (uniqueIdCounterId, 0);
         items.clear();
 
-        for (int i = getNumChildrenOf (itemListId); --i >= 0;)
+        for (int i = juce::jmin (getNumChildrenOf (itemListId), maxRestoredItems); --i >= 0;)
         {
             auto item = std::make_unique<AudioPoolItem> (this, -1, memoryInfo, settings.makePartThumbnails,
                                                          settings.samplesPerThumbnailBlock, timeBaseMs,

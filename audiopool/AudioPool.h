@@ -29,6 +29,9 @@ struct AudioPoolSettings
     bool cacheLimitEnabled = false;
     juce::uint32 memoryBudgetBytes = 0;
     int maxCacheLevel = 1;
+    /** Most bytes of samples that all files of a pool that loads them whole may hold together
+        (2 GiB); a file that would go beyond is refused as unreadable. Negative: no limit. */
+    juce::int64 memoryLimitBytes = (juce::int64) 2 << 30;
 };
 
 class AudioPool : public RestoreableObject,
@@ -52,6 +55,11 @@ public:
     };
 
     static constexpr int threadStopTimeoutMs = 50000;
+
+    /** Stored items beyond this many are ignored when restoring (the editor's project holds at
+        most one per impulse channel), so stored state cannot make a restore and the reload of its
+        files take longer without bound. */
+    static constexpr int maxRestoredItems = 4096;
 
     /** Samples of each block the offline renderer renders. */
     static constexpr int renderBlockSize = 16384;

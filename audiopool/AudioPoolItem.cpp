@@ -22,6 +22,8 @@ AudioPoolItem::AudioPoolItem (AudioPool* owner, int id, AudioPoolMemoryInfo* inf
       pool (owner),
       memoryInfo (info)
 {
+    if (pool != nullptr)
+        buffer.setMemoryLimit (pool->getSettings().memoryLimitBytes);
 }
 
 AudioPoolItem::~AudioPoolItem()

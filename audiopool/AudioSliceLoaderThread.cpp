@@ -34,8 +34,23 @@ AudioSliceLoaderThread::ReaderState::ReaderState (const juce::String& filePath, 
         length = (int) juce::jmin (reader->lengthInSamples, (juce::int64) maxLength);
         channels = (int) reader->numChannels;
         sampleRate = reader->sampleRate;
-        valid = length >= 0 && channels > 0;
+        valid = length >= 0 && channels > 0 && fitsInFile (*reader, juce::File (path).getSize());
     }
+}
+
+bool AudioSliceLoaderThread::ReaderState::fitsInFile (const juce::AudioFormatReader& source, juce::int64 fileSize)
+{
+    // Only uncompressed samples have a size the file must hold; a decoder's length is bounded by
+    // the pool's memory limit instead.
+    const auto format = source.getFormatName();
+
+    if (format != "WAV file" && format != "AIFF file")
+        return true;
+
+    const auto frames = source.lengthInSamples;
+    const auto bytesPerFrame = (juce::int64) source.numChannels * (juce::int64) ((source.bitsPerSample + 7) / 8);
+
+    return frames >= 0 && fileSize >= 0 && bytesPerFrame > 0 && frames <= fileSize / bytesPerFrame;
 }
 
 AudioSliceLoaderThread::ReaderState::~ReaderState()

@@ -77,6 +77,10 @@ public:
         static bool readInto (juce::AudioFormatReader& reader, juce::AudioBuffer<float>& destination,
                               int o, int n, juce::int64 p);
 
+        /** False when an uncompressed file's header claims more sample frames than the file
+            holds (a WAV or AIFF whose data chunk size lies); true for compressed formats. */
+        static bool fitsInFile (const juce::AudioFormatReader& reader, juce::int64 fileSize);
+
         static constexpr int maxLength = 0x7ffffffe;
 
     private:

@@ -40,6 +40,16 @@ AudioPoolStatus CachedAudioBuffer::open (const juce::String& path)
     if (! reader.isValid())
         return audioPoolUnreadable;
 
+    // A header may claim any length: a file that is loaded whole may not take the pool beyond
+    // its memory limit.
+    if (pinAll && memoryLimitBytes >= 0)
+    {
+        const auto inUse = memoryInfo != nullptr ? memoryInfo->totalBytes.load() : (juce::int64) 0;
+
+        if (inUse + AudioPoolMemoryInfo::bytesFor (reader.getNumChannels(), reader.getLengthInSamples()) > memoryLimitBytes)
+            return audioPoolUnreadable;
+    }
+
     length = reader.getLengthInSamples();
     numChannels = reader.getNumChannels();
     sampleRate = reader.getSampleRate();

@@ -26,7 +26,8 @@ public:
     ~CachedAudioBuffer() override;
 
     /** Opens the file and creates its parts without reading samples: 2 opened, 3 not found (or
-        not a regular file), 4 no format reads it, 5 already opened (nothing changes). */
+        not a regular file), 4 no format reads it (or its header claims more samples than the
+        file or the memory limit can hold), 5 already opened (nothing changes). */
     AudioPoolStatus open (const juce::String& path);
 
     /** Loads, on the calling thread, every part whose need is at least minimumNeed, at most
@@ -72,6 +73,11 @@ public:
     int getOwnerId() const noexcept { return ownerId; }
     void setOwnerId (int newOwnerId) noexcept { ownerId = newOwnerId; }
 
+    /** Most bytes of samples (counted in the memory record's totalBytes) that the files of the
+        pool may hold together when every part is pinned; a file that would go beyond opens as
+        unreadable. Negative: no limit (the default). */
+    void setMemoryLimit (juce::int64 maxBytes) noexcept { memoryLimitBytes = maxBytes; }
+
     static constexpr int defaultPartLength = 0x40000;
 
 private:
@@ -90,6 +96,7 @@ private:
     bool thumbnailsWanted;
     int samplesPerThumbnailBlock;
     bool pinAll;
+    juce::int64 memoryLimitBytes = -1;
 
     JUCE_DECLARE_NON_COPYABLE (CachedAudioBuffer)
 };

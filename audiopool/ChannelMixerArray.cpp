@@ -34,7 +34,13 @@ template <>
 int cellFromText<int> (const juce::String& text) { return text.getIntValue(); }
 
 template <>
-float cellFromText<float> (const juce::String& text) { return (float) text.getDoubleValue(); }
+float cellFromText<float> (const juce::String& text)
+{
+    // Stored cells are integers; a text that gives no finite single-precision number (nan, inf,
+    // 1e39) reads as no number does, as 0.
+    const auto value = text.getDoubleValue();
+    return std::isfinite (value) && std::abs (value) <= (double) std::numeric_limits<float>::max() ? (float) value : 0.0f;
+}
 
 template <>
 bool cellFromText<bool> (const juce::String& text) { return (bool) juce::var (text); }
@@ -224,12 +230,24 @@ void ChannelMixerArray<T>::restoreState()
         if (text.isEmpty())
             continue;
 
-        const auto pieces = juce::StringArray::fromTokens (text, ";", "");
+        // Split at every ";" (an empty piece is a cell), at most maxRestoredColumns cells.
         auto& r = rows[(size_t) i];
-        r.reserve ((size_t) pieces.size());
+        auto p = text.getCharPointer();
 
-        for (const auto& piece : pieces)
-            r.push_back (cellFromText<T> (piece));
+        for (;;)
+        {
+            const auto pieceStart = p;
+
+            while (! p.isEmpty() && *p != ';')
+                ++p;
+
+            r.push_back (cellFromText<T> (juce::String (pieceStart, p)));
+
+            if (p.isEmpty() || (int) r.size() >= maxRestoredColumns)
+                break;
+
+            ++p;
+        }
     }
 }
 

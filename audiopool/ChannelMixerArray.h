@@ -18,6 +18,8 @@ public:
     /** Stored row counts above this are cut when restoring, so stored state cannot make the
         matrix allocate without bound. */
     static constexpr int maxRestoredRows = 256;
+    /** The same for the cells of one stored row. */
+    static constexpr int maxRestoredColumns = 4096;
 
     explicit ChannelMixerArray (T defaultValue);
     ChannelMixerArray (const ChannelMixerArray& other);

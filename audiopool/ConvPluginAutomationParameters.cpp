@@ -1,5 +1,7 @@
 #include "audiopool/ConvPluginAutomationParameters.h"
 
+#include "audiopool/StoredValueLimits.h"
+
 #include <cmath>
 
 namespace QxLib
@@ -48,7 +50,7 @@ void ConvPluginAutomationParameters::restoreState()
     auto readLevel = [this] (const juce::Identifier& key, std::atomic<double>& levelDb, std::atomic<bool>& off)
     {
         const auto text = getProperty (key, toText (levelDb, off)).toString();
-        const auto level = ScaleValue::fromText (text);
+        const auto level = StoredValueLimits::outputLevel (text);
         levelDb = level.value;
         off = level.isMinusInfinity();
     };

@@ -105,12 +105,13 @@ bool ConvPluginMainFunctionalityAndData::readState (const void* data, int size, 
 
     juce::String previous;
     bool outOfMemory = false;
+    bool restored = false;
 
     try
     {
         previous = toXmlString();
-        restoreFromXml (data, size);
-        juce::Thread::sleep (100);
+        restored = restoreFromXml (data, size);
+        juce::Thread::sleep (restoreSettleMs.load());
         audioPool.reloadItems (projectFolder);
     }
     catch (const std::bad_alloc&)
@@ -130,7 +131,10 @@ bool ConvPluginMainFunctionalityAndData::readState (const void* data, int size, 
         {
             if (previous.isNotEmpty())
             {
+                // A restore reverses the stored order of the pool items and the mapping entries:
+                // the second restore gives the previous order back.
                 restoreFromXml (previous);
+                restoreFromXml (toXmlString());
                 audioPool.reloadItems (projectFolder);
             }
         }
@@ -159,18 +163,25 @@ bool ConvPluginMainFunctionalityAndData::readState (const void* data, int size, 
     {
         const juce::ScopedLock sl (projectLock);
 
-        if (pluginDataContainer.getNumChildren() > 0)
+        try
         {
-            pluginData.copyPropertiesAndChildrenFrom (pluginDataContainer.getChild (0).createCopy(), nullptr);
+            if (pluginDataContainer.getNumChildren() > 0)
+            {
+                pluginData.copyPropertiesAndChildrenFrom (pluginDataContainer.getChild (0).createCopy(), nullptr);
+            }
+            else
+            {
+                pluginData.removeAllProperties (nullptr);
+                pluginData.removeAllChildren (nullptr);
+            }
         }
-        else
+        catch (const std::bad_alloc&)
         {
-            pluginData.removeAllProperties (nullptr);
-            pluginData.removeAllChildren (nullptr);
+            // The project is restored; the caller's plug-in data stays as it was.
         }
     }
 
-    return true;
+    return restored;
 }
 
 //==============================================================================

@@ -43,9 +43,10 @@ public:
 
     /** Restores from chunk or preset text with the builder stopped, reloads the pool files,
         rebuilds at once when the host settings are known and restarts the builder; pluginData
-        receives the restored plug-in data. Text that is not a project leaves the project as it
-        was (files are still reloaded and the engine rebuilt). When memory runs out during the
-        restore, the previous project is put back and keeps running; returns false then. */
+        receives the restored plug-in data. Text that is not a project, or that the gate in front
+        of the parser refuses (bad UTF-8, too deep), leaves the project as it was (files are still
+        reloaded and the engine rebuilt) and returns false. When memory runs out during the
+        restore, the previous project is put back and keeps running; returns false then too. */
     bool readState (const void* data, int size, juce::ValueTree& pluginData, const juce::String& projectFolder);
 
     //==============================================================================
@@ -63,6 +64,10 @@ public:
         container's thread is asked to, unless a restore has stopped it. Only with known channel
         counts. */
     void requestRebuild (bool now);
+
+    /** The pause a restore makes after replacing the project, before it reloads the files
+        (100 ms). Harnesses that restore states back to back (the fuzz targets) shorten it. */
+    void setRestoreSettleTime (int milliseconds) noexcept { restoreSettleMs = juce::jmax (0, milliseconds); }
 
     //==============================================================================
     // ConvBufferGenerator
@@ -132,6 +137,7 @@ private:
     ZConvContainer container;
     juce::ValueTree pluginDataContainer;
     juce::CriticalSection projectLock;
+    std::atomic<int> restoreSettleMs { 100 };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ConvPluginMainFunctionalityAndData)
 };

@@ -35,4 +35,25 @@ ScaleValue level (const juce::String& text)
 
     return ScaleValue::fromText (text);
 }
+
+ScaleValue outputLevel (const juce::String& text)
+{
+    const auto level = ScaleValue::fromText (text);
+
+    if (level.isMinusInfinity())
+        return level;
+
+    const auto number = text.getDoubleValue();
+
+    if (! std::isfinite (number))
+        return ScaleValue::fromDouble (0.0);
+
+    if (number > maxOutputLevelDb)
+        return ScaleValue::fromDouble (maxOutputLevelDb);
+
+    if (number < (double) std::numeric_limits<float>::lowest())
+        return ScaleValue::fromDouble ((double) std::numeric_limits<float>::lowest());
+
+    return level;
+}
 } // namespace QxLib::StoredValueLimits

@@ -1,4 +1,4 @@
-// Limits for numbers that play plans and metronomes read from stored state (host chunk, preset
+// Limits for numbers that play plans, metronomes and the output levels read from stored state (host chunk, preset
 // files, clipboard text). Out-of-range or non-finite values are replaced by safe ones so that the
 // offline renderer never sees them; values inside the limits pass through unchanged, bit for bit.
 #pragma once
@@ -25,6 +25,15 @@ double finiteOr (double value, double fallback) noexcept;
 
 /** A fraction of a length: the fallback when not finite, else limited to 0 ... 1. */
 double fraction (double value, double fallback) noexcept;
+
+/** The top of the editor's dry and wet faders, the highest output level a state may set. */
+constexpr double maxOutputLevelDb = 24.0;
+
+/** A stored dry or wet level text ("-oo" or a number of dB). A number that is not finite reads as
+    0 dB, as text that is no number does; above maxOutputLevelDb it is limited to that, below the
+    lowest finite single-precision value to that value; any other number reads as
+    ScaleValue::fromText reads it, unchanged. */
+ScaleValue outputLevel (const juce::String& text);
 
 /** A stored level text ("-oo" or a number of dB). A number that is not finite in single precision
     reads as off; anything else as ScaleValue::fromText reads it. */

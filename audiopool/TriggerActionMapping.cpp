@@ -182,7 +182,7 @@ void TriggerActionMapping::restoreState()
     const juce::ScopedLock sl (mappingLock);
     actions.clear();
 
-    for (int i = getNumChildrenOf (keyMappingListId) - 1; i >= 0; --i)
+    for (int i = juce::jmin (getNumChildrenOf (keyMappingListId), maxRestoredEntries) - 1; i >= 0; --i)
     {
         auto* action = actions.add (new TriggerAction());
         restoreChildAt (keyMappingListId, i, *action);

@@ -19,6 +19,11 @@ class TriggerActionMapping : public RestoreableObject,
                              public DeletionBroadcaster
 {
 public:
+    /** Stored entries beyond this many are ignored when restoring (the editor makes at most one per
+        impulse channel), so stored state cannot make a restore, or the builds after it, take
+        longer without bound. */
+    static constexpr int maxRestoredEntries = 4096;
+
     /** The pool is not owned and may be null (then no pool items are ever removed). */
     explicit TriggerActionMapping (AudioPool* audioPool);
     ~TriggerActionMapping() override;

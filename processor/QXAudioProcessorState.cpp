@@ -101,7 +101,9 @@ void QXAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void QXAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    restoreState (data, sizeInBytes, true, false);
+    // A negative size from a host (a damaged chunk) is an empty chunk; internally it would mean
+    // "read up to a zero byte", which host data need not have.
+    restoreState (data, juce::jmax (0, sizeInBytes), true, false);
 }
 
 juce::ValueTree QXAudioProcessor::createAuxState() const

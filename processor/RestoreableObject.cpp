@@ -1,5 +1,10 @@
 #include "processor/RestoreableObject.h"
 
+#include "processor/StoredXmlText.h"
+
+#include <cstring>
+#include <limits>
+
 namespace QxLib
 {
 juce::ValueTree RestoreableObject::createStateTree (const juce::Identifier& type)
@@ -64,10 +69,26 @@ juce::String RestoreableObject::toXmlString()
     return static_cast<juce::MemoryOutputStream&> (*stream).toUTF8();
 }
 
+namespace
+{
+/** The parsed root of a text that passed the gate in front of the parser; null otherwise. */
+std::unique_ptr<juce::XmlElement> parseStoredText (const juce::String& text)
+{
+    // Measured in bytes: the text of a string made from bad bytes cannot be walked by character.
+    const auto* raw = text.toRawUTF8();
+
+    if (! StoredXmlText::isValidUtf8 (raw, std::strlen (raw))
+        || ! StoredXmlText::hasAcceptableStructure (text))
+        return {};
+
+    juce::XmlDocument document (text);
+    return document.getDocumentElement (false);
+}
+} // namespace
+
 bool RestoreableObject::restoreFromXml (const juce::String& text)
 {
-    juce::XmlDocument document (text);
-    const auto root = document.getDocumentElement (false);
+    const auto root = parseStoredText (text);
     const auto type = getTypeName();
 
     if (root == nullptr || root->getTagName() != type.toString())
@@ -87,16 +108,19 @@ bool RestoreableObject::restoreFromXml (const void* data, int size)
     if (data == nullptr || size == 0)
         return restoreFromXml (juce::String());
 
-    if (size < 0)
-        return restoreFromXml (juce::String::fromUTF8 (static_cast<const char*> (data)));
+    const auto* bytes = static_cast<const char*> (data);
+    const auto length = size < 0 ? std::strlen (bytes) : StoredXmlText::textLength (bytes, (size_t) size);
 
-    return restoreFromXml (juce::String::fromUTF8 (static_cast<const char*> (data), size));
+    // Bytes that are not UTF-8 never reach the framework's text conversion, which trusts them.
+    if (! StoredXmlText::isValidUtf8 (bytes, length) || length > (size_t) std::numeric_limits<int>::max())
+        return false;
+
+    return restoreFromXml (juce::String::fromUTF8 (bytes, (int) length));
 }
 
 bool RestoreableObject::isStateXml (const juce::String& text) const
 {
-    juce::XmlDocument document (text);
-    const auto root = document.getDocumentElement (false);
+    const auto root = parseStoredText (text);
     return root != nullptr && root->getTagName() == getTypeName().toString();
 }
 

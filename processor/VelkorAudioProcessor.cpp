@@ -7,6 +7,7 @@
 #include "processor/PelmoraAppProperties.h"
 #include "processor/SkinColourIdentifiers.h"
 
+#include <cmath>
 #include <new>
 
 namespace
@@ -300,7 +301,14 @@ void VelkorAudioProcessor::setPresetSwitchPath (int index, const juce::String& p
 
 int VelkorAudioProcessor::getSlotForValue (float value) noexcept
 {
-    return (int) (value * 10.0f + 0.5f);
+    // A value that is not finite, or too large for an int, selects no slot: converting it would
+    // be undefined.
+    const auto scaled = value * 10.0f + 0.5f;
+
+    if (! (std::abs (scaled) < 2147483520.0f))
+        return 0;
+
+    return (int) scaled;
 }
 
 juce::String VelkorAudioProcessor::getPresetSwitchText (int slot) const
@@ -318,6 +326,9 @@ juce::String VelkorAudioProcessor::getPresetSwitchText (int slot) const
 
 void VelkorAudioProcessor::setPresetSwitchValue (float value) noexcept
 {
+    if (! std::isfinite (value))
+        value = 0.0f;
+
     presetSwitchValue = value;
     const auto slot = getSlotForValue (value);
 

@@ -338,3 +338,33 @@ TEST_F (AudioPoolTest, BackgroundLoaderRunsOnlyWhenEnabled)
     pool.reset();
     EXPECT_LT (juce::Time::getMillisecondCounter() - start, 1000u);
 }
+
+TEST_F (AudioPoolTest, RestoredItemsAreBoundedAndFilesStayWithinTheMemoryLimit)
+{
+    {
+        std::string text = "<AudioPool uniqueIdCounter=\"1\"><AudioPoolItemList>";
+        for (int i = 1; i <= AudioPool::maxRestoredItems + 500; ++i)
+            text += "<AudioPoolItem uniqueID=\"" + std::to_string (i) + "\"/>";
+        text += "</AudioPoolItemList></AudioPool>";
+
+        AudioPool pool (&info);
+        ASSERT_TRUE (pool.restoreFromXml (text.data(), (int) text.size()));
+        EXPECT_EQ (pool.getNumItems(), AudioPool::maxRestoredItems);
+        EXPECT_NE (pool.getItemById (AudioPool::maxRestoredItems), nullptr);
+        EXPECT_EQ (pool.getItemById (AudioPool::maxRestoredItems + 1), nullptr);
+    }
+
+    // Two stereo files of 1000 samples take 8000 bytes each: a limit of 12000 bytes takes the
+    // first whole and refuses the second as unreadable, before anything of it is loaded.
+    AudioPool::Settings settings;
+    settings.memoryLimitBytes = 12000;
+    AudioPool pool (&info, settings);
+
+    EXPECT_GE (add (pool, makeWav ("a.wav", 2, 1000), 2), 1);
+    pool.reloadItems ({});
+    EXPECT_EQ (info.totalBytes.load(), 8000);
+    EXPECT_EQ (add (pool, makeWav ("b.wav", 2, 1000), 4), -1);
+    EXPECT_EQ (info.totalBytes.load(), 8000);
+    EXPECT_EQ (info.loadedBytes.load(), 8000);
+    EXPECT_EQ (pool.getNumItems(), 1);
+}

@@ -327,3 +327,57 @@ TEST_F (CachedAudioBufferTest, LoaderThreadLoadsListedPartsUpToItsLimit)
     EXPECT_TRUE (buffer->read (1, L + 5, 10, destination, 0, 0, true, 0));
     EXPECT_EQ (destination.getSample (0, 0), ramp (1, L + 5));
 }
+
+TEST_F (CachedAudioBufferTest, HeadersThatClaimMoreThanTheFileOrTheLimitHoldAreUnreadable)
+{
+    const auto source = PelmoraTest::makeRamp (2, 2000);
+
+    // A WAV whose data chunk claims 0x7fffffff bytes, and a FLAC whose stream information claims
+    // 2^36 - 1 samples: both a few kilobytes long.
+    const auto wav = folder.getFile ("lying.wav");
+    ASSERT_TRUE (PelmoraTest::writeAudioFile (wav, source, 44100.0, FixtureFormat::wav16));
+    juce::MemoryBlock wavBytes;
+    ASSERT_TRUE (wav.loadFileAsData (wavBytes));
+    auto* w = static_cast<juce::uint8*> (wavBytes.getData());
+    std::size_t dataAt = 12;
+    while (dataAt + 8 <= wavBytes.getSize() && std::memcmp (w + dataAt, "data", 4) != 0)
+        dataAt += 8 + juce::ByteOrder::littleEndianInt (w + dataAt + 4);
+    ASSERT_LT (dataAt + 8, wavBytes.getSize());
+    const juce::uint32 claimed = juce::ByteOrder::swapIfBigEndian ((juce::uint32) 0x7fffffff);
+    std::memcpy (w + dataAt + 4, &claimed, 4);
+    ASSERT_TRUE (wav.replaceWithData (wavBytes.getData(), wavBytes.getSize()));
+
+    const auto flac = folder.getFile ("lying.flac");
+    ASSERT_TRUE (PelmoraTest::writeAudioFile (flac, source, 44100.0, FixtureFormat::flac24));
+    juce::MemoryBlock flacBytes;
+    ASSERT_TRUE (flac.loadFileAsData (flacBytes));
+    auto* f = static_cast<juce::uint8*> (flacBytes.getData());
+    ASSERT_EQ (std::memcmp (f, "fLaC", 4), 0);
+    // Stream information starts at byte 8; its total sample count is the low 36 bits of bytes 10..17.
+    f[21] |= 0x0f;
+    for (int i = 22; i < 26; ++i)
+        f[i] = 0xff;
+    ASSERT_TRUE (flac.replaceWithData (flacBytes.getData(), flacBytes.getSize()));
+
+    for (const auto& file : { wav, flac })
+    {
+        SCOPED_TRACE (file.getFileName());
+        auto buffer = makeBuffer (true);
+        buffer->setMemoryLimit ((juce::int64) 2 << 30);
+        EXPECT_EQ (buffer->open (file.getFullPathName()), QxLib::audioPoolUnreadable);
+        EXPECT_EQ (buffer->getNumParts(), 0);
+        EXPECT_EQ (buffer->getLengthInSamples(), 0);
+        EXPECT_EQ (info.totalBytes.load(), 0);
+    }
+
+    // The same files with honest headers open.
+    for (auto format : { FixtureFormat::wav16, FixtureFormat::flac24 })
+    {
+        const auto honest = folder.getFile (format == FixtureFormat::wav16 ? "honest.wav" : "honest.flac");
+        ASSERT_TRUE (PelmoraTest::writeAudioFile (honest, source, 44100.0, format));
+        auto buffer = makeBuffer (true);
+        buffer->setMemoryLimit ((juce::int64) 2 << 30);
+        EXPECT_EQ (buffer->open (honest.getFullPathName()), QxLib::audioPoolOpened);
+        EXPECT_EQ (buffer->getLengthInSamples(), 2000);
+    }
+}

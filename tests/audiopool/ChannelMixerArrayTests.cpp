@@ -167,6 +167,36 @@ TEST (ChannelMixerArray, HugeStoredRowCountIsCapped)
     EXPECT_EQ (restoredFrom (-1, { { "sizeIns", "256" }, { "255", "9" } }).get (255, 0), 9);
 }
 
+TEST (ChannelMixerArray, HostileRowTextIsBoundedAndNeverNonFinite)
+{
+    // A row of 10,000 cells keeps the first maxRestoredColumns of them.
+    std::string longRow;
+    for (int i = 0; i < 10000; ++i)
+        longRow += (i == 0 ? "" : ";") + std::to_string (i);
+
+    const auto m = restoredFrom (-1, { { "sizeIns", "1" }, { "0", longRow } });
+    ASSERT_EQ (m.getRowLength (0), ChannelMixerArray<int>::maxRestoredColumns);
+    EXPECT_EQ (m.get (0, ChannelMixerArray<int>::maxRestoredColumns - 1), ChannelMixerArray<int>::maxRestoredColumns - 1);
+
+    // Gains that are no finite single-precision number read as 0, as any other non-number.
+    EXPECT_EQ (restoredFrom (0.0f, { { "sizeIns", "1" }, { "0", "nan;inf;-inf;1e39;3" } }).getRows(),
+               (std::vector<std::vector<float>> { { 0.0f, 0.0f, 0.0f, 0.0f, 3.0f } }));
+}
+
+TEST (ChannelMixerArray, TextThatIsNotUtf8IsRefusedAndChangesNothing)
+{
+    ChannelMixerArray<int> m (-1);
+    m.set (1, 2, 7);
+
+    for (const std::string text : { std::string ("<ChannelMixerArray sizeIns=\"1\" 0=\"1;\xfd;2\"/>"),
+                                     std::string ("<ChannelMixerArray sizeIns=\"1\" 0=\"1;2\xe2\"/>"),
+                                     std::string ("<V\xfd") })
+    {
+        EXPECT_FALSE (m.restoreFromXml (text.data(), (int) text.size()));
+        EXPECT_EQ (m.getRows(), (std::vector<std::vector<int>> { {}, { -1, -1, 7 } }));
+    }
+}
+
 TEST (ChannelMixerArray, SurvivesTheXmlTextForm)
 {
     auto stored = fromRows (-1, { { 2, -1, 0 }, {}, { 5 } });

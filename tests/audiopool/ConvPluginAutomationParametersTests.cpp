@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using QxLib::ConvPluginAutomationParameters;
 using QxLib::ScaleValue;
 
@@ -55,6 +57,16 @@ TEST (ConvPluginAutomationParameters, RestoresEachLevelFromItsText)
         { "0.1", (double) 0.1f, false },
         { "loud", 0.0, false },
         { "", 0.0, false },
+        // From a damaged or hostile state: no number that is not finite, nothing above the
+        // faders' +24 dB, and a value far below stays finite (a gain of 0, written back as such).
+        { "nan", 0.0, false },
+        { "inf", 0.0, false },
+        { "-inf", 0.0, false },
+        { "300", 24.0, false },
+        { "1e39", 24.0, false },
+        { "24", 24.0, false },
+        { "23.5", 23.5, false },
+        { "-1e39", (double) std::numeric_limits<float>::lowest(), false },
     };
 
     for (auto& c : cases)

@@ -222,3 +222,22 @@ TEST (TriggerActionMapping, StoreAndRestoreReverseTheList)
     ASSERT_TRUE (restored.restoreFromXml ("<TriggerActionMapping/>"));
     EXPECT_EQ (restored.getNumActions(), 0);
 }
+
+TEST (TriggerActionMapping, RestoredEntriesAreBounded)
+{
+    std::string text = "<TriggerActionMapping><KeyMappingList>";
+    const int stored = TriggerActionMapping::maxRestoredEntries + 900;
+
+    for (int k = 0; k < stored; ++k)
+        text += "<TriggerAction><Action codeNum=\"1\" atype=\"1\"/><Trigger codeNum=\"" + std::to_string (k) + "\" ttype=\"20\"/></TriggerAction>";
+
+    text += "</KeyMappingList></TriggerActionMapping>";
+    TriggerActionMapping mapping (nullptr);
+    ASSERT_TRUE (mapping.restoreFromXml (text.data(), (int) text.size()));
+
+    // The first entries in stored order are kept, in the reverse order as always.
+    EXPECT_EQ (mapping.getNumActions(), TriggerActionMapping::maxRestoredEntries);
+    EXPECT_EQ (mapping.getAction (channel (0)).getPlayPlan().codeNum, 1);
+    EXPECT_EQ (mapping.findAction (channel (TriggerActionMapping::maxRestoredEntries - 1))->getPlayPlan().codeNum, 1);
+    EXPECT_EQ (mapping.findAction (channel (TriggerActionMapping::maxRestoredEntries)), nullptr);
+}

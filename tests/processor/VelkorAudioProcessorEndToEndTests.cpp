@@ -23,6 +23,14 @@ void prepare (VelkorAudioProcessor& p)
     p.prepareToPlay (rate, blockSize);
 }
 
+/** One audio callback, under the callback lock as the framework's wrappers hold it: fades and
+    jobs are set from other threads under that lock. */
+void callback (VelkorAudioProcessor& p, juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    const juce::ScopedLock sl (p.getCallbackLock());
+    p.processBlock (buffer, midi);
+}
+
 /** Runs silence first (gain ramps and fades settle), then a fixed noise signal; returns output 0. */
 std::vector<float> render (VelkorAudioProcessor& p, int numSilentBlocks = 1)
 {
@@ -32,7 +40,7 @@ std::vector<float> render (VelkorAudioProcessor& p, int numSilentBlocks = 1)
     for (int b = 0; b < numSilentBlocks; ++b)
     {
         buffer.clear();
-        p.processBlock (buffer, midi);
+        callback (p, buffer, midi);
     }
 
     std::vector<float> out;
@@ -46,7 +54,7 @@ std::vector<float> render (VelkorAudioProcessor& p, int numSilentBlocks = 1)
             buffer.setSample (1, i, 0.0f);
         }
 
-        p.processBlock (buffer, midi);
+        callback (p, buffer, midi);
         out.insert (out.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + blockSize);
     }
 

@@ -1,0 +1,41 @@
+// The gate in front of the XML parser for every text that comes from outside the instance: host
+// state chunks, preset files and clipboard text. The framework's parser trusts its input to be
+// valid UTF-8 and descends recursively into nested elements, so a few hostile bytes could make it
+// read past its buffer or overflow the stack. A text passes the gate only when it is strict UTF-8,
+// nests elements no deeper than maxNestingDepth, has no document type declaration and uses only
+// the predefined and well-formed numeric character references - all of which holds for everything
+// this system writes. RestoreableObject asks it before it parses anything.
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <cstddef>
+
+namespace QxLib::StoredXmlText
+{
+/** Deepest element nesting accepted; the deepest project the system writes nests 8 levels. */
+constexpr int maxNestingDepth = 64;
+
+/** True when the bytes, up to numBytes or a zero byte, are strict UTF-8: no overlong forms, no
+    surrogates, nothing above U+10FFFF, no truncated sequence. */
+bool isValidUtf8 (const char* data, std::size_t numBytes) noexcept;
+
+/** The number of bytes before the first zero byte, at most numBytes. */
+std::size_t textLength (const char* data, std::size_t numBytes) noexcept;
+
+/** The deepest element nesting the framework's parser reaches on this text, counted the way the
+    parser reads it (comments, processing instructions, CDATA, quoted attribute values, references
+    and character data skipped as it skips them). Counting stops once limit is exceeded. A text
+    with a document type declaration, or one on which the parser would never finish (a processing
+    instruction followed by text inside an element), counts as limit + 1. The text must be valid
+    UTF-8. */
+int nestingDepth (const juce::String& text, int limit = maxNestingDepth);
+
+/** True when valid UTF-8 text may be handed to the parser: nesting within maxNestingDepth, no
+    "<!" other than comments and CDATA sections, and every "&" outside them starting one of the
+    five predefined entities or a numeric reference to a valid character. */
+bool hasAcceptableStructure (const juce::String& text);
+
+/** Both checks on raw bytes (a zero byte ends the text). */
+bool isAcceptable (const char* data, std::size_t numBytes);
+} // namespace QxLib::StoredXmlText
