@@ -14,7 +14,6 @@ namespace
 {
 const juce::Colour wireGreen (0xFF008000);
 
-
 struct Counter : juce::ChangeListener
 {
     void changeListenerCallback (juce::ChangeBroadcaster*) override { ++count; }
