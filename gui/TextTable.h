@@ -193,8 +193,8 @@ public:
         missing), then the listeners. */
     void buttonClicked (juce::Button* button) override;
 
-    /** A cell slider moved: the value (as float) goes into the cell at its "x"/"y" properties, then
-        the listeners are told. */
+    /** A cell slider moved: the value (as float) goes into the cell at its "x"/"y" properties (the
+        shared emptyCell when that position holds none), then the listeners are told. */
     void sliderValueChanged (juce::Slider* slider) override;
 
     //==============================================================================
