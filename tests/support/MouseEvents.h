@@ -4,22 +4,29 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <optional>
-
 namespace PelmoraTest
 {
-/** An event on the component at pos (its own coordinates) from the main mouse source. The press
-    happened at downPos (at pos when not given); wasDragged says whether the mouse moved since the
-    press, and defaults to whether pos differs from downPos. */
-inline juce::MouseEvent mouseEventAt (juce::Component& c, juce::Point<float> pos,
-                                      juce::ModifierKeys mods = {}, std::optional<juce::Point<float>> downPos = {},
-                                      std::optional<bool> wasDragged = {})
+/** An event on the component at pos (its own coordinates) from the main mouse source; the press
+    happened at downPos, and wasDragged says whether the mouse moved since. */
+inline juce::MouseEvent mouseEventAt (juce::Component& c, juce::Point<float> pos, juce::ModifierKeys mods,
+                                      juce::Point<float> downPos, bool wasDragged)
 {
     const auto now = juce::Time::getCurrentTime();
-    const auto down = downPos.value_or (pos);
-
     return { juce::Desktop::getInstance().getMainMouseSource(), pos, mods, juce::MouseInputSource::defaultPressure,
-             0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now, down, now, 1, wasDragged.value_or (pos != down) };
+             0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now, downPos, now, 1, wasDragged };
+}
+
+/** As above, dragged whenever pos differs from the press point. */
+inline juce::MouseEvent mouseEventAt (juce::Component& c, juce::Point<float> pos, juce::ModifierKeys mods,
+                                      juce::Point<float> downPos)
+{
+    return mouseEventAt (c, pos, mods, downPos, pos != downPos);
+}
+
+/** An event pressed where it happens. */
+inline juce::MouseEvent mouseEventAt (juce::Component& c, juce::Point<float> pos, juce::ModifierKeys mods = {})
+{
+    return mouseEventAt (c, pos, mods, pos, false);
 }
 
 /** An event on the component at the position (component coordinates) with the modifiers, pressed there. */
