@@ -12,6 +12,10 @@ Ardour's exporter now and then crashes while it tears down after writing the fil
 starts (Ardour 7.3: Session::start_audio_export waits for its butler, which waits in its transport
 work; about one export in four here, with or without plug-ins): the written file is judged rather
 than the exit code, and a hang or a missing file is retried, at most EXPORT_ATTEMPTS times in all.
+With 16 channels its exporter also corrupts its own heap now and then ("free(): invalid size" and
+the like, then abort), with or without a plug-in in the session; such a file may hold garbage (seen:
+one sample of channel 5 every 2048 frames), so a file from an export that died of a signal is
+exported again when it does not match.
 
 Exit status: 0 passed, 1 failed, 77 skipped (Ardour 7 or numpy not installed).
 """
@@ -225,9 +229,11 @@ class Ardour:
         log(output[-3000:])
         return None
 
-    def export(self, session_dir, name, path, frames, timeout):
-        """Exports the session range; judges the written file. Tries again after a hang or when the
-        file is missing or short. Returns the samples or None."""
+    def export(self, session_dir, name, path, frames, timeout, judge):
+        """Exports the session range; judges the written file. Tries again after a hang, when the
+        file is missing or short, or when the exporter died of a signal and judge (samples -> bool)
+        rejects its file. Returns (samples, judged) or None."""
+        found = None
         for attempt in range(1, EXPORT_ATTEMPTS + 1):
             if os.path.exists(path):
                 os.remove(path)
@@ -236,10 +242,16 @@ class Ardour:
             complete = samples is not None and samples.shape[0] >= frames
             log('export %s: %s, %s' % (os.path.basename(path), 'hung' if status == 'timeout' else 'exit %s' % status,
                                        'complete file' if complete else 'no complete file'))
-            if complete:
-                return samples
-        log(output[-3000:])
-        return None
+            if not complete:
+                continue
+            found = (samples, judge(samples))
+            crashed = isinstance(status, int) and status < 0
+            if found[1] or not crashed:
+                return found
+            log('the exporter died of signal %d; exporting again' % -status)
+        if found is None:
+            log(output[-3000:])
+        return found
 
 
 # ---------------------------------------------------------------------------------------------
@@ -417,12 +429,13 @@ def main():
             if not after or after == before:
                 log('the reopened session does not hold a state written by the plug-in')
                 passed = False
-        result = ardour.export(session_dir, name, os.path.join(work, 'export-%d.wav' % run), material.frames,
-                               args.export_timeout)
-        if result is None:
+        exported = ardour.export(session_dir, name, os.path.join(work, 'export-%d.wav' % run), material.frames,
+                                 args.export_timeout,
+                                 lambda samples: compare('%s, %s' % (label, title), samples, expected))
+        if exported is None:
             log('%s, %s: no export' % (label, title))
             return 1
-        passed = compare('%s, %s' % (label, title), result, expected) and passed
+        passed = exported[1] and passed
 
     log('passed' if passed else 'FAILED (files in %s)' % work)
     return 0 if passed else 1

@@ -29,9 +29,12 @@ local plugin = ARDOUR.LuaAPI.new_plugin (Session, id, kind, "")
 assert (not plugin:isnil (), "plug-in " .. id .. " not found")
 assert (track:add_processor_by_index (plugin, 0, nil, true) == 0, "plug-in not added")
 
--- Beyond stereo, Ardour pans the track's channels across the master's; bypassed, channel k stays k.
+-- Beyond stereo, Ardour pans a route's inputs across its outputs, on the track and on the master
+-- alike (the master's panner alone moves channel k to about k + 8 of 16); with both bypassed,
+-- channel k stays k from the track's input to the export.
 if channels > 2 then
   track:panner_shell ():set_bypassed (true)
+  master:panner_shell ():set_bypassed (true)
 end
 
 local insert = plugin:to_insert ()
