@@ -1,0 +1,7 @@
+#include "editor/GUIWrapper.h"
+
+GUIWrapper::GUIWrapper (juce::AudioProcessor& p) : QxLib::ScaleAbleAudioProcessEditorWrapper<VelkorAudioProcessorEditor> (p)
+{
+}
+
+GUIWrapper::~GUIWrapper() = default;
