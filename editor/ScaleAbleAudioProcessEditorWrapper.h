@@ -83,7 +83,7 @@ public:
 
     void changeListenerCallback (juce::ChangeBroadcaster* source) override
     {
-        if (source == static_cast<juce::ChangeBroadcaster*> (skinStore.get()))
+        if (source == static_cast<juce::ChangeBroadcaster*> (&skinStore.get()))
             repaint();
     }
 

@@ -11,7 +11,7 @@
 
 namespace
 {
-constexpr int timerPeriodMs = 50;
+constexpr int tickPeriodMs = 50;
 constexpr int busyAnimationPeriodMs = 100;
 constexpr juce::uint32 meterTextFallback = 0xFFFFFFFF;
 
@@ -82,7 +82,7 @@ VelkorAudioProcessorEditor::VelkorAudioProcessorEditor (juce::AudioProcessor& pr
     }
 
     setSize (defaultWidth, defaultHeight);
-    startTimer (timerPeriodMs);
+    startTimer (tickPeriodMs);
     postCommandMessage (0);
 
     if (processor != nullptr)
@@ -144,21 +144,13 @@ void VelkorAudioProcessorEditor::layoutComponents()
     logoFrame->setBounds (0, 0, w - statusWidth, topStripHeight);
     busyFrame->setBounds (w - statusWidth, 0, statusWidth, topStripHeight);
 
-    layout->setTotalSize (w);
     const auto d = (h - topStripHeight) * 75 / 100;
     juce::Component* items[] = { mainCategoriesFrame.get(), resizerBar.get(), filesAndPresetsFrame.get() };
-    int x = 0;
+    layout->layOutComponents (items, 3, 0, topStripHeight, w, d, false, true);
 
-    for (int i = 0; i < 3; ++i)
-    {
-        auto size = layout->getItemCurrentAbsoluteSize (i);
-
-        if (i == 2)
-            size = juce::jmax (size, w - x);
-
-        items[i]->setBounds (x, topStripHeight, size, d);
-        x += size;
-    }
+    // The right panel takes whatever width the item limits leave over.
+    const auto rightX = layout->getItemCurrentPosition (2);
+    items[2]->setBounds (rightX, topStripHeight, juce::jmax (items[2]->getWidth(), w - rightX), d);
 
     inputMetersFrame->setBounds (0, d + topStripHeight, w / 2, h - d - topStripHeight);
     outputMetersFrame->setBounds (w / 2, d + topStripHeight, w / 2, h - d - topStripHeight);

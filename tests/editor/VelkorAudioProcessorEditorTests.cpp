@@ -242,13 +242,15 @@ TEST_F (EditorFixture, RightPanelOpensOnPresetsWithThirteenRoutingButtons)
     EXPECT_EQ (tabs.getCurrentTabIndex(), 0);
 
     panel.selectCategory (2);
+    PelmoraTest::runMessageLoopFor (20);
+    EXPECT_EQ (tabs.getCurrentTabIndex(), 2);
     int lastY = -1;
 
     for (int i = 0; i < FilesAndPresets::numRoutingPresets; ++i)
     {
         auto& button = panel.getRoutingButton (i);
         EXPECT_EQ (button.getButtonText(), FilesAndPresets::routingPresetNames[(size_t) i]);
-        EXPECT_TRUE (button.isShowing()) << i;
+        EXPECT_TRUE (button.isVisible()) << i;
         EXPECT_EQ (button.getHeight(), 30) << i;
         EXPECT_GT (button.getY(), lastY) << i;
         lastY = button.getY();
@@ -285,6 +287,7 @@ TEST_F (EditorFixture, RoutingPresetsWriteTheirCells)
 
     auto& panel = *editor->getFilesAndPresets();
     panel.selectCategory (2);
+    PelmoraTest::runMessageLoopFor (20);
 
     for (const auto& c : cases)
     {
@@ -357,13 +360,10 @@ TEST_F (EditorFixture, ProcessorChangeMessageOpensTheAudioFileIssuesWindow)
     QxLib::NonModalDialogContainer<juce::Component>::Dialog* dialog = nullptr;
     ASSERT_TRUE (PelmoraTest::runMessageLoopUntil ([&] { return (dialog = editor->dialogContainer.getDialog()) != nullptr; }, 2000));
 
-    EXPECT_EQ (dialog->getName(), "Audio File Issues");
-    QxLib::AudioFileIssuesComponent* issues = nullptr;
-
-    for (auto* c : dialog->getChildren())
-        if ((issues = dynamic_cast<QxLib::AudioFileIssuesComponent*> (c)) != nullptr)
-            break;
-
+    EXPECT_EQ (dialog->getButton1().getButtonText(), "Close");
+    EXPECT_TRUE (dialog->getButton1().isVisible());
+    EXPECT_FALSE (dialog->getButton2().isVisible());
+    auto* issues = dynamic_cast<QxLib::AudioFileIssuesComponent*> (dialog->getContent());
     ASSERT_NE (issues, nullptr);
     EXPECT_EQ (issues->getNumRows(), 1);
     EXPECT_EQ (issues->getWidth(), 850 - 60);
