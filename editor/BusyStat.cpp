@@ -39,6 +39,7 @@ void BusyStat::paint (juce::Graphics& g)
     }
 
     g.setColour (juce::Colour (0xFF000000));
+    g.setFont (juce::Font ("DejaVu Sans", 15.0f, juce::Font::plain));
     g.drawText (text, 0, 0, w, h, juce::Justification::centred, true);
 }
 
