@@ -33,7 +33,7 @@ void ConvolutionPluginGuiExtension::showAudioFileIssuesDialog()
     issues->setSize (extensionEditor->getWidth() - 60, extensionEditor->getHeight() / 2);
 
     ButtonDefinition invisible; // result 10000, width 100, no button
-    extensionEditor->dialogContainer.showDialog (issues.release(), true, extensionEditor, ButtonDefinition ("Close", 1, 100),
+    extensionEditor->getDialogContainer().showDialog (issues.release(), true, extensionEditor, ButtonDefinition ("Close", 1, 100),
                                                  invisible, juce::Colour (0xFFD3D3D3), "Audio File Issues",
                                                  extensionEditor, true);
 }

@@ -1,12 +1,16 @@
-// The plug-in's editor as the host sees it: the product editor inside the scaling wrapper.
+// The editor the plug-in gives the host: the scaling wrapper around the plug-in's editor, with
+// nothing of its own. VelkorAudioProcessor::createEditor returns one; the host deletes it.
 #pragma once
 
 #include "editor/ScaleAbleAudioProcessEditorWrapper.h"
-#include "editor/VelkorAudioProcessorEditor.h"
+
+class VelkorAudioProcessor;
+class VelkorAudioProcessorEditor;
 
 class GUIWrapper final : public QxLib::ScaleAbleAudioProcessEditorWrapper<VelkorAudioProcessorEditor>
 {
 public:
-    explicit GUIWrapper (juce::AudioProcessor& p);
+    /** Defined next to the plug-in's editor, which must be complete there. */
+    explicit GUIWrapper (VelkorAudioProcessor& processor);
     ~GUIWrapper() override;
 };

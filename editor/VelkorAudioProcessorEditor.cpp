@@ -3,6 +3,7 @@
 #include "audiopool/ConvPluginMainFunctionalityAndData.h"
 #include "editor/BusyStat.h"
 #include "editor/FilesAndPresets.h"
+#include "editor/GUIWrapper.h"
 #include "editor/MainCategroies.h"
 #include "editor/TopLogoInfo.h"
 #include "gui/VuMeterArrayComponent.h"
@@ -88,8 +89,7 @@ VelkorAudioProcessorEditor::VelkorAudioProcessorEditor (juce::AudioProcessor& pr
     if (processor != nullptr)
         processor->addChangeListener (this);
 
-    disableKeyboardFocus (*this);
-    keyboardFocusDisabled = true;
+    disableKeyboardFocus (this);
 }
 
 VelkorAudioProcessorEditor::~VelkorAudioProcessorEditor()
@@ -99,6 +99,7 @@ VelkorAudioProcessorEditor::~VelkorAudioProcessorEditor()
     if (processor != nullptr)
         processor->removeChangeListener (this);
 
+    detachOpenGL();
     skinStore.reset();
     resizerBar.reset();
     layout.reset();
@@ -274,3 +275,10 @@ TopLogoInfo* VelkorAudioProcessorEditor::getLogo() const noexcept
 {
     return logoFrame != nullptr ? logoFrame->getContent() : nullptr;
 }
+
+//==============================================================================
+GUIWrapper::GUIWrapper (VelkorAudioProcessor& p) : QxLib::ScaleAbleAudioProcessEditorWrapper<VelkorAudioProcessorEditor> (p)
+{
+}
+
+GUIWrapper::~GUIWrapper() = default;

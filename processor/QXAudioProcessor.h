@@ -219,8 +219,9 @@ public:
     juce::StringArray getMessagesForUser() const;
     juce::ChangeBroadcaster& getUserMessageBroadcaster() noexcept { return userMessageBroadcaster; }
 
-    /** A graphics problem reported by the editor base. */
-    void addGraphicsMessage (const juce::String& text);
+    /** Appends a graphics problem reported by the editor base ("GL Error: ...") to the graphics
+        messages and tells the graphics-message broadcaster. Any thread. */
+    void addErrorMessage (const juce::String& text);
     juce::StringArray getGraphicsMessages() const;
     juce::ChangeBroadcaster& getGraphicsMessageBroadcaster() noexcept { return graphicsMessageBroadcaster; }
     juce::ChangeBroadcaster& getOpenGLSettingBroadcaster() noexcept { return openGLSettingBroadcaster; }
@@ -248,6 +249,22 @@ public:
     std::atomic<int>& getOpenEditorCount() noexcept { return openEditorCount; }
     Shared& getShared() const noexcept { return *shared; }
 
+    /** The application setting "OpenGLEnabled" (default: openGLEnabledByDefault); false without
+        application properties. */
+    bool isOpenGLEnabled();
+
+    /** Writes "OpenGLEnabled", saves the settings file at once and tells the OpenGL-setting
+        broadcaster; when the value is already stored nothing happens. Returns false without
+        application properties. Message thread. */
+    bool setOpenGLEnabled (bool enabled);
+
+    /** Records that an OpenGL start finished: "openGLErrorIndicatorFlag" becomes true (saved with
+        the settings file's normal delay). The editor base clears the flag before each start, so a
+        host that dies while the driver starts leaves it cleared and the next editor turns OpenGL
+        off. */
+    void markOpenGLStartedCleanly();
+
+    /** The one-shot timer the editor base uses to call markOpenGLStartedCleanly after a start. */
     NestedTimerAutoStop& getEditorWatchdogTimer() noexcept { return editorWatchdogTimer; }
     bool hasOpenGLDisabledNotice() const noexcept { return openGLDisabledNotice; }
     void setOpenGLDisabledNotice (bool notice) noexcept { openGLDisabledNotice = notice; }

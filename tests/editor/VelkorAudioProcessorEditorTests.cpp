@@ -358,7 +358,7 @@ TEST_F (EditorFixture, ProcessorChangeMessageOpensTheAudioFileIssuesWindow)
     processor->sendChangeMessage();
 
     QxLib::NonModalDialogContainer<juce::Component>::Dialog* dialog = nullptr;
-    ASSERT_TRUE (PelmoraTest::runMessageLoopUntil ([&] { return (dialog = editor->dialogContainer.getDialog()) != nullptr; }, 2000));
+    ASSERT_TRUE (PelmoraTest::runMessageLoopUntil ([&] { return (dialog = editor->getDialogContainer().getDialog()) != nullptr; }, 2000));
 
     EXPECT_EQ (dialog->getButton1().getButtonText(), "Close");
     EXPECT_TRUE (dialog->getButton1().isVisible());
