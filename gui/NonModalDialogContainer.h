@@ -1,9 +1,12 @@
 // Shows one QXDialogContentComponent without blocking: on the desktop, centred on an anchor and
 // kept inside the anchor's display, brought to the front every 100 ms while shown; or inside the
-// anchor component. A new dialog replaces (deletes) the previous one. Message thread only.
+// anchor component. A new dialog replaces (deletes) the previous one; a pressed button only hides
+// it. The juce::Label holder also has a message form that owns its label. Message thread only.
 #pragma once
 
 #include "gui/QXDialogContentComponent.h"
+
+#include <type_traits>
 
 namespace QxLib
 {
@@ -50,6 +53,15 @@ public:
             if (! anchor->isParentOf (dialog.get()))
                 anchor->addChildComponent (*dialog);
         }
+    }
+
+    /** The message form: shows an owned label on the desktop, centred on the anchor (not null). */
+    void showDialog (ContentType* messageLabel, juce::Component* target, const ButtonDefinition& button1,
+                     const ButtonDefinition& button2, juce::Colour background, const juce::String& title,
+                     juce::Component* anchor)
+    {
+        static_assert (std::is_same_v<ContentType, juce::Label>, "the message form shows a juce::Label");
+        showDialog (messageLabel, true, target, button1, button2, background, title, anchor, true);
     }
 
     Dialog* getDialog() const noexcept { return dialog.get(); }

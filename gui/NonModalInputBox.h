@@ -1,9 +1,11 @@
-// A text prompt that does not block: a text editor on a shaded panel titled "New Value:", shown as
+// A text prompt that does not block: a text editor framed on a shaded panel titled "New Value:" (a
+// ComponentContainerTemplateOwned, 300 x 105), shown as
 // a dialog with "Cancel" (posts -1) and "Done" (posts the caller's result id) to a target
 // component. The target reads the entered text from getEditor() when the command arrives. The skin
 // editor uses it for "Enter Preset Name". Message thread only.
 #pragma once
 
+#include "gui/ComponentContainer.h"
 #include "gui/NonModalDialogContainer.h"
 
 namespace QxLib
@@ -22,6 +24,9 @@ public:
 
     juce::TextEditor& getEditor() noexcept { return *editor; }
 
+    /** The framed panel around the editor: the content of every dialog this box shows. */
+    ComponentContainerTemplateOwned<juce::TextEditor>& getContainer() noexcept { return container; }
+
     /** The dialog shown last, if any. */
     NonModalDialogContainer<juce::Component>::Dialog* getDialog() const noexcept { return dialogs.getDialog(); }
 
@@ -29,11 +34,9 @@ public:
     void textEditorEscapeKeyPressed (juce::TextEditor&) override;
 
 private:
-    class Panel;
-
     void timerCallback() override;
 
-    std::unique_ptr<Panel> panel;
+    ComponentContainerTemplateOwned<juce::TextEditor> container;
     juce::TextEditor* editor = nullptr;
     NonModalDialogContainer<juce::Component> dialogs;
 

@@ -3,7 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "editor/QXAudioProcessorEditor.h"
-#include "editor/ScalableContainer.h"
+#include "gui/ScalableContainer.h"
 
 namespace QxLib
 {

@@ -297,3 +297,22 @@ TEST_F (SkinnerTest, PresetRowPaintsItsTickBoxAndKeepsTheOptionsButtonRight)
     EXPECT_TRUE (paintedInTickBox);
     EXPECT_FALSE (paintedInTextGap) << "the text ends 40 px before the button";
 }
+
+TEST_F (SkinnerTest, AddNewPresetOpensTheFramedNewValuePrompt)
+{
+    PELMORA_REQUIRE_DISPLAY();
+
+    SkinnerComponent skinner (set);
+    skinner.setBounds (0, 0, 400, 420);
+    skinner.addToDesktop (0);
+    skinner.addPresetButton.triggerClick();
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return skinner.getNameInput().getDialog() != nullptr; }, 1000));
+
+    auto& input = skinner.getNameInput();
+    auto* dialog = input.getDialog();
+    EXPECT_EQ (dialog->getContent(), &input.getContainer());
+    EXPECT_EQ (input.getContainer().getTitle(), "New Value:");
+    EXPECT_EQ (dialog->getBounds().withZeroOrigin(), juce::Rectangle<int> (300, 175));
+    EXPECT_TRUE (input.getEditor().isShowing());
+    EXPECT_EQ (input.getEditor().getScreenBounds().getTopLeft(), dialog->getScreenPosition() + juce::Point<int> (30, 70));
+}

@@ -1,4 +1,4 @@
-#include "editor/ScalableContainer.h"
+#include "gui/ScalableContainer.h"
 
 namespace QxLib
 {
