@@ -62,6 +62,7 @@ QXAudioProcessor::QXAudioProcessor (const BusesProperties& buses, double default
 
 QXAudioProcessor::~QXAudioProcessor()
 {
+    waitForBackgroundStateLoads();
     notifyDeletion();
     stopStateTimers();
     internalCallbacks.reset();

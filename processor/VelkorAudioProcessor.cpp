@@ -102,6 +102,7 @@ VelkorAudioProcessor::VelkorAudioProcessor()
 
 VelkorAudioProcessor::~VelkorAudioProcessor()
 {
+    waitForBackgroundStateLoads();
     presetLoader->stopThread (30000);
     saveSkin();
     project.reset();

@@ -136,3 +136,68 @@ TEST (AudioThumbnailQx, SecondHalfFillsTheWholeWidth)
     EXPECT_EQ (countPixels (image), 40 * 20);
     EXPECT_EQ (countPixels (draw (thumbnail, 40, 20, true, 0, 0.0f, 0.45f)), 0);
 }
+
+TEST (AudioThumbnailQx, ClippedRepaintDrawsTheSameBarsAsAFullOne)
+{
+    // Two channels whose block levels vary irregularly, so that a column drawn from the wrong
+    // entries shows.
+    juce::AudioBuffer<float> buffer (2, 64 * 300);
+    juce::Random random (7);
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            buffer.setSample (ch, i, (random.nextFloat() * 2.0f - 1.0f) * (float) ((i / 64) % 9 + 1) / 9.0f);
+
+    AudioThumbnailQx thumbnail (buffer, 64);
+    const int width = 160, height = 80;
+    const juce::Rectangle<int> clip (60, 0, 40, height);
+
+    for (const bool logarithmic : { false, true })
+    {
+        const auto full = draw (thumbnail, width, height, logarithmic, -1);
+
+        juce::Image clipped (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
+        {
+            juce::Graphics g (clipped);
+            g.reduceClipRegion (clip);
+            g.setColour (juce::Colours::white);
+            thumbnail.drawChannels (g, width, height, 1.0f, 0.0f, logarithmic, -1, 80.0f, 0.0f, 1.0f);
+        }
+
+        int painted = 0;
+
+        for (int y = 0; y < height; ++y)
+            for (int x = clip.getX(); x < clip.getRight(); ++x)
+            {
+                ASSERT_EQ (clipped.getPixelAt (x, y).getARGB(), full.getPixelAt (x, y).getARGB())
+                    << (logarithmic ? "log " : "linear ") << x << ", " << y;
+                painted += full.getPixelAt (x, y).getAlpha() > 0 ? 1 : 0;
+            }
+
+        EXPECT_GT (painted, 0);
+    }
+}
+
+TEST (AudioThumbnailQx, EveryColumnShowsItsEntryWhenColumnsOutnumberEntries)
+{
+    // Eight blocks of steady levels -0.8, -0.6 ... 0.6 drawn over 100 columns: each column must
+    // show the level of the entry at its position (no empty or shifted columns).
+    juce::AudioBuffer<float> buffer (1, 8 * 64);
+
+    for (int i = 0; i < buffer.getNumSamples(); ++i)
+        buffer.setSample (0, i, -0.8f + 0.2f * (float) (i / 64));
+
+    AudioThumbnailQx thumbnail (buffer, 64);
+    ASSERT_EQ (thumbnail.getNumPoints(), 8);
+
+    const int width = 100, height = 100;
+    const auto image = draw (thumbnail, width, height, false, 0);
+
+    for (int x = 0; x < width; ++x)
+    {
+        const int entry = x * 8 / width;
+        const float level = -0.8f + 0.2f * (float) entry;
+        const int row = (int) (height / 2 - height / 2 * level);
+        EXPECT_GT (image.getPixelAt (x, row).getAlpha(), 0) << "column " << x << ", entry " << entry;
+    }
+}
