@@ -28,7 +28,7 @@ void WaitComponent::show()
 {
     setVisible (true);
 
-    if (! spinner.isSpinning())
+    if (! spinner.isTimerRunning())
         spinner.setSpinning (true);
 }
 
@@ -36,7 +36,7 @@ void WaitComponent::hideAsync() { triggerAsyncUpdate(); }
 
 void WaitComponent::handleAsyncUpdate()
 {
-    if (spinner.isSpinning())
+    if (spinner.isTimerRunning())
     {
         spinner.setSpinning (false);
         spinner.repaint();

@@ -3,7 +3,7 @@
 // loads. Message thread, except hideAsync, which any thread may call.
 #pragma once
 
-#include "gui/RefreshButton.h"
+#include "gui/SVGButton.h"
 #include "gui/SkinStoreInternal.h"
 #include "processor/ScopedChangeListener.h"
 

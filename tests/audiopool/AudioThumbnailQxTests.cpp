@@ -2,6 +2,7 @@
 
 #include "audiopool/AudioPoolMemoryInfo.h"
 #include "audiopool/AudioThumbnailQx.h"
+#include "support/RenderProbe.h"
 
 using QxLib::AudioPoolMemoryInfo;
 using QxLib::AudioThumbnailQx;
@@ -169,8 +170,11 @@ TEST (AudioThumbnailQx, ClippedRepaintDrawsTheSameBarsAsAFullOne)
         for (int y = 0; y < height; ++y)
             for (int x = clip.getX(); x < clip.getRight(); ++x)
             {
-                ASSERT_EQ (clipped.getPixelAt (x, y).getARGB(), full.getPixelAt (x, y).getARGB())
-                    << (logarithmic ? "log " : "linear ") << x << ", " << y;
+                // The same bars; edge coverage may round one step apart, since the rasteriser
+                // meets a different set of rectangles.
+                ASSERT_TRUE (PelmoraTest::nearlyEqual (clipped.getPixelAt (x, y), full.getPixelAt (x, y), 2))
+                    << (logarithmic ? "log " : "linear ") << x << ", " << y << ": "
+                    << clipped.getPixelAt (x, y).toDisplayString (true) << " vs " << full.getPixelAt (x, y).toDisplayString (true);
                 painted += full.getPixelAt (x, y).getAlpha() > 0 ? 1 : 0;
             }
 
@@ -197,7 +201,10 @@ TEST (AudioThumbnailQx, EveryColumnShowsItsEntryWhenColumnsOutnumberEntries)
     {
         const int entry = x * 8 / width;
         const float level = -0.8f + 0.2f * (float) entry;
-        const int row = (int) (height / 2 - height / 2 * level);
-        EXPECT_GT (image.getPixelAt (x, row).getAlpha(), 0) << "column " << x << ", entry " << entry;
+        // The level's line lies on the boundary between rows y - 1 and y; a bar reaching it from
+        // above or below covers one of them.
+        const int y = juce::roundToInt ((float) height / 2.0f - (float) height / 2.0f * level);
+        EXPECT_GT (juce::jmax (image.getPixelAt (x, y - 1).getAlpha(), image.getPixelAt (x, y).getAlpha()), 0)
+            << "column " << x << ", entry " << entry;
     }
 }
