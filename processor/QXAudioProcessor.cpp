@@ -63,6 +63,7 @@ QXAudioProcessor::QXAudioProcessor (const BusesProperties& buses, double default
 
 QXAudioProcessor::~QXAudioProcessor()
 {
+    waitForBackgroundStateLoads();
     notifyDeletion();
     stopStateTimers();
     internalCallbacks.reset();

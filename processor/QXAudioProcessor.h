@@ -27,7 +27,9 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 
 namespace QxLib
 {
@@ -348,6 +350,16 @@ public:
 
     static constexpr juce::int64 maxStateFileBytes = 64 * 1024 * 1024;
 
+    /** State loads that run on threads of their own (the preset tree's loader) register here: a
+        load begins on the message thread before its thread starts and ends once it no longer
+        touches the processor. The product's destructor, and this base's, wait for running loads
+        before tearing anything down, so a load started from an editor may outlive the editor
+        but never the processor. */
+    void beginBackgroundStateLoad();
+    void endBackgroundStateLoad();
+    void waitForBackgroundStateLoads();
+    int getNumBackgroundStateLoads() const;
+
     void storeComparisonState();
     void swapComparisonState();
     bool getComparisonFlag() const noexcept { return comparisonFlag; }
@@ -539,6 +551,9 @@ private:
     std::atomic<bool> stateIsFresh { true };
     std::unique_ptr<FreshStateTimer> freshStateTimer;
     bool permanentDataRestored = false;
+    mutable std::mutex backgroundLoadMutex;
+    std::condition_variable backgroundLoadsEnded;
+    int numBackgroundLoads = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QXAudioProcessor)
 };

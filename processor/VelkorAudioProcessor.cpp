@@ -103,6 +103,7 @@ VelkorAudioProcessor::VelkorAudioProcessor()
 
 VelkorAudioProcessor::~VelkorAudioProcessor()
 {
+    waitForBackgroundStateLoads();
     presetLoader->stopThread (30000);
     saveSkin();
     project.reset();
