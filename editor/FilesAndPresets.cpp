@@ -35,7 +35,9 @@ FilesAndPresets::FilesAndPresets (QxLib::ConvPluginMainFunctionalityAndData* pro
     : QxLib::CategoryArrangerComponent (5, QxLib::SkinColourReference (QxLib::SkinColourIds::Tabs_Right_Background_Colour),
                                         juce::String()),
       project (projectToEdit),
-      editor (owningEditor)
+      editor (owningEditor),
+      fileBrowser (true, "*.*", true),
+      presetTree (owningEditor != nullptr ? owningEditor->getQXProcessor() : nullptr)
 {
     using Layout = QxLib::CategoryArrangerComponent::ItemLayout;
     using Category = QxLib::CategoryArrangerComponent::Category;
@@ -52,6 +54,9 @@ FilesAndPresets::FilesAndPresets (QxLib::ConvPluginMainFunctionalityAndData* pro
 
     const juce::BorderSize<int> border (3);
 
+    addItem (new Layout (&fileBrowser, 1000, 1000, true, border, juce::String(), fileBrowserCategory));
+    addItem (new Layout (&presetTree, 1000, 1000, true, border, juce::String(), presetCategory));
+
     for (auto& button : routingButtons)
         addItem (new Layout (&button, 30, 1000, false, border, juce::String(), routingPresetCategory));
 
@@ -64,13 +69,14 @@ FilesAndPresets::~FilesAndPresets()
         button.removeListener (this);
 }
 
-void FilesAndPresets::setBrowserRoot (const juce::File&)
+void FilesAndPresets::setBrowserRoot (const juce::File& folder)
 {
+    fileBrowser.setRoot (folder);
 }
 
 juce::Component* FilesAndPresets::getFileTreeComponent()
 {
-    return nullptr;
+    return &fileBrowser.getFileTreeComponent();
 }
 
 QxLib::ChannelMixerArray<int> FilesAndPresets::createRoutingPreset (int index)

@@ -5,6 +5,8 @@
 
 #include "audiopool/ChannelMixerArray.h"
 #include "editor/CategoryArrangerComponent.h"
+#include "editor/FileTreeBrowser.h"
+#include "editor/PluginPresetTree.h"
 
 #include <array>
 
@@ -49,6 +51,12 @@ public:
 private:
     QxLib::ConvPluginMainFunctionalityAndData* project;
     VelkorAudioProcessorEditor* editor;
+
+public:
+    QxLib::FileTreeBrowser fileBrowser;
+    QxLib::PluginPresetTree presetTree;
+
+private:
     std::array<juce::TextButton, numRoutingPresets> routingButtons;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FilesAndPresets)
