@@ -4,6 +4,8 @@
 // "VelkorProject" tree (the host chunk and the preset files). The plug-in processor owns one and
 // forwards its prepare, audio and state hooks; the editor edits it and requests rebuilds; the
 // container's thread "CCalc" asks it to render every impulse channel into one kernel (generate).
+// Its change broadcaster tells listeners on the message thread that an editor replaced a whole
+// part of the project at once (a routing preset).
 #pragma once
 
 #include "audiopool/AudioPool.h"
@@ -15,6 +17,8 @@
 #include "engine/ConvBufferGenerator.h"
 #include "engine/ZConvContainer.h"
 
+#include <juce_events/juce_events.h>
+
 #include <atomic>
 #include <memory>
 #include <utility>
@@ -22,7 +26,8 @@
 namespace QxLib
 {
 class ConvPluginMainFunctionalityAndData : public RestoreableObject,
-                                           public ConvBufferGenerator
+                                           public ConvBufferGenerator,
+                                           public juce::ChangeBroadcaster
 {
 public:
     /** The colour of the first impulse channels' files; each further file turns the hue by 1/8. */

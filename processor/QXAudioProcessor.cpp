@@ -2,6 +2,7 @@
 
 #include "platform/IppSignal.h"
 #include "processor/Identifiers.h"
+#include "processor/PluginProperties.h"
 
 namespace QxLib
 {
@@ -62,6 +63,7 @@ QXAudioProcessor::QXAudioProcessor (const BusesProperties& buses, double default
 
 QXAudioProcessor::~QXAudioProcessor()
 {
+    waitForBackgroundStateLoads();
     notifyDeletion();
     stopStateTimers();
     internalCallbacks.reset();
@@ -198,11 +200,8 @@ juce::StringArray QXAudioProcessor::getMessagesForUser() const
     return userMessages;
 }
 
-void QXAudioProcessor::addGraphicsMessage (const juce::String& text)
+void QXAudioProcessor::addErrorMessage (const juce::String& text)
 {
-    if (text.isEmpty())
-        return;
-
     {
         const juce::ScopedLock sl (messageLock);
         graphicsMessages.add (text);
@@ -215,6 +214,39 @@ juce::StringArray QXAudioProcessor::getGraphicsMessages() const
 {
     const juce::ScopedLock sl (messageLock);
     return graphicsMessages;
+}
+
+bool QXAudioProcessor::isOpenGLEnabled()
+{
+    auto* properties = getApplicationProperties();
+
+    if (properties == nullptr)
+        return false;
+
+    return properties->getPropertiesFile().getBoolValue (Ids::OpenGLEnabled, openGLEnabledByDefault());
+}
+
+bool QXAudioProcessor::setOpenGLEnabled (bool enabled)
+{
+    auto* properties = getApplicationProperties();
+
+    if (properties == nullptr)
+        return false;
+
+    if (isOpenGLEnabled() == enabled)
+        return true;
+
+    auto& file = properties->getPropertiesFile();
+    file.setValue (Ids::OpenGLEnabled, enabled);
+    file.saveIfNeeded();
+    openGLSettingBroadcaster.sendChangeMessage();
+    return true;
+}
+
+void QXAudioProcessor::markOpenGLStartedCleanly()
+{
+    if (auto* properties = getApplicationProperties())
+        properties->getPropertiesFile().setValue (Ids::openGLErrorIndicatorFlag, true);
 }
 
 bool QXAudioProcessor::getPermanentFlag (const juce::Identifier& key) const

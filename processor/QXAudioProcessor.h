@@ -27,7 +27,9 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 
 namespace QxLib
 {
@@ -219,8 +221,9 @@ public:
     juce::StringArray getMessagesForUser() const;
     juce::ChangeBroadcaster& getUserMessageBroadcaster() noexcept { return userMessageBroadcaster; }
 
-    /** A graphics problem reported by the editor base. */
-    void addGraphicsMessage (const juce::String& text);
+    /** Appends a graphics problem reported by the editor base ("GL Error: ...") to the graphics
+        messages and tells the graphics-message broadcaster. Any thread. */
+    void addErrorMessage (const juce::String& text);
     juce::StringArray getGraphicsMessages() const;
     juce::ChangeBroadcaster& getGraphicsMessageBroadcaster() noexcept { return graphicsMessageBroadcaster; }
     juce::ChangeBroadcaster& getOpenGLSettingBroadcaster() noexcept { return openGLSettingBroadcaster; }
@@ -248,6 +251,22 @@ public:
     std::atomic<int>& getOpenEditorCount() noexcept { return openEditorCount; }
     Shared& getShared() const noexcept { return *shared; }
 
+    /** The application setting "OpenGLEnabled" (default: openGLEnabledByDefault); false without
+        application properties. */
+    bool isOpenGLEnabled();
+
+    /** Writes "OpenGLEnabled", saves the settings file at once and tells the OpenGL-setting
+        broadcaster; when the value is already stored nothing happens. Returns false without
+        application properties. Message thread. */
+    bool setOpenGLEnabled (bool enabled);
+
+    /** Records that an OpenGL start finished: "openGLErrorIndicatorFlag" becomes true (saved with
+        the settings file's normal delay). The editor base clears the flag before each start, so a
+        host that dies while the driver starts leaves it cleared and the next editor turns OpenGL
+        off. */
+    void markOpenGLStartedCleanly();
+
+    /** The one-shot timer the editor base uses to call markOpenGLStartedCleanly after a start. */
     NestedTimerAutoStop& getEditorWatchdogTimer() noexcept { return editorWatchdogTimer; }
     bool hasOpenGLDisabledNotice() const noexcept { return openGLDisabledNotice; }
     void setOpenGLDisabledNotice (bool notice) noexcept { openGLDisabledNotice = notice; }
@@ -330,6 +349,16 @@ public:
     bool loadStateFromFile (const juce::File& file, bool userPresetLoad);
 
     static constexpr juce::int64 maxStateFileBytes = 64 * 1024 * 1024;
+
+    /** State loads that run on threads of their own (the preset tree's loader) register here: a
+        load begins on the message thread before its thread starts and ends once it no longer
+        touches the processor. The product's destructor, and this base's, wait for running loads
+        before tearing anything down, so a load started from an editor may outlive the editor
+        but never the processor. */
+    void beginBackgroundStateLoad();
+    void endBackgroundStateLoad();
+    void waitForBackgroundStateLoads();
+    int getNumBackgroundStateLoads() const;
 
     void storeComparisonState();
     void swapComparisonState();
@@ -522,6 +551,9 @@ private:
     std::atomic<bool> stateIsFresh { true };
     std::unique_ptr<FreshStateTimer> freshStateTimer;
     bool permanentDataRestored = false;
+    mutable std::mutex backgroundLoadMutex;
+    std::condition_variable backgroundLoadsEnded;
+    int numBackgroundLoads = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QXAudioProcessor)
 };

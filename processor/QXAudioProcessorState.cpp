@@ -345,6 +345,35 @@ bool QXAudioProcessor::loadStateFromFile (const juce::File& file, bool userPrese
     return true;
 }
 
+void QXAudioProcessor::beginBackgroundStateLoad()
+{
+    const std::lock_guard<std::mutex> lock (backgroundLoadMutex);
+    ++numBackgroundLoads;
+}
+
+void QXAudioProcessor::endBackgroundStateLoad()
+{
+    {
+        const std::lock_guard<std::mutex> lock (backgroundLoadMutex);
+        jassert (numBackgroundLoads > 0);
+        --numBackgroundLoads;
+    }
+
+    backgroundLoadsEnded.notify_all();
+}
+
+void QXAudioProcessor::waitForBackgroundStateLoads()
+{
+    std::unique_lock<std::mutex> lock (backgroundLoadMutex);
+    backgroundLoadsEnded.wait (lock, [this] { return numBackgroundLoads <= 0; });
+}
+
+int QXAudioProcessor::getNumBackgroundStateLoads() const
+{
+    const std::lock_guard<std::mutex> lock (backgroundLoadMutex);
+    return numBackgroundLoads;
+}
+
 //==============================================================================
 void QXAudioProcessor::captureInitialState()
 {

@@ -1,5 +1,6 @@
 #include "processor/VelkorAudioProcessor.h"
 
+#include "editor/GUIWrapper.h"
 #include "editor/SkinnerWindow.h"
 #include "gui/SkinStoreInternal.h"
 #include "platform/PlatformFiles.h"
@@ -103,6 +104,7 @@ VelkorAudioProcessor::VelkorAudioProcessor()
 
 VelkorAudioProcessor::~VelkorAudioProcessor()
 {
+    waitForBackgroundStateLoads();
     presetLoader->stopThread (30000);
     saveSkin();
     project.reset();
@@ -358,4 +360,11 @@ void VelkorAudioProcessor::loadPendingPreset (int slot)
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
     return new VelkorAudioProcessor();
+}
+
+juce::AudioProcessorEditor* VelkorAudioProcessor::createEditor()
+{
+    auto* wrapper = new GUIWrapper (*this);
+    wrapper->setOpaque (true);
+    return wrapper;
 }

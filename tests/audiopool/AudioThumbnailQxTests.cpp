@@ -2,6 +2,7 @@
 
 #include "audiopool/AudioPoolMemoryInfo.h"
 #include "audiopool/AudioThumbnailQx.h"
+#include "support/RenderProbe.h"
 
 using QxLib::AudioPoolMemoryInfo;
 using QxLib::AudioThumbnailQx;
@@ -135,4 +136,75 @@ TEST (AudioThumbnailQx, SecondHalfFillsTheWholeWidth)
     const auto image = draw (thumbnail, 40, 20, true, 0, 0.5f, 1.0f);
     EXPECT_EQ (countPixels (image), 40 * 20);
     EXPECT_EQ (countPixels (draw (thumbnail, 40, 20, true, 0, 0.0f, 0.45f)), 0);
+}
+
+TEST (AudioThumbnailQx, ClippedRepaintDrawsTheSameBarsAsAFullOne)
+{
+    // Two channels whose block levels vary irregularly, so that a column drawn from the wrong
+    // entries shows.
+    juce::AudioBuffer<float> buffer (2, 64 * 300);
+    juce::Random random (7);
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            buffer.setSample (ch, i, (random.nextFloat() * 2.0f - 1.0f) * (float) ((i / 64) % 9 + 1) / 9.0f);
+
+    AudioThumbnailQx thumbnail (buffer, 64);
+    const int width = 160, height = 80;
+    const juce::Rectangle<int> clip (60, 0, 40, height);
+
+    for (const bool logarithmic : { false, true })
+    {
+        const auto full = draw (thumbnail, width, height, logarithmic, -1);
+
+        juce::Image clipped (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
+        {
+            juce::Graphics g (clipped);
+            g.reduceClipRegion (clip);
+            g.setColour (juce::Colours::white);
+            thumbnail.drawChannels (g, width, height, 1.0f, 0.0f, logarithmic, -1, 80.0f, 0.0f, 1.0f);
+        }
+
+        int painted = 0;
+
+        for (int y = 0; y < height; ++y)
+            for (int x = clip.getX(); x < clip.getRight(); ++x)
+            {
+                // The same bars; edge coverage may round one step apart, since the rasteriser
+                // meets a different set of rectangles.
+                ASSERT_TRUE (PelmoraTest::nearlyEqual (clipped.getPixelAt (x, y), full.getPixelAt (x, y), 2))
+                    << (logarithmic ? "log " : "linear ") << x << ", " << y << ": "
+                    << clipped.getPixelAt (x, y).toDisplayString (true) << " vs " << full.getPixelAt (x, y).toDisplayString (true);
+                painted += full.getPixelAt (x, y).getAlpha() > 0 ? 1 : 0;
+            }
+
+        EXPECT_GT (painted, 0);
+    }
+}
+
+TEST (AudioThumbnailQx, EveryColumnShowsItsEntryWhenColumnsOutnumberEntries)
+{
+    // Eight blocks of steady levels -0.8, -0.6 ... 0.6 drawn over 100 columns: each column must
+    // show the level of the entry at its position (no empty or shifted columns).
+    juce::AudioBuffer<float> buffer (1, 8 * 64);
+
+    for (int i = 0; i < buffer.getNumSamples(); ++i)
+        buffer.setSample (0, i, -0.8f + 0.2f * (float) (i / 64));
+
+    AudioThumbnailQx thumbnail (buffer, 64);
+    ASSERT_EQ (thumbnail.getNumPoints(), 8);
+
+    const int width = 100, height = 100;
+    const auto image = draw (thumbnail, width, height, false, 0);
+
+    for (int x = 0; x < width; ++x)
+    {
+        const int entry = x * 8 / width;
+        const float level = -0.8f + 0.2f * (float) entry;
+        // The level's line lies on the boundary between rows y - 1 and y; a bar reaching it from
+        // above or below covers one of them.
+        const int y = juce::roundToInt ((float) height / 2.0f - (float) height / 2.0f * level);
+        EXPECT_GT (juce::jmax (image.getPixelAt (x, y - 1).getAlpha(), image.getPixelAt (x, y).getAlpha()), 0)
+            << "column " << x << ", entry " << entry;
+    }
 }

@@ -97,18 +97,21 @@ namespace
 {
 struct FixedEditor : QxLib::QXAudioProcessorEditor
 {
-    FixedEditor() { setSize (850, 800); }
+    explicit FixedEditor (juce::AudioProcessor& p) : QXAudioProcessorEditor (p) { setSize (850, 800); }
+    juce::ComponentBoundsConstrainer* getConstrainer() override { return nullptr; }
+    void layoutComponents() override {}
 };
 
 struct ConstrainedEditor : QxLib::QXAudioProcessorEditor
 {
-    ConstrainedEditor()
+    explicit ConstrainedEditor (juce::AudioProcessor& p) : QXAudioProcessorEditor (p)
     {
         setSize (400, 300);
         limits.setSizeLimits (300, 200, 1000, 1000);
     }
 
     juce::ComponentBoundsConstrainer* getConstrainer() override { return &limits; }
+    void layoutComponents() override {}
     juce::ComponentBoundsConstrainer limits;
 };
 
@@ -172,8 +175,8 @@ TEST (PluginPropertiesScale, ScalesTheWrapperAroundTheEditorWithAMinimumSize)
     for (const auto& c : cases)
     {
         juce::PropertySet properties;
-        juce::Component* editor = c.constrained ? (juce::Component*) new ConstrainedEditor() : new FixedEditor();
         SilentProcessor processor;
+        juce::Component* editor = c.constrained ? (juce::Component*) new ConstrainedEditor (processor) : new FixedEditor (processor);
         TestWrapper wrapper (processor, editor);
 
         PluginProperties::setScaleFactor (properties, c.scale, wrapper.container.get(), true);

@@ -38,3 +38,16 @@ inline juce::MouseEvent mouseEvent (juce::Component& c, juce::Point<float> pos, 
 inline const juce::ModifierKeys leftButton { juce::ModifierKeys::leftButtonModifier };
 inline const juce::ModifierKeys rightButton { juce::ModifierKeys::rightButtonModifier };
 } // namespace PelmoraTest
+
+namespace PelmoraTest
+{
+/** A left click in the middle of the button, delivered as enter, down and up. */
+inline void click (juce::Button& button)
+{
+    const auto centre = button.getLocalBounds().getCentre().toFloat();
+    auto& component = static_cast<juce::Component&> (button);
+    component.mouseEnter (mouseEvent (button, centre, {}));
+    component.mouseDown (mouseEvent (button, centre, juce::ModifierKeys::leftButtonModifier));
+    component.mouseUp (mouseEvent (button, centre, {}));
+}
+} // namespace PelmoraTest

@@ -1,0 +1,510 @@
+#include <gtest/gtest.h>
+
+#include "editor/FolderOpener.h"
+#include "editor/PluginPresetTree.h"
+#include "processor/PluginProperties.h"
+#include "support/Display.h"
+#include "support/MessageLoop.h"
+#include "support/MouseEvents.h"
+#include "support/TestProductProcessor.h"
+
+#include <future>
+#include <mutex>
+
+using QxLib::PluginPresetTree;
+using namespace PelmoraTest;
+
+namespace
+{
+juce::StringArray xdgOpen (const juce::File& folder)
+{
+    juce::StringArray args;
+    args.add ("xdg-open");
+    args.add (folder.getFullPathName());
+    return args;
+}
+
+/** What the fake processor's loads saw; outlives the processor. */
+struct LoadLog
+{
+    std::mutex lock;
+    std::vector<juce::String> threads, states;
+    float fadeTargetDuringLoad = -1.0f;
+    int fadeRampDuringLoad = 0;
+    std::atomic<bool> loadEnded { false };
+    juce::WaitableEvent gate { true };
+
+    LoadLog() { gate.signal(); }
+
+    int count()
+    {
+        const std::lock_guard<std::mutex> l (lock);
+        return (int) states.size();
+    }
+};
+
+/** A processor whose state is a text; its loads record what they saw and may wait at a gate. */
+struct PresetProcessor : TestProductProcessor
+{
+    PresetProcessor (const juce::File& presetFolder, LoadLog& loadLog) : log (loadLog)
+    {
+        properties = std::make_unique<QxLib::PluginProperties> ("PresetTreeTest", "PelmoraTests");
+        setupPresetFolder (presetFolder, "PelmoraPreset");
+        captureInitialState();
+        state = "current";
+        setRateAndBufferSizeDetails (48000.0, 512);
+        prepareToPlay (48000.0, 512);
+    }
+
+    ~PresetProcessor() override { waitForBackgroundStateLoads(); }
+
+    QxLib::PluginProperties* getApplicationProperties() override { return properties.get(); }
+    bool usesGenericState() override { return false; }
+    void writeStateHook (juce::MemoryBlock& destination) override { destination.replaceAll (state.toRawUTF8(), state.getNumBytesAsUTF8()); }
+
+    void readStateHook (const void* data, int size) override
+    {
+        if (! juce::MessageManager::existsAndIsCurrentThread())
+        {
+            performPendingJobs();
+            const auto fade = getFadeLevelCopy();
+            log.fadeTargetDuringLoad = fade.targetGain;
+            log.fadeRampDuringLoad = fade.rampLength;
+        }
+
+        {
+            const std::lock_guard<std::mutex> l (log.lock);
+            log.threads.push_back (juce::Thread::getCurrentThread() != nullptr ? juce::Thread::getCurrentThread()->getThreadName() : "message");
+            log.states.push_back (juce::String::fromUTF8 ((const char*) data, size));
+        }
+
+        log.gate.wait (-1);
+        log.loadEnded = true;
+    }
+
+    LoadLog& log;
+    std::unique_ptr<QxLib::PluginProperties> properties;
+    juce::String state { "initial" };
+};
+
+struct PresetTreeTest : ::testing::Test
+{
+    void SetUp() override
+    {
+        root.createDirectory();
+        processor = std::make_unique<PresetProcessor> (presets, log);
+        presets.getChildFile ("Factory Presets").deleteRecursively(); // keeps the rows simple
+        tree = std::make_unique<PluginPresetTree> (processor.get());
+        tree->setSize (300, 400);
+    }
+
+    void TearDown() override
+    {
+        log.gate.signal();
+        tree.reset();
+        processor.reset();
+        root.deleteRecursively();
+    }
+
+    juce::File preset (const juce::String& relativePath) const { return presets.getChildFile (relativePath + ".PelmoraPreset"); }
+
+    void write (const juce::String& relativePath, const juce::String& text) const
+    {
+        preset (relativePath).getParentDirectory().createDirectory();
+        preset (relativePath).replaceWithText (text);
+    }
+
+    /** Waits until the tree lists the rows (folders closed). */
+    bool waitForRows (int rows)
+    {
+        auto& browser = tree->getBrowser();
+        browser.getContents().refresh();
+        auto& fileTree = browser.getFileTreeComponent();
+
+        // Rows of entries that have gone are left from before the re-read.
+        const auto current = [&]
+        {
+            for (int row = 0; row < fileTree.getNumRowsInTree(); ++row)
+                if (! juce::File (fileTree.getItemOnRow (row)->getUniqueName()).exists())
+                    return false;
+            return true;
+        };
+
+        return runMessageLoopUntil ([&] { return ! browser.getContents().isStillLoading() && current()
+                                                 && fileTree.getNumRowsInTree() == rows; },
+                                    5000);
+    }
+
+    /** Types the name into the open dialog and presses Return in the name field. */
+    void enterName (const juce::String& name)
+    {
+        auto& editor = tree->getNameEditor();
+        editor.setText (name);
+        tree->textEditorReturnKeyPressed (editor);
+        runMessageLoopFor (100);
+    }
+
+    /** Selects the row of the tree that shows the file. */
+    void selectRow (const juce::File& file)
+    {
+        auto& fileTree = tree->getBrowser().getFileTreeComponent();
+
+        for (int row = 0; row < fileTree.getNumRowsInTree(); ++row)
+            if (fileTree.getItemOnRow (row)->getUniqueName() == file.getFullPathName())
+                fileTree.getItemOnRow (row)->setSelected (true, true);
+    }
+
+    /** Clicks the row of the tree that shows the file, as the mouse would. */
+    void clickRow (const juce::File& file)
+    {
+        auto& fileTree = tree->getBrowser().getFileTreeComponent();
+
+        for (int row = 0; row < fileTree.getNumRowsInTree(); ++row)
+            if (fileTree.getItemOnRow (row)->getUniqueName() == file.getFullPathName())
+            {
+                auto* content = fileTree.getViewport()->getViewedComponent();
+                const juce::Point<float> at (40.0f, (float) fileTree.getItemOnRow (row)->getItemPosition (true).getCentreY());
+                content->mouseDown (mouseEvent (*content, at, juce::ModifierKeys::leftButtonModifier));
+                content->mouseUp (mouseEvent (*content, at, {}));
+                return;
+            }
+
+        ADD_FAILURE() << "no row shows " << file.getFullPathName();
+    }
+
+    QxLib::FadeLevel performedFade()
+    {
+        processor->performPendingJobs();
+        return processor->getFadeLevelCopy();
+    }
+
+    juce::File root = juce::File::createTempFile ("presettree");
+    juce::File presets = root.getChildFile ("Presets");
+    LoadLog log;
+    std::unique_ptr<PresetProcessor> processor;
+    std::unique_ptr<PluginPresetTree> tree;
+};
+} // namespace
+
+TEST_F (PresetTreeTest, LayoutAndNameField)
+{
+    tree->setSize (301, 400);
+    EXPECT_EQ (tree->getAddButton().getBounds(), juce::Rectangle<int> (0, 0, 135, 25));
+    EXPECT_EQ (tree->getDeleteButton().getBounds(), juce::Rectangle<int> (135, 0, 136, 25));
+    EXPECT_EQ (tree->getMenuButton().getBounds(), juce::Rectangle<int> (271, 0, 30, 25));
+    EXPECT_EQ (tree->getBrowser().getBounds(), juce::Rectangle<int> (0, 26, 301, 374));
+    EXPECT_EQ (tree->getWaitOverlay().getBounds(), tree->getLocalBounds());
+    EXPECT_FALSE (tree->getWaitOverlay().isVisible());
+    EXPECT_FALSE (tree->getBrowser().getLocationBox().isVisible());
+    EXPECT_EQ (tree->getBrowser().getRootPath(), presets.getFullPathName());
+    EXPECT_EQ (tree->getPresetExtension(), "PelmoraPreset");
+    EXPECT_EQ (tree->getNameField().getTitle(), "Name:");
+    EXPECT_EQ (tree->getNameField().getPanelColour(), juce::Colour (0xffd3d3d3));
+
+    const auto menu = PluginPresetTree::createMenu();
+    juce::StringArray items;
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        items.add (it.getItem().text + " #" + juce::String (it.getItem().itemID));
+    EXPECT_EQ (items, juce::StringArray ({ "add Folder #10", "manage Folders/Presets #20" }));
+}
+
+TEST_F (PresetTreeTest, AddedPresetsTakeTheFirstFreeName)
+{
+    PELMORA_REQUIRE_DISPLAY();
+
+    struct Case
+    {
+        std::vector<const char*> files, folders;
+        const char* selectedFolder;
+        const char* name;
+        const char* expected; // relative, without extension; null: nothing written
+    };
+
+    const Case cases[] {
+        { { "Hall", "Hall(1)" }, {}, nullptr, "Hall", "Hall(2)" },
+        { {}, {}, nullptr, "Live.Hall", "Live.Hall" },
+        { {}, { "Live" }, "Live", "Hall", "Live/Hall" },
+        { { "Hall" }, { "Hall(1).PelmoraPreset" }, nullptr, "Hall", "Hall(2)" },
+        { {}, {}, nullptr, "", nullptr },
+    };
+
+    for (const auto& c : cases)
+    {
+        presets.deleteRecursively();
+        presets.createDirectory();
+
+        for (auto* f : c.files)
+            write (f, "old");
+        for (auto* f : c.folders)
+            presets.getChildFile (f).createDirectory();
+
+        tree->getBrowser().refresh();
+        runMessageLoopUntil ([&] { return ! tree->getBrowser().isTimerRunning(); }, 3000);
+        ASSERT_TRUE (waitForRows ((int) (c.files.size() + c.folders.size())));
+
+        auto& fileTree = tree->getBrowser().getFileTreeComponent();
+        fileTree.clearSelectedItems();
+        if (c.selectedFolder != nullptr)
+            selectRow (presets.getChildFile (c.selectedFolder));
+        ASSERT_EQ (fileTree.getNumSelectedFiles(), c.selectedFolder != nullptr ? 1 : 0);
+
+        const auto before = presets.findChildFiles (juce::File::findFiles, true, "*").size();
+        processor->state = juce::String ("state of ") + c.name;
+        click (tree->getAddButton());
+        auto* dialog = tree->getDialogSlot().getDialog();
+        ASSERT_NE (dialog, nullptr);
+        EXPECT_TRUE (dialog->isVisible());
+        EXPECT_EQ (dialog->getButton1().getButtonText(), "Add Preset");
+        enterName (c.name);
+        EXPECT_FALSE (dialog->isVisible()) << "Return pressed the dialog's button";
+
+        if (c.expected == nullptr)
+        {
+            EXPECT_EQ (presets.findChildFiles (juce::File::findFiles, true, "*").size(), before);
+            continue;
+        }
+
+        const auto written = preset (c.expected);
+        EXPECT_TRUE (written.existsAsFile()) << c.expected;
+        juce::MemoryBlock expected;
+        processor->writeState (expected);
+        juce::MemoryBlock bytes;
+        written.loadFileAsData (bytes);
+        EXPECT_EQ (bytes, expected) << c.expected;
+        EXPECT_EQ (presets.findChildFiles (juce::File::findFiles, true, "*").size(), before + 1) << c.expected;
+    }
+}
+
+TEST_F (PresetTreeTest, FoldersGoToTheTopLevel)
+{
+    PELMORA_REQUIRE_DISPLAY();
+    presets.getChildFile ("Live").createDirectory();
+    write ("Taken", "old");
+    ASSERT_TRUE (waitForRows (2));
+    selectRow (presets.getChildFile ("Live"));
+
+    tree->menuItemChosen (PluginPresetTree::addFolderItem);
+    ASSERT_NE (tree->getDialogSlot().getDialog(), nullptr);
+    EXPECT_EQ (tree->getDialogSlot().getDialog()->getButton1().getButtonText(), "Add Folder");
+    enterName ("X");
+    EXPECT_TRUE (presets.getChildFile ("X").isDirectory());
+    EXPECT_FALSE (presets.getChildFile ("Live/X").exists());
+
+    tree->menuItemChosen (PluginPresetTree::addFolderItem);
+    enterName ("Taken.PelmoraPreset");
+    EXPECT_TRUE (preset ("Taken").existsAsFile()) << "an existing entry is left alone";
+}
+
+TEST_F (PresetTreeTest, RefusesWhenNoNameIsFreeAndTellsWhenAWriteFails)
+{
+    PELMORA_REQUIRE_DISPLAY();
+    write ("Hall", "old");
+    for (int n = 1; n <= 99; ++n)
+        write ("Hall(" + juce::String (n) + ")", "old");
+
+    struct Case
+    {
+        const char* name;
+        const char* notice;
+    };
+
+    const Case cases[] {
+        { "Hall", "Could not write preset file Hall.PelmoraPreset" },
+        { "missing/Solo", "Could not write preset file Solo.PelmoraPreset" },
+    };
+
+    for (const auto& c : cases)
+    {
+        click (tree->getAddButton());
+        enterName (c.name);
+
+        auto* dialog = tree->getDialogSlot().getDialog();
+        ASSERT_NE (dialog, nullptr);
+        EXPECT_TRUE (dialog->isVisible());
+        auto* label = dynamic_cast<juce::Label*> (dialog->getContent());
+        ASSERT_NE (label, nullptr) << c.name;
+        EXPECT_EQ (label->getText(), c.notice);
+    }
+
+    EXPECT_EQ (presets.findChildFiles (juce::File::findFiles, true, "*").size(), 100);
+    for (const auto& f : presets.findChildFiles (juce::File::findFiles, true, "*"))
+        EXPECT_EQ (f.loadFileAsString(), "old") << f.getFileName();
+}
+
+TEST_F (PresetTreeTest, DeleteQuestionListsTheFolderEntries)
+{
+    const auto folder = presets.getChildFile ("Live");
+    folder.createDirectory();
+    EXPECT_EQ (PluginPresetTree::getDeleteFolderMessage (folder), "Delete folder \"Live\" and its content?");
+
+    write ("Live/Hall", "x");
+    EXPECT_EQ (PluginPresetTree::getDeleteFolderMessage (folder),
+               "Delete folder \"Live\" and its content?\n\nThis preset will be deleted:\nHall  ");
+
+    folder.getChildFile (".hidden").create();
+    const auto two = PluginPresetTree::getDeleteFolderMessage (folder);
+    const juce::String start ("Delete folder \"Live\" and its content?\n\nThese presets will be deleted:\n");
+    EXPECT_TRUE (two == start + "Hall  .hidden  " || two == start + ".hidden  Hall  ") << two;
+}
+
+TEST_F (PresetTreeTest, DeletesFilesAtOnceAndFoldersAfterAsking)
+{
+    PELMORA_REQUIRE_DISPLAY();
+    write ("Solo", "x");
+    write ("Live/Hall", "x");
+    const auto outside = root.getChildFile ("outside.wav");
+    outside.replaceWithText ("keep");
+    ASSERT_TRUE (outside.createSymbolicLink (presets.getChildFile ("Live/link.wav"), true));
+    ASSERT_TRUE (waitForRows (2));
+    auto& fileTree = tree->getBrowser().getFileTreeComponent();
+
+    selectRow (preset ("Solo"));
+    click (tree->getDeleteButton());
+    EXPECT_FALSE (preset ("Solo").exists());
+    EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
+
+    ASSERT_TRUE (waitForRows (1));
+    for (const auto* answer : { "Cancel", "Delete" })
+    {
+        selectRow (presets.getChildFile ("Live"));
+        click (tree->getDeleteButton());
+        auto* alert = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent());
+        ASSERT_NE (alert, nullptr);
+        EXPECT_EQ (alert->getName(), "Delete");
+        alert->triggerButtonClick (answer);
+        runMessageLoopUntil ([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }, 2000);
+        runMessageLoopFor (50);
+        EXPECT_EQ (presets.getChildFile ("Live").isDirectory(), juce::String (answer) == "Cancel") << answer;
+    }
+
+    EXPECT_EQ (outside.loadFileAsString(), "keep") << "the link's target stays";
+}
+
+TEST_F (PresetTreeTest, LoadsBetweenFadesOnItsOwnThread)
+{
+    write ("Hall", "hall state");
+    write ("Room", "room state");
+    ASSERT_TRUE (waitForRows (2));
+
+    log.gate.reset();
+    clickRow (preset ("Hall"));
+    EXPECT_TRUE (tree->isLoading());
+    EXPECT_TRUE (tree->getWaitOverlay().isVisible());
+
+    clickRow (preset ("Room"));
+    EXPECT_TRUE (tree->isLoading());
+    log.gate.signal();
+
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return ! tree->isLoading() && ! tree->getWaitOverlay().isVisible(); }, 5000));
+    ASSERT_EQ (log.count(), 1) << "the click while loading was ignored";
+    EXPECT_EQ (log.threads[0], "Loading Preset");
+    EXPECT_EQ (log.states[0], "hall state");
+    EXPECT_EQ (log.fadeTargetDuringLoad, 0.0f);
+    EXPECT_EQ (log.fadeRampDuringLoad, 4800) << "0.1 s at 48 kHz";
+
+    runMessageLoopFor (100);
+    const auto fade = performedFade();
+    EXPECT_EQ (fade.targetGain, 1.0f);
+    EXPECT_EQ (fade.rampLength, 14400) << "0.3 s at 48 kHz";
+}
+
+TEST_F (PresetTreeTest, EmptyOrMissingDefaultRestoresTheInitialState)
+{
+    struct Case
+    {
+        const char* content; // null: no file
+        const char* restored;
+        bool overlay;
+    };
+
+    const Case cases[] { { nullptr, "initial", false }, { "", "initial", false }, { "default state", "default state", true } };
+
+    for (const auto& c : cases)
+    {
+        const auto file = preset ("Default");
+        file.deleteFile();
+        if (c.content != nullptr)
+            file.replaceWithText (c.content);
+
+        const int before = log.count();
+        tree->fileClicked (file, mouseEvent (*tree, {}, {}));
+        EXPECT_EQ (tree->getWaitOverlay().isVisible(), c.overlay);
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return log.count() == before + 1 && ! tree->isLoading(); }, 5000));
+        EXPECT_EQ (log.states.back(), c.restored);
+        EXPECT_EQ (log.threads.back() == "Loading Preset", c.overlay);
+        runMessageLoopUntil ([&] { return ! tree->getWaitOverlay().isVisible(); }, 2000);
+    }
+}
+
+TEST_F (PresetTreeTest, TreeMayCloseDuringASlowLoad)
+{
+    write ("Hall", "hall state");
+    log.gate.reset();
+    tree->fileClicked (preset ("Hall"), mouseEvent (*tree, {}, {}));
+    tree.reset();
+
+    log.gate.signal();
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return processor->getNumBackgroundStateLoads() == 0; }, 5000));
+    runMessageLoopFor (500);
+    EXPECT_EQ (log.count(), 1);
+    const auto fade = performedFade();
+    EXPECT_EQ (fade.targetGain, 1.0f) << "the output faded back in without the tree";
+    EXPECT_EQ (fade.rampLength, 14400);
+}
+
+TEST_F (PresetTreeTest, ProcessorWaitsForARunningLoad)
+{
+    write ("Hall", "hall state");
+    log.gate.reset();
+    tree->fileClicked (preset ("Hall"), mouseEvent (*tree, {}, {}));
+    tree.reset();
+
+    auto opener = std::async (std::launch::async, [this] { juce::Thread::sleep (300); log.gate.signal(); });
+    processor.reset();
+    EXPECT_TRUE (log.loadEnded) << "the processor went before the load ended";
+    runMessageLoopFor (200); // the load's message finds no processor
+}
+
+TEST_F (PresetTreeTest, RevealOpensOnlyTheFolderWithoutAShell)
+{
+    juce::StringArray started;
+    QxLib::FolderOpener::ScopedLauncher launcher ([&] (const juce::StringArray& args) { started = args; return true; });
+
+    tree->menuItemChosen (PluginPresetTree::manageItem);
+    EXPECT_EQ (started, xdgOpen (presets));
+
+    write ("Hall", "x");
+    started.clear();
+    tree->menuItemChosen (PluginPresetTree::manageItem);
+    EXPECT_EQ (started, xdgOpen (presets));
+
+    EXPECT_FALSE (QxLib::FolderOpener::openFolder (preset ("Hall"))) << "files are never handed on";
+}
+
+TEST (FolderOpener, NamesAreNeverRunAsCommands)
+{
+    const auto work = juce::File::createTempFile ("reveal");
+    const auto folder = work.getChildFile ("$(touch pwned)");
+    folder.createDirectory();
+    const auto previous = juce::File::getCurrentWorkingDirectory();
+    work.setAsCurrentWorkingDirectory();
+
+    juce::StringArray started;
+    {
+        QxLib::FolderOpener::ScopedLauncher launcher ([&] (const juce::StringArray& args)
+        {
+            started = args;
+            auto harmless = args;
+            harmless.set (0, "echo");
+            return QxLib::FolderOpener::startProcess (harmless);
+        });
+        EXPECT_TRUE (QxLib::FolderOpener::openFolder (folder));
+    }
+
+    juce::Thread::sleep (500);
+    previous.setAsCurrentWorkingDirectory();
+    EXPECT_EQ (started, xdgOpen (folder));
+    EXPECT_EQ (work.findChildFiles (juce::File::findFilesAndDirectories, true, "*pwned*").size(), 1) << "only the folder itself";
+    EXPECT_FALSE (work.getChildFile ("pwned").exists());
+    work.deleteRecursively();
+}

@@ -1,0 +1,361 @@
+#include <gtest/gtest.h>
+
+#include "editor/GLAvailabilityChecker.h"
+#include "editor/TestEditor.h"
+#include "gui/DefaultLookAndFeel.h"
+#include "gui/FlatLookAndFeel.h"
+#include "gui/SharedDefaultLookAndFeel.h"
+#include "processor/GuiIdentifiers.h"
+#include "support/Display.h"
+#include "support/MessageLoop.h"
+
+#include <typeinfo>
+
+using namespace PelmoraTest;
+
+namespace
+{
+struct EditorBase : EditorSettingsFixture
+{
+    /** Opens the editor on the desktop, as a host shows it. */
+    static std::unique_ptr<TestEditor> openOnDesktop (EditorTestProcessor& processor)
+    {
+        auto editor = std::make_unique<TestEditor> (processor);
+        editor->setSize (300, 200);
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+        return editor;
+    }
+
+    /** Whether a driver test starts within the time (checked while the messages run). */
+    static bool checkerAppears (TestEditor& editor, int milliseconds)
+    {
+        return runMessageLoopUntil ([&] { return editor.getGLAvailabilityChecker() != nullptr; }, milliseconds);
+    }
+};
+
+bool anyDescendantTakesFocus (juce::Component& root)
+{
+    for (auto* child : root.getChildren())
+        if (child->getWantsKeyboardFocus() || child->getMouseClickGrabsKeyboardFocus() || anyDescendantTakesFocus (*child))
+            return true;
+
+    return false;
+}
+} // namespace
+
+TEST_F (EditorBase, StartGuardOnTheFirstOpenTurnsOpenGLOffAfterAStartThatNeverFinished)
+{
+    struct Case
+    {
+        const char* enabled; // nullptr: no key
+        const char* flag;    // nullptr: no key
+        const char* enabledAfter;
+        bool notice;
+    };
+
+    const Case cases[] = {
+        { "1", "", "0", true },
+        { "1", "0", "0", true },
+        { "1", "1", "1", false },
+        { "1", nullptr, "1", false },   // never started: nothing to distrust
+        { "0", "0", "0", false },
+        { nullptr, "0", "<absent>", false },
+    };
+
+    for (const auto& c : cases)
+    {
+        TearDown();
+        SetUp();
+        EditorTestProcessor processor (properties.get());
+
+        if (c.enabled != nullptr)
+            settings().setValue ("OpenGLEnabled", c.enabled);
+        if (c.flag != nullptr)
+            settings().setValue ("openGLErrorIndicatorFlag", c.flag);
+        settings().saveIfNeeded();
+
+        {
+            TestEditor editor (processor);
+            EXPECT_EQ (onDisk ("OpenGLEnabled"), c.enabledAfter) << c.enabled << " " << c.flag;
+            EXPECT_EQ (processor.hasOpenGLDisabledNotice(), c.notice) << c.enabled << " " << c.flag;
+            EXPECT_EQ (processor.getOpenEditorCount().load(), 1);
+            EXPECT_EQ (processor.getShared().openEditors.load(), 1);
+
+            if (! c.notice && juce::String (c.enabledAfter) != "1")
+            {
+                EXPECT_FALSE (checkerAppears (editor, 300)) << "OpenGL is off, so the driver is never tested";
+            }
+        }
+
+        EXPECT_EQ (processor.getOpenEditorCount().load(), 0);
+        EXPECT_EQ (processor.getShared().openEditors.load(), 0);
+    }
+}
+
+TEST_F (EditorBase, SecondOpenEditorSkipsTheStartGuardAndTheLastCloseMarksACleanStart)
+{
+    EditorTestProcessor first (properties.get()), second (properties.get());
+    settings().setValue ("OpenGLEnabled", true);
+    settings().setValue ("openGLErrorIndicatorFlag", true);
+
+    auto editorOfFirst = std::make_unique<TestEditor> (first);
+
+    // A start in progress (flag cleared) while another editor is open is that editor's own start.
+    settings().setValue ("openGLErrorIndicatorFlag", juce::var());
+    auto editorOfSecond = std::make_unique<TestEditor> (second);
+    EXPECT_TRUE (second.isOpenGLEnabled());
+    EXPECT_FALSE (second.hasOpenGLDisabledNotice());
+    EXPECT_EQ (first.getShared().openEditors.load(), 2);
+
+    editorOfFirst.reset();
+    EXPECT_EQ (settings().getValue ("openGLErrorIndicatorFlag"), "") << "another editor is still open";
+
+    editorOfSecond.reset();
+    EXPECT_EQ (settings().getValue ("openGLErrorIndicatorFlag"), "1");
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return onDisk ("openGLErrorIndicatorFlag") == "1"; }, 1000));
+}
+
+TEST_F (EditorBase, WithoutApplicationPropertiesThereIsNoDriverTest)
+{
+    EditorTestProcessor processor; // no properties
+    processor.openGLByDefault = true;
+    TestEditor editor (processor);
+
+    EXPECT_FALSE (processor.isOpenGLEnabled());
+    EXPECT_FALSE (checkerAppears (editor, 300));
+}
+
+TEST_F (EditorBase, UnderXvfbTheDriverTestPassesAndTheEditorRendersThroughOpenGL)
+{
+    PELMORA_REQUIRE_DISPLAY();
+    EditorTestProcessor processor (properties.get());
+    settings().setValue ("OpenGLEnabled", true);
+
+    auto editor = openOnDesktop (processor);
+    ASSERT_TRUE (checkerAppears (*editor, 1000));
+
+    // The start is in progress: the flag is cleared on disk and the watchdog will set it again.
+    EXPECT_EQ (onDisk ("openGLErrorIndicatorFlag"), "");
+    EXPECT_TRUE (processor.getEditorWatchdogTimer().isTimerRunning());
+    EXPECT_EQ (editor->getOpenGLContext().getTargetComponent(), editor->getGLAvailabilityChecker());
+
+    auto& context = editor->getOpenGLContext();
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return context.getTargetComponent() == editor.get() && context.isAttached(); }, 1000));
+    EXPECT_EQ (editor->getGLAvailabilityChecker(), nullptr);
+    EXPECT_EQ (editor->getNumChildComponents(), 2) << "the checker is gone";
+    EXPECT_TRUE (processor.getGraphicsMessages().isEmpty());
+
+    // Switching the setting off detaches about 100 ms later.
+    processor.setOpenGLEnabled (false);
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return context.getTargetComponent() == nullptr; }, 1000));
+    EXPECT_EQ (editor->detachedCalls, 1);
+
+    processor.setOpenGLEnabled (true);
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return context.getTargetComponent() == editor.get(); }, 2000));
+
+    editor.reset();
+    EXPECT_EQ (settings().getValue ("openGLErrorIndicatorFlag"), "1");
+}
+
+TEST_F (EditorBase, ARendererErrorSwitchesOpenGLOffForThisEditorAndIsReported)
+{
+    PELMORA_REQUIRE_DISPLAY();
+    EditorTestProcessor processor (properties.get());
+    processor.failingRenderer = true;
+    settings().setValue ("OpenGLEnabled", true);
+
+    auto editor = openOnDesktop (processor);
+    ASSERT_TRUE (checkerAppears (*editor, 1000));
+
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return ! processor.getGraphicsMessages().isEmpty(); }, 2000));
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return editor->getOpenGLContext().getTargetComponent() == nullptr; }, 1000));
+    EXPECT_EQ (processor.getGraphicsMessages()[0], "GL Error:shader did not compile");
+    EXPECT_GE (editor->detachedCalls, 1);
+    EXPECT_TRUE (processor.isOpenGLEnabled()) << "the setting itself stays";
+}
+
+TEST_F (EditorBase, ADriverWithoutARequiredEntryPointKeepsOpenGLOff)
+{
+    PELMORA_REQUIRE_DISPLAY();
+    struct LookupWithoutShaders
+    {
+        static void* lookUp (const char* name)
+        {
+            return juce::String (name) == "glCreateShader" ? nullptr : QxLib::GLAvailabilityChecker::lookUpLoadedEntryPoint (name);
+        }
+    };
+
+    QxLib::GLAvailabilityChecker::entryPointLookup = &LookupWithoutShaders::lookUp;
+    EditorTestProcessor processor (properties.get());
+    settings().setValue ("OpenGLEnabled", true);
+
+    {
+        auto editor = openOnDesktop (processor);
+        ASSERT_TRUE (checkerAppears (*editor, 1000));
+        EXPECT_TRUE (runMessageLoopUntil ([&] { return editor->getGLAvailabilityChecker() == nullptr; }, 2000));
+        runMessageLoopFor (200);
+
+        EXPECT_EQ (processor.getGraphicsMessages(), juce::StringArray ("Necessary GL extensions could not be loaded"));
+        EXPECT_EQ (editor->getOpenGLContext().getTargetComponent(), nullptr);
+        EXPECT_EQ (editor->detachedCalls, 0);
+    }
+
+    QxLib::GLAvailabilityChecker::entryPointLookup = &QxLib::GLAvailabilityChecker::lookUpLoadedEntryPoint;
+}
+
+TEST (EditorBaseLookAndFeel, EditorsShareOneFlatLookAndFeelAndTheLastCloseRestoresTheFrameworkDefault)
+{
+    // A default installed before the first editor (the processor's) does not come back.
+    QxLib::QXLookAndFeel processorLookAndFeel;
+    QxLib::installDefaultLookAndFeel (&processorLookAndFeel);
+
+    struct Window : juce::Component
+    {
+        void lookAndFeelChanged() override { ++changes; }
+        int changes = 0;
+    } window;
+
+    const bool onDesktop = haveDisplay();
+    if (onDesktop)
+    {
+        tolerateXErrors();
+        window.addToDesktop (0);
+    }
+
+    EditorTestProcessor processor;
+    auto& desktop = juce::Desktop::getInstance();
+    auto first = std::make_unique<TestEditor> (processor);
+    auto* shared = dynamic_cast<QxLib::FlatLookAndFeel*> (&desktop.getDefaultLookAndFeel());
+    ASSERT_NE (shared, nullptr);
+
+    auto second = std::make_unique<TestEditor> (processor);
+    EXPECT_EQ (&desktop.getDefaultLookAndFeel(), shared);
+    EXPECT_EQ (&second->getLookAndFeel(), shared);
+
+    first.reset();
+    EXPECT_EQ (&desktop.getDefaultLookAndFeel(), shared);
+
+    const int changesBefore = window.changes;
+    second.reset();
+    EXPECT_EQ (typeid (desktop.getDefaultLookAndFeel()), typeid (juce::LookAndFeel_V4));
+
+    if (onDesktop)
+    {
+        EXPECT_GT (window.changes, changesBefore) << "windows are told before the look-and-feel goes";
+    }
+
+    QxLib::installDefaultLookAndFeel (nullptr);
+}
+
+TEST (EditorBaseKeyboard, NoDescendantTakesKeyboardFocusAndTheRootIsLeftAlone)
+{
+    EditorTestProcessor processor;
+    TestEditor editor (processor);
+
+    EXPECT_FALSE (anyDescendantTakesFocus (editor));
+    EXPECT_TRUE (editor.isKeyboardFocusDisabled());
+    EXPECT_TRUE (editor.getMouseClickGrabsKeyboardFocus()) << "the root keeps its own setting";
+
+    // A child that a parent without the tool had made focusable is reached however deep it is.
+    juce::Component outer, middle;
+    juce::TextEditor deep;
+    outer.addAndMakeVisible (middle);
+    middle.addAndMakeVisible (deep);
+    ASSERT_TRUE (deep.getWantsKeyboardFocus());
+    editor.disableKeyboardFocus (&outer);
+    EXPECT_FALSE (anyDescendantTakesFocus (outer));
+}
+
+TEST_F (EditorBase, SizeIsStoredOnlyForEditorsWithLimitsWhoseProcessorSavesIt)
+{
+    struct Case
+    {
+        bool limits, saves;
+        int width, height;
+        bool stored;
+    };
+
+    const Case cases[] = {
+        { false, true, 500, 400, false },
+        { true, false, 500, 400, false },
+        { true, true, 500, 400, true },
+        { true, true, 500, 10, false },
+        { true, true, 11, 11, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        EditorTestProcessor processor (properties.get());
+        processor.editorHasLimits = c.limits;
+        processor.editorLimits.setSizeLimits (10, 10, 2000, 2000);
+        processor.savesSize = c.saves;
+
+        TestEditor editor (processor);
+        auto& stored = processor.presetIndependentSettings;
+        stored.setState (juce::ValueTree (QxLib::PresetIndepenentState::getIdentifier()));
+        const int layoutsBefore = editor.layoutCalls;
+
+        editor.setSize (c.width, c.height);
+
+        const auto state = stored.getState();
+        EXPECT_EQ (state.hasProperty (QxLib::GuiIds::GuiWidth()), c.stored) << c.width << "x" << c.height;
+        EXPECT_EQ (state.hasProperty (QxLib::GuiIds::GuiHeight()), c.stored) << c.width << "x" << c.height;
+
+        if (c.stored)
+        {
+            EXPECT_EQ ((int) state[QxLib::GuiIds::GuiWidth()], c.width);
+            EXPECT_EQ ((int) state[QxLib::GuiIds::GuiHeight()], c.height);
+        }
+
+        EXPECT_EQ (editor.layoutCalls, layoutsBefore + 1) << "the children are laid out in every case";
+    }
+}
+
+TEST (EditorBaseBetaNotice, BetaVersionsGetTheNoticeThreeSecondsAfterOpening)
+{
+    EditorTestProcessor beta, closedEarly, release;
+    beta.version = "0.9";
+    closedEarly.version = "0.9";
+
+    TestEditor betaEditor (beta), releaseEditor (release);
+    std::make_unique<TestEditor> (closedEarly).reset();
+
+    runMessageLoopFor (2500);
+    EXPECT_TRUE (beta.getMessagesForUser().isEmpty()) << "not before 3 s";
+
+    runMessageLoopFor (800);
+    EXPECT_EQ (beta.getMessagesForUser(),
+               juce::StringArray ({ "This is a Beta-Version.", "Please send your feedback to:",
+                                    QxLib::QXAudioProcessorEditor::supportEmailAddress }));
+    EXPECT_TRUE (closedEarly.getMessagesForUser().isEmpty());
+    EXPECT_TRUE (release.getMessagesForUser().isEmpty()) << "version 1.0.109";
+}
+
+TEST (EditorBaseClosing, ClosingAnEditorEndsOpenMenusAndModalWindowsAsCancelled)
+{
+    PELMORA_REQUIRE_DISPLAY();
+    EditorTestProcessor processor;
+    auto editor = std::make_unique<TestEditor> (processor);
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+
+    int menuResult = -100, modalResult = -100;
+    juce::PopupMenu menu;
+    menu.addItem (1, "One");
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&editor->button),
+                        [&] (int result) { menuResult = result; });
+
+    juce::Component modal;
+    modal.setSize (100, 100);
+    modal.addToDesktop (0);
+    modal.enterModalState (false, juce::ModalCallbackFunction::create ([&] (int result) { modalResult = result; }), false);
+    runMessageLoopFor (100);
+
+    editor.reset();
+
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return menuResult != -100 && modalResult != -100; }, 1000));
+    EXPECT_EQ (menuResult, 0);
+    EXPECT_EQ (modalResult, -1);
+    EXPECT_FALSE (modal.isCurrentlyModal (false));
+}
