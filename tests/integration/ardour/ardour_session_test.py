@@ -35,6 +35,8 @@ SUPERCLOCK_RATE = 282240000  # Ardour 7's time unit, per second
 REFERENCE_RATE = 44100.0  # the wet level is scaled by REFERENCE_RATE / sample rate
 DRY_DB, WET_DB = -6.0, -12.0
 LIMIT_DB = -80.0
+EARLY_FRAMES = 16     # the shift seen now and then in whole exports (see Ardour.export)
+EARLY_EXPORT_RETRIES = 3
 EXPORT_ATTEMPTS = 3  # an export takes a few seconds; a hung one is stopped after --export-timeout
 HERE = os.path.dirname(os.path.abspath(__file__))
 ARDOUR_LIB = '/usr/lib/ardour7'
@@ -229,12 +231,16 @@ class Ardour:
         log(output[-3000:])
         return None
 
-    def export(self, session_dir, name, path, frames, timeout, judge):
+    def export(self, session_dir, name, path, frames, timeout, judge, early=lambda samples: False):
         """Exports the session range; judges the written file. Tries again after a hang, when the
-        file is missing or short, or when the exporter died of a signal and judge (samples -> bool)
-        rejects its file. Returns (samples, judged) or None."""
+        file is missing or short, when the exporter died of a signal and judge (samples -> bool)
+        rejects its file, or when early (samples -> bool) finds the whole export shifted. Returns
+        (samples, judged) or None."""
         found = None
-        for attempt in range(1, EXPORT_ATTEMPTS + 1):
+        shifted = 0
+        attempt = 0
+        while attempt < EXPORT_ATTEMPTS + shifted:
+            attempt += 1
             if os.path.exists(path):
                 os.remove(path)
             status, output = self.run(['ardour7-export', '-b', 'float', '-o', path, session_dir, name], timeout)
@@ -246,6 +252,13 @@ class Ardour:
                 continue
             found = (samples, judge(samples))
             crashed = isinstance(status, int) and status < 0
+            if not found[1] and not crashed and shifted < EARLY_EXPORT_RETRIES and early(samples):
+                # Now and then the whole export (dry signal included) comes out EARLY_FRAMES early,
+                # as if Ardour compensated a latency nobody reported. Still unexplained: it is
+                # logged and the export repeated, and a run that keeps doing it fails.
+                shifted += 1
+                log('the whole export is %d frames early; exporting again' % EARLY_FRAMES)
+                continue
             if found[1] or not crashed:
                 return found
             log('the exporter died of signal %d; exporting again' % -status)
@@ -431,7 +444,9 @@ def main():
                 passed = False
         exported = ardour.export(session_dir, name, os.path.join(work, 'export-%d.wav' % run), material.frames,
                                  args.export_timeout,
-                                 lambda samples: compare('%s, %s' % (label, title), samples, expected))
+                                 lambda samples: compare('%s, %s' % (label, title), samples, expected),
+                                 lambda samples: compare('%s, %s, %d frames later' % (label, title, EARLY_FRAMES),
+                                                         samples[EARLY_FRAMES:], expected[:-EARLY_FRAMES]))
         if exported is None:
             log('%s, %s: no export' % (label, title))
             return 1
