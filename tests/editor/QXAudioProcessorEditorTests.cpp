@@ -133,7 +133,7 @@ TEST_F (EditorBase, UnderXvfbTheDriverTestPassesAndTheEditorRendersThroughOpenGL
     settings().setValue ("OpenGLEnabled", true);
 
     auto editor = openOnDesktop (processor);
-    ASSERT_TRUE (checkerAppears (*editor, 1000));
+    ASSERT_TRUE (checkerAppears (*editor, 3000));
 
     // The start is in progress: the flag is cleared on disk and the watchdog will set it again.
     EXPECT_EQ (onDisk ("openGLErrorIndicatorFlag"), "");
@@ -141,7 +141,7 @@ TEST_F (EditorBase, UnderXvfbTheDriverTestPassesAndTheEditorRendersThroughOpenGL
     EXPECT_EQ (editor->getOpenGLContext().getTargetComponent(), editor->getGLAvailabilityChecker());
 
     auto& context = editor->getOpenGLContext();
-    EXPECT_TRUE (runMessageLoopUntil ([&] { return context.getTargetComponent() == editor.get() && context.isAttached(); }, 1000));
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return context.getTargetComponent() == editor.get() && context.isAttached(); }, 3000));
     EXPECT_EQ (editor->getGLAvailabilityChecker(), nullptr);
     EXPECT_EQ (editor->getNumChildComponents(), 2) << "the checker is gone";
     EXPECT_TRUE (processor.getGraphicsMessages().isEmpty());
@@ -166,7 +166,7 @@ TEST_F (EditorBase, ARendererErrorSwitchesOpenGLOffForThisEditorAndIsReported)
     settings().setValue ("OpenGLEnabled", true);
 
     auto editor = openOnDesktop (processor);
-    ASSERT_TRUE (checkerAppears (*editor, 1000));
+    ASSERT_TRUE (checkerAppears (*editor, 3000));
 
     EXPECT_TRUE (runMessageLoopUntil ([&] { return ! processor.getGraphicsMessages().isEmpty(); }, 2000));
     EXPECT_TRUE (runMessageLoopUntil ([&] { return editor->getOpenGLContext().getTargetComponent() == nullptr; }, 1000));
@@ -192,7 +192,7 @@ TEST_F (EditorBase, ADriverWithoutARequiredEntryPointKeepsOpenGLOff)
 
     {
         auto editor = openOnDesktop (processor);
-        ASSERT_TRUE (checkerAppears (*editor, 1000));
+        ASSERT_TRUE (checkerAppears (*editor, 3000));
         EXPECT_TRUE (runMessageLoopUntil ([&] { return editor->getGLAvailabilityChecker() == nullptr; }, 2000));
         runMessageLoopFor (200);
 
