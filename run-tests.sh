@@ -34,6 +34,7 @@ case "$mode" in
         dir=build-asan
         PELMORA_BUILD_TARGETS="PelmoraTests PelmoraFuzzTargets" pelmora_build "$dir" -DPELMORA_SANITIZE=address -DPELMORA_BUILD_BENCHMARKS=OFF
         export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
+        export LSAN_OPTIONS="suppressions=$PELMORA_ROOT/tests/support/lsan.supp"
         export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$PELMORA_ROOT/tests/support/ubsan.supp"
         ctest_args=(-L unit) ;;
 esac
