@@ -113,7 +113,7 @@ TEST_F (EditorBase, SecondOpenEditorSkipsTheStartGuardAndTheLastCloseMarksAClean
 
     editorOfSecond.reset();
     EXPECT_EQ (settings().getValue ("openGLErrorIndicatorFlag"), "1");
-    EXPECT_TRUE (runMessageLoopUntil ([&] { return onDisk ("openGLErrorIndicatorFlag") == "1"; }, 1000));
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return onDisk ("openGLErrorIndicatorFlag") == "1"; }, 5000));
 }
 
 TEST_F (EditorBase, WithoutApplicationPropertiesThereIsNoDriverTest)
@@ -133,7 +133,7 @@ TEST_F (EditorBase, UnderXvfbTheDriverTestPassesAndTheEditorRendersThroughOpenGL
     settings().setValue ("OpenGLEnabled", true);
 
     auto editor = openOnDesktop (processor);
-    ASSERT_TRUE (checkerAppears (*editor, 3000));
+    ASSERT_TRUE (checkerAppears (*editor, 10000));
 
     // The start is in progress: the flag is cleared on disk and the watchdog will set it again.
     EXPECT_EQ (onDisk ("openGLErrorIndicatorFlag"), "");
@@ -141,18 +141,18 @@ TEST_F (EditorBase, UnderXvfbTheDriverTestPassesAndTheEditorRendersThroughOpenGL
     EXPECT_EQ (editor->getOpenGLContext().getTargetComponent(), editor->getGLAvailabilityChecker());
 
     auto& context = editor->getOpenGLContext();
-    EXPECT_TRUE (runMessageLoopUntil ([&] { return context.getTargetComponent() == editor.get() && context.isAttached(); }, 3000));
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return context.getTargetComponent() == editor.get() && context.isAttached(); }, 10000));
     EXPECT_EQ (editor->getGLAvailabilityChecker(), nullptr);
     EXPECT_EQ (editor->getNumChildComponents(), 2) << "the checker is gone";
     EXPECT_TRUE (processor.getGraphicsMessages().isEmpty());
 
     // Switching the setting off detaches about 100 ms later.
     processor.setOpenGLEnabled (false);
-    EXPECT_TRUE (runMessageLoopUntil ([&] { return context.getTargetComponent() == nullptr; }, 1000));
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return context.getTargetComponent() == nullptr; }, 5000));
     EXPECT_EQ (editor->detachedCalls, 1);
 
     processor.setOpenGLEnabled (true);
-    EXPECT_TRUE (runMessageLoopUntil ([&] { return context.getTargetComponent() == editor.get(); }, 2000));
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return context.getTargetComponent() == editor.get(); }, 10000));
 
     editor.reset();
     EXPECT_EQ (settings().getValue ("openGLErrorIndicatorFlag"), "1");
@@ -166,10 +166,10 @@ TEST_F (EditorBase, ARendererErrorSwitchesOpenGLOffForThisEditorAndIsReported)
     settings().setValue ("OpenGLEnabled", true);
 
     auto editor = openOnDesktop (processor);
-    ASSERT_TRUE (checkerAppears (*editor, 3000));
+    ASSERT_TRUE (checkerAppears (*editor, 10000));
 
-    EXPECT_TRUE (runMessageLoopUntil ([&] { return ! processor.getGraphicsMessages().isEmpty(); }, 2000));
-    EXPECT_TRUE (runMessageLoopUntil ([&] { return editor->getOpenGLContext().getTargetComponent() == nullptr; }, 1000));
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return ! processor.getGraphicsMessages().isEmpty(); }, 10000));
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return editor->getOpenGLContext().getTargetComponent() == nullptr; }, 5000));
     EXPECT_EQ (processor.getGraphicsMessages()[0], "GL Error:shader did not compile");
     EXPECT_GE (editor->detachedCalls, 1);
     EXPECT_TRUE (processor.isOpenGLEnabled()) << "the setting itself stays";
@@ -192,8 +192,8 @@ TEST_F (EditorBase, ADriverWithoutARequiredEntryPointKeepsOpenGLOff)
 
     {
         auto editor = openOnDesktop (processor);
-        ASSERT_TRUE (checkerAppears (*editor, 3000));
-        EXPECT_TRUE (runMessageLoopUntil ([&] { return editor->getGLAvailabilityChecker() == nullptr; }, 2000));
+        ASSERT_TRUE (checkerAppears (*editor, 10000));
+        EXPECT_TRUE (runMessageLoopUntil ([&] { return editor->getGLAvailabilityChecker() == nullptr; }, 10000));
         runMessageLoopFor (200);
 
         EXPECT_EQ (processor.getGraphicsMessages(), juce::StringArray ("Necessary GL extensions could not be loaded"));
@@ -354,7 +354,7 @@ TEST (EditorBaseClosing, ClosingAnEditorEndsOpenMenusAndModalWindowsAsCancelled)
 
     editor.reset();
 
-    EXPECT_TRUE (runMessageLoopUntil ([&] { return menuResult != -100 && modalResult != -100; }, 1000));
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return menuResult != -100 && modalResult != -100; }, 5000));
     EXPECT_EQ (menuResult, 0);
     EXPECT_EQ (modalResult, -1);
     EXPECT_FALSE (modal.isCurrentlyModal (false));

@@ -174,7 +174,16 @@ TEST_F (ScalingWrapper, RepaintsOnASkinChangeAndIgnoresOtherBroadcasters)
     wrapper.addToDesktop (0);
     wrapper.setVisible (true);
     ASSERT_TRUE (runMessageLoopUntil ([&] { return editor.paintCalls > 0; }, 2000));
-    runMessageLoopFor (800); // the skin store's own delayed repaint after the look-and-feel arrived
+    // Let the skin store's own delayed repaint after the look-and-feel arrived come and go: wait
+    // for a quiet stretch (a loaded machine can delay it past any fixed wait).
+    for (int tries = 0; tries < 20; ++tries)
+    {
+        editor.paintCalls = 0;
+        runMessageLoopFor (600);
+
+        if (editor.paintCalls == 0)
+            break;
+    }
 
     juce::ChangeBroadcaster other;
     other.addChangeListener (&wrapper);
