@@ -1,5 +1,7 @@
 #include "FuzzHarness.h"
 
+#include "processor/VelkorAudioProcessor.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <cmath>
@@ -124,6 +126,20 @@ void dispatchPendingMessages()
     for (int i = 0; i < 10000 && juce::dispatchNextMessageOnSystemQueue (true); ++i)
     {
     }
+}
+
+void prepareProcessor (VelkorAudioProcessor& processor, int blockSize)
+{
+    processor.getProject().setRestoreSettleTime (0);
+
+    if (blockSize <= 0)
+        return;
+
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (juce::AudioChannelSet::discreteChannels (2));
+    layout.outputBuses.add (juce::AudioChannelSet::discreteChannels (2));
+    processor.setBusesLayout (layout);
+    processor.prepareToPlay (44100.0, blockSize);
 }
 
 void checkAudio (const juce::AudioBuffer<float>& buffer, float limit, const char* what)

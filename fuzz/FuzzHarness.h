@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
+class VelkorAudioProcessor;
+
 namespace PelmoraFuzz
 {
 /** Sets up the environment on first use (call it from the thread that runs the inputs). */
@@ -25,6 +27,10 @@ juce::MemoryBlock withImpulsePath (const std::uint8_t* data, std::size_t size);
 
 /** Delivers the messages waiting on the message queue (change messages, async updates). */
 void dispatchPendingMessages();
+
+/** Restores without the project's settle pause; with blockSize > 0 also lays the processor out
+    stereo in and out and prepares it at 44.1 kHz. */
+void prepareProcessor (VelkorAudioProcessor& processor, int blockSize);
 
 /** Stops the run (abort) when a sample is not finite or its magnitude exceeds limit. */
 void checkAudio (const juce::AudioBuffer<float>& buffer, float limit, const char* what);

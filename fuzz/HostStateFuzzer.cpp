@@ -17,13 +17,8 @@ struct Instances
 {
     Instances()
     {
-        juce::AudioProcessor::BusesLayout layout;
-        layout.inputBuses.add (juce::AudioChannelSet::discreteChannels (2));
-        layout.outputBuses.add (juce::AudioChannelSet::discreteChannels (2));
-        playing.setBusesLayout (layout);
-        playing.getProject().setRestoreSettleTime (0);
-        playing.prepareToPlay (44100.0, blockSize);
-        idle.getProject().setRestoreSettleTime (0);
+        PelmoraFuzz::prepareProcessor (playing, blockSize);
+        PelmoraFuzz::prepareProcessor (idle, 0);
     }
 
     VelkorAudioProcessor playing, idle;

@@ -16,13 +16,8 @@ struct Instance
 {
     Instance()
     {
-        juce::AudioProcessor::BusesLayout layout;
-        layout.inputBuses.add (juce::AudioChannelSet::discreteChannels (2));
-        layout.outputBuses.add (juce::AudioChannelSet::discreteChannels (2));
-        processor.setBusesLayout (layout);
-        processor.getProject().setRestoreSettleTime (0);
-        processor.prepareToPlay (44100.0, blockSize);
-        idle.getProject().setRestoreSettleTime (0);
+        PelmoraFuzz::prepareProcessor (processor, blockSize);
+        PelmoraFuzz::prepareProcessor (idle, 0);
     }
 
     VelkorAudioProcessor processor, idle;

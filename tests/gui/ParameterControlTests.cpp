@@ -9,6 +9,7 @@
 #include "support/MessageLoop.h"
 #include "support/MouseEvents.h"
 #include "support/RenderProbe.h"
+#include "support/SilentProcessor.h"
 
 #include <vector>
 
@@ -26,7 +27,7 @@ struct AreaProbe : ParameterControlAbstract
 };
 
 /** A processor with one parameter of each kind, as a plug-in would have them. */
-struct ParameterProcessor : juce::AudioProcessor
+struct ParameterProcessor : PelmoraTest::SilentProcessor
 {
     ParameterProcessor()
     {
@@ -37,22 +38,6 @@ struct ParameterProcessor : juce::AudioProcessor
     }
 
     const juce::String getName() const override { return "Parameters"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    using juce::AudioProcessor::processBlock;
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 
     juce::AudioParameterInt* intParameter;
     juce::AudioParameterFloat* floatParameter;

@@ -7,6 +7,7 @@
 #include "gui/ScalableContainer.h"
 #include "processor/PluginProperties.h"
 #include "support/MessageLoop.h"
+#include "support/SilentProcessor.h"
 
 using QxLib::PluginProperties;
 
@@ -115,21 +116,8 @@ struct ConstrainedEditor : QxLib::QXAudioProcessorEditor
     juce::ComponentBoundsConstrainer limits;
 };
 
-struct SilentProcessor : juce::AudioProcessor
-{
-    const juce::String getName() const override { return "Silent"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
+using PelmoraTest::SilentProcessor;
+}
     void changeProgramName (int, const juce::String&) override {}
     void getStateInformation (juce::MemoryBlock&) override {}
     void setStateInformation (const void*, int) override {}

@@ -445,8 +445,8 @@ def main():
         exported = ardour.export(session_dir, name, os.path.join(work, 'export-%d.wav' % run), material.frames,
                                  args.export_timeout,
                                  lambda samples: compare('%s, %s' % (label, title), samples, expected),
-                                 lambda samples: compare('%s, %s, %d frames later' % (label, title, EARLY_FRAMES),
-                                                         samples[EARLY_FRAMES:], expected[:-EARLY_FRAMES]))
+                                 lambda samples: compare('%s, %s, %d frames early' % (label, title, EARLY_FRAMES),
+                                                         samples, expected[EARLY_FRAMES:]))
         if exported is None:
             log('%s, %s: no export' % (label, title))
             return 1
