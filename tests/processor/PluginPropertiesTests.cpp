@@ -117,11 +117,6 @@ struct ConstrainedEditor : QxLib::QXAudioProcessorEditor
 };
 
 using PelmoraTest::SilentProcessor;
-}
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
-};
 
 /** Stands in for the host-facing editor wrapper around the scalable container. */
 struct TestWrapper : juce::AudioProcessorEditor
