@@ -174,23 +174,27 @@ TEST_F (ScalingWrapper, RepaintsOnASkinChangeAndIgnoresOtherBroadcasters)
     wrapper.addToDesktop (0);
     wrapper.setVisible (true);
     ASSERT_TRUE (runMessageLoopUntil ([&] { return editor.paintCalls > 0; }, 2000));
-    // Let the skin store's own delayed repaint after the look-and-feel arrived come and go: wait
-    // for a quiet stretch (a loaded machine can delay it past any fixed wait).
-    for (int tries = 0; tries < 20; ++tries)
+    // Windows of other test processes on the same display cause exposes, and the skin store's own
+    // delayed repaint may still come: a wrapper that repaints on every broadcaster paints after
+    // each message, so one message followed by a quiet stretch shows that it ignores them.
+    juce::ChangeBroadcaster other;
+    other.addChangeListener (&wrapper);
+    bool quietAfterOtherMessage = false;
+
+    for (int tries = 0; tries < 10 && ! quietAfterOtherMessage; ++tries)
     {
         editor.paintCalls = 0;
         runMessageLoopFor (600);
 
-        if (editor.paintCalls == 0)
-            break;
+        if (editor.paintCalls != 0)
+            continue;
+
+        other.sendSynchronousChangeMessage();
+        runMessageLoopFor (300);
+        quietAfterOtherMessage = editor.paintCalls == 0;
     }
 
-    juce::ChangeBroadcaster other;
-    other.addChangeListener (&wrapper);
-    editor.paintCalls = 0;
-    other.sendSynchronousChangeMessage();
-    runMessageLoopFor (300);
-    EXPECT_EQ (editor.paintCalls, 0);
+    EXPECT_TRUE (quietAfterOtherMessage);
     other.removeChangeListener (&wrapper);
 
     juce::SharedResourcePointer<QxLib::SkinDb::SkinStoreInternal> store;

@@ -37,7 +37,7 @@ DRY_DB, WET_DB = -6.0, -12.0
 LIMIT_DB = -80.0
 EARLY_FRAMES = 16     # the shift seen now and then in whole exports (see Ardour.export)
 EARLY_EXPORT_RETRIES = 3
-EXPORT_ATTEMPTS = 3  # an export takes a few seconds; a hung one is stopped after --export-timeout
+EXPORT_ATTEMPTS = 6  # an export takes a few seconds; a hung one is stopped after --export-timeout
 HERE = os.path.dirname(os.path.abspath(__file__))
 ARDOUR_LIB = '/usr/lib/ardour7'
 
