@@ -1,6 +1,7 @@
 #include "audiopool/CachedAudioBuffer.h"
 #include "audiopool/AudioPoolMemoryInfo.h"
 #include "audiopool/CachedAudioBufferPlugin.h"
+#include "extras/CachedAudioPartView.h"
 #include "platform/PlatformFiles.h"
 
 namespace QxLib
@@ -284,6 +285,15 @@ std::unique_ptr<CachedAudioBufferPlugin> CachedAudioBuffer::createPlugin (bool l
     const juce::ScopedLock sl (lock);
     return std::make_unique<CachedAudioBufferPlugin> (this, loop, relativeStart, relativeEnd, crossfadeSeconds,
                                                       constantPowerCrossfade, memoryInfo);
+}
+
+void CachedAudioBuffer::createPartViews (juce::OwnedArray<CachedAudioPartView>& views, juce::Colour loadedColour,
+                                         juce::Colour unloadedColour)
+{
+    const juce::ScopedLock sl (lock);
+
+    for (auto* part : parts)
+        views.add (part->createView (loadedColour, unloadedColour).release());
 }
 
 int CachedAudioBuffer::getNumChannels() const

@@ -16,6 +16,7 @@ namespace QxLib
 {
 struct AudioPoolMemoryInfo;
 class CachedAudioBufferPlugin;
+class CachedAudioPartView;
 
 class CachedAudioBuffer : public juce::ChangeBroadcaster,
                           public DeletionBroadcaster
@@ -62,6 +63,13 @@ public:
         memory record's cache level. The buffer must outlive the player. */
     std::unique_ptr<CachedAudioBufferPlugin> createPlugin (bool loop, double relativeStart, double relativeEnd,
                                                            double crossfadeSeconds, bool constantPowerCrossfade);
+
+    /** Appends a new view of every part, in order, to the list (made under the buffer lock). */
+    void createPartViews (juce::OwnedArray<CachedAudioPartView>& views, juce::Colour loadedColour,
+                          juce::Colour unloadedColour);
+
+    /** The buffer lock, held by every operation that reads or changes the part list or the length. */
+    const juce::CriticalSection& getLock() const noexcept { return lock; }
 
     int getNumChannels() const;
     double getSampleRate() const;

@@ -2,6 +2,7 @@
 #include "audiopool/AudioPoolMemoryInfo.h"
 #include "audiopool/AudioSampleBufferQx.h"
 #include "audiopool/AudioThumbnailQx.h"
+#include "extras/CachedAudioPartView.h"
 
 namespace QxLib
 {
@@ -261,5 +262,10 @@ void CachedAudioPart::paint (juce::Graphics& g, int x, int y, int width, int hei
     {
         thumbnail->drawChannels (g, width, height, verticalScale, 0.0f, false, -1, 80.0f, 0.0f, 1.0f);
     }
+}
+
+std::unique_ptr<CachedAudioPartView> CachedAudioPart::createView (juce::Colour loadedColour, juce::Colour unloadedColour)
+{
+    return CachedAudioPartView::create (*this, loadedColour, unloadedColour);
 }
 } // namespace QxLib

@@ -14,6 +14,7 @@ namespace QxLib
 struct AudioPoolMemoryInfo;
 class AudioSampleBufferQx;
 class AudioThumbnailQx;
+class CachedAudioPartView;
 
 class CachedAudioPart : public juce::ChangeBroadcaster,
                         public DeletionBroadcaster
@@ -56,6 +57,13 @@ public:
     /** Draws the part's waveform (or a lozenge per channel without a thumbnail). */
     void paint (juce::Graphics& g, int x, int y, int width, int height, float verticalScale,
                 juce::Colour loadedColour, juce::Colour unloadedColour) const;
+
+    /** A new view of this part (drawn at scale 1.0), registered as its change listener; it turns
+        yellow once the part is gone. */
+    std::unique_ptr<CachedAudioPartView> createView (juce::Colour loadedColour, juce::Colour unloadedColour);
+
+    /** The part's lock: readers of its state hold it shared, changes of its samples exclusively. */
+    const juce::ReadWriteLock& getLock() const noexcept { return partLock; }
 
 private:
     AudioPoolMemoryInfo* memoryInfo;
