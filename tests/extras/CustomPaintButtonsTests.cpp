@@ -370,11 +370,9 @@ TEST (RefreshIcon, IsABlackRingOnATransparentSquareDecodedOnce)
     EXPECT_EQ (icon.getPixelAt (60, 60).getAlpha(), 0) << "an open ring";
 
     const int opaque = countPixels (icon, icon.getBounds(), [] (int, int, juce::Colour c) { return c.getAlpha() == 255; });
-    const int opaqueDark = countPixels (icon, icon.getBounds(), [] (int, int, juce::Colour c) {
-        return c.getAlpha() == 255 && c.getRed() < 0x50 && c.getGreen() < 0x50 && c.getBlue() < 0x50;
-    });
+    const int opaqueBlack = countPixels (icon, icon.getBounds(), [] (int, int, juce::Colour c) { return c == juce::Colour (0xff000000); });
     EXPECT_GT (opaque, 1500);
-    EXPECT_EQ (opaqueDark, opaque) << "the ring is black";
+    EXPECT_EQ (opaqueBlack, opaque) << "the ring is black";
 
     EXPECT_TRUE (QxLib::getRefreshIcon() == icon) << "the cached image is shared";
 }
