@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "extras/AudioProcessorParameterLink.h"
-#include "support/MessageLoop.h"
 #include "extras/LinkTestProcessor.h"
+#include "support/MessageLoop.h"
 
 #include <cmath>
 #include <limits>

@@ -191,9 +191,7 @@ TEST (CustomPaintButtons, OnColoursFollowTheToggleStateExceptForTheNoticeAndAnal
         colourButton (*button, lookAndFeel, 40, 40);
         button->setToggleState (c.toggled, juce::dontSendNotification);
 
-        const auto image = juce::Component::SafePointer<juce::Button> (button.get()) != nullptr
-                               ? render (40, 40, [&] (juce::Graphics& g) { button->paintEntireComponent (g, false); })
-                               : juce::Image();
+        const auto image = render (40, 40, [&] (juce::Graphics& g) { button->paintEntireComponent (g, false); });
 
         EXPECT_EQ (image.getPixelAt (1, 1), c.expectedBackground);
         const int contentPixels = countPixels (image, image.getBounds(), [&] (int, int, juce::Colour p) { return p == c.expectedContent; });
