@@ -1,8 +1,7 @@
 #include "editor/FileTreeBrowser.h"
 
+#include "extras/RefreshIcon.h"
 #include "processor/SkinColourIdentifiers.h"
-
-#include <PelmoraBinaryData.h>
 
 namespace QxLib
 {
@@ -77,7 +76,7 @@ FileTreeBrowser::~FileTreeBrowser()
 
 juce::Image FileTreeBrowser::getRefreshIcon()
 {
-    return juce::ImageCache::getFromMemory (PelmoraBinaryData::refresh_icon_png, PelmoraBinaryData::refresh_icon_pngSize);
+    return QxLib::getRefreshIcon();
 }
 
 void FileTreeBrowser::applySkinColours()
