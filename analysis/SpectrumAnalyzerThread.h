@@ -92,7 +92,7 @@ public:
     int getSlice() const noexcept { return slice.load(); }
     /** The running engine, for inspection under its own lock; null before a successful reconfigure. */
     SpectrumAnalyzerAbstract* getEngine() const noexcept { return engine.get(); }
-    const AudioFifo<float>* getInputFifo() const noexcept { return inputFifo.load(); }
+    AudioFifo<float>* getInputFifo() const noexcept { return inputFifo.load(); }
 
     void run() override;
 
