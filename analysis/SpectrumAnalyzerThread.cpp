@@ -254,13 +254,12 @@ DisplayTransformer SpectrumAnalyzerThread::getDisplayTransformer() const
 
 juce::String SpectrumAnalyzerThread::getStatisticsText() const
 {
+    const juce::ScopedLock sl (lock);   // hop and the work buffer change only under it
     const double slicePercent = hop > 0 ? (double) juce::jmax (1, slice.load()) / (double) hop * 100.0 : 0.0;
 
     juce::String text = "lost Buffer: " + juce::String (lostBuffers.load())
                       + " Time Slice " + juce::String (slicePercent, 1) + "%"
                       + " CPU " + juce::String ((double) cpuLoad.load() * 100.0, 1) + "%";
-
-    const juce::ScopedLock sl (lock);
 
     if (workBuffer != nullptr && engine != nullptr && engine->getAnalysisBlockSize() < workLength.load())
         text << " no overlap";

@@ -2,6 +2,7 @@
 #include "analysis/SpectrumAnalyzerConfiguration.h"
 #include "filterdesign/Filter.h"
 #include "support/AllocationCounter.h"
+#include "support/NoiseGenerators.h"
 
 #include <gtest/gtest.h>
 
@@ -208,26 +209,8 @@ TEST (SpectrumAnalyzerAnalog, RmsOfNoisePerBand)
         c.setRMSOn (true);
         const auto t = display();
         SpectrumAnalyzerAnalog engine (c, fs, &t);
-        juce::Random random (99);
-        float b0 = 0, b1 = 0, b2 = 0, b3 = 0, b4 = 0, b5 = 0, b6 = 0;
-
-        auto signal = [&] (long long)
-        {
-            const float white = random.nextFloat() * 2.0f - 1.0f;
-
-            if (! pink)
-                return white * 0.3f;
-
-            b0 = 0.99886f * b0 + white * 0.0555179f;
-            b1 = 0.99332f * b1 + white * 0.0750759f;
-            b2 = 0.96900f * b2 + white * 0.1538520f;
-            b3 = 0.86650f * b3 + white * 0.3104856f;
-            b4 = 0.55000f * b4 + white * 0.5329522f;
-            b5 = -0.7616f * b5 - white * 0.0168980f;
-            const float out = b0 + b1 + b2 + b3 + b4 + b5 + b6 + white * 0.5362f;
-            b6 = white * 0.115926f;
-            return out * 0.1f;
-        };
+        PelmoraTest::NoiseGenerator noise (99, pink);
+        auto signal = [&] (long long) { return noise.next() * 0.3f; };
 
         const int numBands = (int) engine.getBands().size();
         std::vector<double> sums ((size_t) numBands, 0.0);

@@ -1,6 +1,7 @@
 #include "analysis/SpectrumAnalyzerConfiguration.h"
 #include "analysis/SpectrumAnalyzerFFT.h"
 #include "support/AllocationCounter.h"
+#include "support/NoiseGenerators.h"
 
 #include <gtest/gtest.h>
 
@@ -167,27 +168,8 @@ TEST (SpectrumAnalyzerFFT, NoiseSpectraPerOctave)
         measuring (c);
         const auto t = display();
         SpectrumAnalyzerFFT engine (c, fs, &t);
-        juce::Random random (1234);
-        float b0 = 0, b1 = 0, b2 = 0, b3 = 0, b4 = 0, b5 = 0, b6 = 0;
-
-        SignalSource source { [&] (int, long long)
-        {
-            const float white = random.nextFloat() * 2.0f - 1.0f;
-
-            if (! pink)
-                return white * 0.5f;
-
-            // Pinking filter: -3 dB per octave within 0.05 dB above about 10 Hz.
-            b0 = 0.99886f * b0 + white * 0.0555179f;
-            b1 = 0.99332f * b1 + white * 0.0750759f;
-            b2 = 0.96900f * b2 + white * 0.1538520f;
-            b3 = 0.86650f * b3 + white * 0.3104856f;
-            b4 = 0.55000f * b4 + white * 0.5329522f;
-            b5 = -0.7616f * b5 - white * 0.0168980f;
-            const float out = b0 + b1 + b2 + b3 + b4 + b5 + b6 + white * 0.5362f;
-            b6 = white * 0.115926f;
-            return out * 0.1f;
-        } };
+        PelmoraTest::NoiseGenerator noise (1234, pink);
+        SignalSource source { [&] (int, long long) { return noise.next() * 0.5f; } };
 
         std::vector<double> sums (7, 0.0);
         std::vector<int> counts (7, 0);
