@@ -109,8 +109,19 @@ void SpectrumPeakDetector::sort()
     if (peaks.empty())
         return;
 
-    std::stable_sort (peaks.begin(), peaks.end(),
-                      [] (const Peak& a, const Peak& b) { return a.level < b.level; });
+    // Insertion sort: stable like std::stable_sort, but without its temporary buffer, so that
+    // the analysis thread does not allocate for every accepted peak. The arrays are short.
+    for (size_t i = 1; i < peaks.size(); ++i)
+    {
+        const Peak p = peaks[i];
+        size_t k = i;
+
+        for (; k > 0 && p.level < peaks[k - 1].level; --k)
+            peaks[k] = peaks[k - 1];
+
+        peaks[k] = p;
+    }
+
     lowestLevel = peaks.front().level;
 }
 
