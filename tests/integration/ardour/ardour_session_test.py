@@ -253,9 +253,11 @@ class Ardour:
             found = (samples, judge(samples))
             crashed = isinstance(status, int) and status < 0
             if not found[1] and not crashed and shifted < EARLY_EXPORT_RETRIES and early(samples):
-                # Now and then the whole export (dry signal included) comes out EARLY_FRAMES early,
-                # as if Ardour compensated a latency nobody reported. Still unexplained: it is
-                # logged and the export repeated, and a run that keeps doing it fails.
+                # Now and then the whole export (dry signal included) comes out EARLY_FRAMES early.
+                # Ardour does this with other plug-ins in the session too, never without one: the
+                # transport idles at 272 instead of 256 before such an export, while the plug-in
+                # gets its input aligned with the transport and reports no latency. Logged and
+                # exported again; a run that keeps doing it fails.
                 shifted += 1
                 log('the whole export is %d frames early; exporting again' % EARLY_FRAMES)
                 continue
