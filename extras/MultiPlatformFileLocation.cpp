@@ -51,6 +51,14 @@ MultiPlatformFileLocation::MultiPlatformFileLocation (const juce::File& file, ju
     relativePath = file.getRelativePathFrom (baseFolderOf (chosenFolder));
 }
 
+MultiPlatformFileLocation::MultiPlatformFileLocation (const juce::File& file, const juce::String& storedRelativePath,
+                                                      FileAccessCallback* callback)
+    : absoluteFile (file),
+      relativePath (storedRelativePath),
+      fileAccessCallback (callback)
+{
+}
+
 MultiPlatformFileLocation::MultiPlatformFileLocation (const MultiPlatformFileLocation& other)
 {
     const juce::ScopedLock sl (other.lock);

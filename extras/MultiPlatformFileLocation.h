@@ -28,6 +28,11 @@ public:
         callbacks are not owned and must outlive the location; the list is not kept. */
     MultiPlatformFileLocation (const juce::File& file, juce::Array<FileAccessCallback*> callbacks);
 
+    /** A location as its owner stored it: the absolute file, the relative path (as stored, "\"
+        steps included) and the callback it is relative to (not owned, may be null). */
+    MultiPlatformFileLocation (const juce::File& absoluteFile, const juce::String& relativePath,
+                               FileAccessCallback* callback);
+
     /** Copies the three fields under the source's lock; the copy has a lock of its own. */
     MultiPlatformFileLocation (const MultiPlatformFileLocation& other);
     MultiPlatformFileLocation& operator= (const MultiPlatformFileLocation&) = delete;
