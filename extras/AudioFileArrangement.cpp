@@ -70,7 +70,7 @@ void AudioFileArrangement::replaceFileLocation (const MultiPlatformFileLocation&
 {
     const juce::ScopedLock sl (lock);
 
-    // A copy, since the old location may be one of the items' own and change on the way.
+    // A copy, in case the caller passed one of the items' own locations, which changes on the way.
     const MultiPlatformFileLocation old (oldLocation);
 
     for (auto* item : items)
