@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <limits>
 #include <thread>
 
 using namespace QxLib;
@@ -161,8 +162,10 @@ TEST_F (EnvelopeEditor, OverlappingPointsHoverAndDragTheFirstInOrder)
     const int first = envelope.addPoint (0.5, 0.5);
     const int second = envelope.addPoint (0.5, 0.5);
 
-    enter (101, 51);
+    enter (20, 80);
     EXPECT_TRUE (editor.isMouseInside());
+    EXPECT_EQ (editor.getHoveredPointId(), -1);
+    editor.mouseMove (mouseEventAt (editor, { 101, 51 }));
     EXPECT_EQ (editor.getHoveredPointId(), first);
     down (101, 51);
     drag (119, 59);
@@ -348,6 +351,15 @@ TEST_F (EnvelopeEditor, PatternsNeedTempoSignatureAndLength)
             EXPECT_EQ (newChanges(), 0);
         }
     }
+}
+
+TEST_F (EnvelopeEditor, PatternWithAnEndlessTempoEnds)
+{
+    editor.setPatternMenuEnabled (true);
+    editor.setTempo (std::numeric_limits<double>::infinity(), 4, 4);
+    editor.menuItemChosen (16, 50);
+    EXPECT_EQ (editor.getEnvelope().getNumPoints(), 2);
+    EXPECT_EQ (pointAt (editor, 1).y, 0.5);
 }
 
 TEST_F (EnvelopeEditor, LongPatternAddsEveryPointInOrder)
