@@ -65,8 +65,13 @@ struct FileDialog : TempTree
         dialog.selectionChanged();
     }
 
-    /** Types a name into the browser's file name box, as a user would. */
-    static void typeFileName (Dialog& dialog, const juce::String& name) { dialog.getBrowser()->setFileName (name); }
+    /** Types a name into the browser's file name box, as a user would; the box reports the change
+        through the message loop. */
+    static void typeFileName (Dialog& dialog, const juce::String& name)
+    {
+        dialog.getBrowser()->setFileName (name);
+        runMessageLoopFor (30);
+    }
 };
 
 /** The first file of that name in the framework's iteration order, or an invalid file. */

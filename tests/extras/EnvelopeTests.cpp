@@ -371,7 +371,10 @@ TEST (Envelope, ReaderOnAnotherThreadWhileEdited)
     std::mt19937 rng (3);
     std::uniform_real_distribution<double> unit (0.0, 1.0);
 
-    for (int round = 0; round < 300; ++round)
+    // Edit until the reader has read plenty (it may start late on a busy machine).
+    const auto giveUp = juce::Time::getMillisecondCounter() + 10000;
+
+    for (int round = 0; round < 300 || (reads.load() < 10000 && juce::Time::getMillisecondCounter() < giveUp); ++round)
     {
         for (int i = 0; i < 30; ++i)
             e.movePoint (unit (rng), unit (rng), e.addPoint (unit (rng), unit (rng)));
@@ -384,5 +387,5 @@ TEST (Envelope, ReaderOnAnotherThreadWhileEdited)
     stop = true;
     reader.join();
     EXPECT_EQ (outOfRange.load(), 0);
-    EXPECT_GT (reads.load(), 0);
+    EXPECT_GE (reads.load(), 10000);
 }

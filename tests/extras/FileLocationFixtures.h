@@ -27,7 +27,10 @@ struct TempTree : ::testing::Test
 
     void SetUp() override
     {
-        root = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("pelmora-files", "");
+        // A name of its own, since test programs may run side by side.
+        root = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                   .getChildFile ("pelmora-files-" + juce::Uuid().toDashedString());
+        ASSERT_FALSE (root.exists());
         ASSERT_TRUE (root.createDirectory());
     }
 
