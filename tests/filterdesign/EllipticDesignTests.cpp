@@ -7,6 +7,7 @@
 #include "support/FilterResponse.h"
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace
@@ -159,4 +160,23 @@ TEST (EllipticPrototype, CompleteIntegralMatchesItsDefinition)
 {
     for (double k : { 0.0, 0.1, 0.35, 0.7, 0.9, 0.99 })
         EXPECT_NEAR (Dsp::Elliptic::AnalogLowPassPrototype::ellipticK (k), completeEllipticK (k), 1e-9) << k;
+}
+
+TEST (EllipticLowPass, AFactorisationThatCannotConvergeKeepsTheCascadeAndRetries)
+{
+    // A NaN ripple turns every quadratic factor NaN: the design gives up after its step limit.
+    EL::LowPass<50> d;
+    d.applyParameters (5, fs, 2000.0, 1.0, 0.0);
+    const auto before = d.getResponse (0.05);
+    const auto nan = std::numeric_limits<double>::quiet_NaN();
+
+    for (int attempt = 0; attempt < 2; ++attempt)
+    {
+        d.applyParameters (5, fs, 2000.0, nan, 0.0);
+        EXPECT_EQ (d.getResponse (0.05), before);
+        EXPECT_EQ (d.getAnalogPrototype().getDesignedOrder(), -1);
+    }
+
+    d.applyParameters (6, fs, 2000.0, 1.0, 0.0);
+    EXPECT_NEAR (responseDb (d, 2000.0 / fs), -1.0, 1e-6);
 }
