@@ -5,10 +5,9 @@
 #pragma once
 
 #include "filterdesign/BiquadCascade.h"
-#include "filterdesign/ParamInfo.h"
+#include "filterdesign/DesignParameters.h"
 
 #include <array>
-#include <stdexcept>
 #include <vector>
 
 namespace Dsp
@@ -25,6 +24,7 @@ public:
     static constexpr int maxStages = IsBandSized ? MaxOrder : (MaxOrder + 1) / 2;
     static constexpr int maxDigitalPoles = IsBandSized ? 2 * MaxOrder : MaxOrder;
     static constexpr bool isBandSized = IsBandSized;
+    static constexpr bool isSingleBiquad = false;
 
     AnalogDesign() noexcept
         : cascade (stageStorage.data(), maxStages),
@@ -63,17 +63,7 @@ public:
     template <std::size_t NumParams>
     static ParamInfo describeParameter (const ParamId (&ids)[NumParams], int index)
     {
-        if (index < 0 || index >= (int) NumParams)
-            throw std::logic_error ("invalid usage of ParamInfo");
-
-        auto info = ParamInfo::getBuiltIn (ids[index]);
-
-        if (info.id == order)
-            info.maxValue = MaxOrder;
-        else if (info.id == frequency)
-            info.name = NamesCentreFrequency ? ParamInfo::centerFrequencyName : ParamInfo::cutoffFrequencyName;
-
-        return info;
+        return describeDesignParameter (ids, index, MaxOrder, NamesCentreFrequency);
     }
 
 private:

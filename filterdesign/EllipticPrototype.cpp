@@ -112,16 +112,16 @@ bool AnalogLowPassPrototype::design (int order, double rippleDb, double transiti
         z1[i] = std::sqrt (1.0 - 1.0 / (zeroValues[half + 1 - i] * zeroValues[half + 1 - i]));
 
     // First polynomial: the even part of e * B(x), squared and scaled.
-    int count = 0;
+    int entries = 0;
 
     if (nin == 1)
-        roots[++count] = 1.0;
+        roots[++entries] = 1.0;
 
     for (int i = 1; i <= half; ++i)
-        roots[++count] = z1[i];
+        roots[++entries] = z1[i];
 
     for (int i = 1; i <= half; ++i)
-        roots[++count] = z1[i];
+        roots[++entries] = z1[i];
 
     multiplyOut (roots, m, product);
     std::fill (std::begin (c), std::end (c), 0.0);
@@ -144,16 +144,16 @@ bool AnalogLowPassPrototype::design (int order, double rippleDb, double transiti
     }
 
     // Second polynomial.
-    count = 0;
+    entries = 0;
 
     if (nin == 1)
-        roots[++count] = -10.0;
+        roots[++entries] = -10.0;
 
     for (int i = 1; i <= half; ++i)
-        roots[++count] = -10.0 * z1[i] * z1[i];
+        roots[++entries] = -10.0 * z1[i] * z1[i];
 
     for (int i = 1; i <= half; ++i)
-        roots[++count] = -10.0 * z1[i] * z1[i];
+        roots[++entries] = -10.0 * z1[i] * z1[i];
 
     multiplyOut (roots, m, product);
 

@@ -5,6 +5,8 @@
 
 #include "filterdesign/BiquadCoefficients.h"
 
+#include <cstddef>
+
 namespace Dsp
 {
 /** The working storage of findPolynomialRoots: maxDegree + 1 coefficients (ascending powers,
@@ -35,9 +37,9 @@ struct RootFinderStorage : RootFinderWorkspace
         : RootFinderWorkspace (MaxDegree, coefficientStorage, deflatedStorage, rootStorage) {}
 
 private:
-    Complex coefficientStorage[MaxDegree + 1] {};
-    Complex deflatedStorage[MaxDegree + 1] {};
-    Complex rootStorage[MaxDegree] {};
+    Complex coefficientStorage[(std::size_t) MaxDegree + 1] {};
+    Complex deflatedStorage[(std::size_t) MaxDegree + 1] {};
+    Complex rootStorage[(std::size_t) MaxDegree] {};
 };
 
 /** Finds the `degree` roots of the polynomial whose degree + 1 coefficients (ascending powers)

@@ -55,22 +55,14 @@ Dsp::FilterParams typicalParams (int order)
     Dsp::FilterParams p;
     int i = 0;
 
+    // Values by parameter id; -1 marks ids these families do not have.
+    const double typical[Dsp::numParamIds] = { fs, 5000.0, -1, -1, 2000.0, -9.0, -1, (double) order, 0.5, 48.0, 0.0,
+                                               -1, -1, -1, -1, -1, -1 };
+
     for (auto id : Design::parameterIds)
     {
-        switch (id)
-        {
-            case Dsp::sampleRate:       p[i] = fs; break;
-            case Dsp::order:            p[i] = order; break;
-            case Dsp::frequency:        p[i] = 5000.0; break;
-            case Dsp::bandwidthHz:      p[i] = 2000.0; break;
-            case Dsp::gain:             p[i] = -9.0; break;
-            case Dsp::rippleDb:         p[i] = 0.5; break;
-            case Dsp::stopbandDb:       p[i] = 48.0; break;
-            case Dsp::transitionWidth:  p[i] = 0.0; break;
-            default:                    ADD_FAILURE() << "unexpected parameter id " << id; break;
-        }
-
-        ++i;
+        EXPECT_NE (typical[id], -1.0) << "unexpected parameter id " << id;
+        p[i++] = typical[id];
     }
 
     return p;

@@ -116,7 +116,9 @@ TEST (BesselLowPass, HasTheBesselDelayAndTabulatedMinus3dBFrequencies)
             expectPolesInsideUnitCircle (d);
 
             if (c.minus3dBFrequency > 0.0)
+            {
                 EXPECT_NEAR (responseDb (d, digitalFrequency (c.minus3dBFrequency, fc)), minus3dB, 2e-3);
+            }
         }
     }
 }

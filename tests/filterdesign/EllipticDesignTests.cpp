@@ -91,7 +91,9 @@ TEST (EllipticLowPass, IsEquirippleInBothBandsWithTheDegreeEquationsAttenuation)
         const auto attenuation = degreeEquationDb (c.order, c.rippleDb, xi);
 
         if (c.expectedStopDb > 0)
+        {
             EXPECT_NEAR (attenuation, c.expectedStopDb, 0.1);
+        }
 
         // Pass band: within [-ripple, 0], -ripple at the cut-off, DC at the top or the bottom.
         EXPECT_NEAR (responseDb (d, fc), -c.rippleDb, 1e-6);
