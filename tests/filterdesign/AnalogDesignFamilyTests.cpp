@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <utility>
 
 namespace
 {
@@ -67,6 +68,12 @@ Dsp::FilterParams typicalParams (int order)
 
     return p;
 }
+
+// The closed-form designs cannot fail; the root-finding ones report a failed search by throwing.
+static_assert (noexcept (std::declval<C1::LowPass<50>&>().applyParameters (Dsp::FilterParams())));
+static_assert (noexcept (std::declval<EL::BandStop<50>&>().applyParameters (Dsp::FilterParams())));
+static_assert (! noexcept (std::declval<BE::LowShelf<25>&>().applyParameters (Dsp::FilterParams())));
+static_assert (! noexcept (std::declval<LE::BandPass<25>&>().applyParameters (Dsp::FilterParams())));
 
 template <class Design>
 void expectSameCascade (const Design& a, const Design& b)

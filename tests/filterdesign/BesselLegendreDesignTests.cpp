@@ -152,6 +152,50 @@ TEST (BesselLowShelf, ReachesItsGainAndIsFlatAtZeroDecibels)
     }
 }
 
+TEST (BesselLowShelf, FollowsTheAnalogShelfIncludingCutsWithRealZeros)
+{
+    // H(s) = (B(s) + B(0) (G - 1)) / B(s), B the reverse Bessel polynomial. Deep cuts give the
+    // numerator real roots (s^2 + 3 s + 3 G below G = 3/4), which must stay separate zeros.
+    const auto reverseBessel = [] (int n, Complex s)
+    {
+        Complex sum;
+
+        for (int k = 0; k <= n; ++k)
+        {
+            double c = 1.0;
+
+            for (int i = n - k + 1; i <= 2 * n - k; ++i)
+                c *= i;                                      // (2n - k)! / (n - k)!
+
+            for (int i = 2; i <= k; ++i)
+                c /= i;
+
+            sum += c / std::pow (2.0, n - k) * std::pow (s, k);
+        }
+
+        return sum;
+    };
+
+    for (int n : { 2, 3, 5 })
+    {
+        for (double gainDb : { -24.0, -3.0, 12.0 })
+        {
+            SCOPED_TRACE (testing::Message() << "order " << n << " gain " << gainDb);
+            BE::LowShelf<25> d;
+            d.applyParameters (makeParams (fs, n, 2000.0, gainDb));
+            const auto g = std::pow (10.0, gainDb / 20.0);
+            const auto b0 = std::abs (reverseBessel (n, 0.0));
+
+            for (double w : { 0.2, 0.7, 1.0, 2.0, 5.0 })
+            {
+                const auto b = reverseBessel (n, Complex (0.0, w));
+                const auto expected = toDb (std::abs ((b + b0 * (g - 1.0)) / b));
+                EXPECT_NEAR (responseDb (d, digitalFrequency (w, 2000.0 / fs)), expected, 1e-6) << "W " << w;
+            }
+        }
+    }
+}
+
 TEST (LegendrePolynomial, MatchesTheOptimumLPolynomialsOfLowOrders)
 {
     struct Case { int order; std::vector<double> w; };
