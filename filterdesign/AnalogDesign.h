@@ -5,24 +5,26 @@
 #pragma once
 
 #include "filterdesign/BiquadCascade.h"
-#include "filterdesign/ParamInfo.h"
+#include "filterdesign/DesignParameters.h"
 
 #include <array>
-#include <stdexcept>
 #include <vector>
 
 namespace Dsp
 {
 /** Pole and stage capacities: low-pass, high-pass and shelf kinds hold MaxOrder digital poles in
-    (MaxOrder + 1) / 2 stages; band kinds twice the poles in MaxOrder stages. */
-template <class Prototype, int MaxOrder, bool IsBandKind>
+    (MaxOrder + 1) / 2 stages; band kinds (and the one shelf sized like them) twice the poles in
+    MaxOrder stages. NamesCentreFrequency picks the long name of the frequency parameter. */
+template <class Prototype, int MaxOrder, bool IsBandSized, bool NamesCentreFrequency = IsBandSized>
 class AnalogDesign
 {
 public:
+    using PrototypeType = Prototype;
     static constexpr int maxOrder = MaxOrder;
-    static constexpr int maxStages = IsBandKind ? MaxOrder : (MaxOrder + 1) / 2;
-    static constexpr int maxDigitalPoles = IsBandKind ? 2 * MaxOrder : MaxOrder;
-    static constexpr bool isBandKind = IsBandKind;
+    static constexpr int maxStages = IsBandSized ? MaxOrder : (MaxOrder + 1) / 2;
+    static constexpr int maxDigitalPoles = IsBandSized ? 2 * MaxOrder : MaxOrder;
+    static constexpr bool isBandSized = IsBandSized;
+    static constexpr bool isSingleBiquad = false;
 
     AnalogDesign() noexcept
         : cascade (stageStorage.data(), maxStages),
@@ -61,17 +63,7 @@ public:
     template <std::size_t NumParams>
     static ParamInfo describeParameter (const ParamId (&ids)[NumParams], int index)
     {
-        if (index < 0 || index >= (int) NumParams)
-            throw std::logic_error ("invalid usage of ParamInfo");
-
-        auto info = ParamInfo::getBuiltIn (ids[index]);
-
-        if (info.id == order)
-            info.maxValue = MaxOrder;
-        else if (info.id == frequency)
-            info.name = IsBandKind ? ParamInfo::centerFrequencyName : ParamInfo::cutoffFrequencyName;
-
-        return info;
+        return describeDesignParameter (ids, index, MaxOrder, NamesCentreFrequency);
     }
 
 private:

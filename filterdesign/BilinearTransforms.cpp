@@ -31,7 +31,16 @@ namespace
         digital.reset();
 
         for (int k = 0; k < analog.count / 2; ++k)
-            digital.addConjugatePair (t (analog.pairs[k].poles[0]), t (analog.pairs[k].zeros[0]));
+        {
+            const auto& s = analog.pairs[k];
+
+            // A section of two real zeros (a Bessel cut) is mapped point by point; the usual
+            // conjugate section needs only its first pole and zero.
+            if (s.poles[1] == std::conj (s.poles[0]) && s.zeros[1] == std::conj (s.zeros[0]))
+                digital.addConjugatePair (t (s.poles[0]), t (s.zeros[0]));
+            else
+                digital.addPair (t (s.poles[0]), t (s.poles[1]), t (s.zeros[0]), t (s.zeros[1]));
+        }
 
         if (analog.count % 2 == 1)
         {

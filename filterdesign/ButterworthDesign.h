@@ -5,10 +5,8 @@
 // phase of the first-order section of an odd order (for a high-pass, its polarity).
 #pragma once
 
-#include "filterdesign/AnalogDesign.h"
-#include "filterdesign/BilinearTransforms.h"
+#include "filterdesign/AnalogDesignProcedures.h"
 #include "filterdesign/ButterworthPrototypes.h"
-#include "filterdesign/Filter.h"
 
 namespace Dsp
 {
@@ -16,78 +14,6 @@ namespace Butterworth
 {
 namespace Design
 {
-/** Low-pass and high-pass kinds: parameters sample rate, order, cut-off frequency. */
-template <int MaxOrder, class Transform, bool Orientation, int Kind, const char* const& Name>
-class PassDesign : public AnalogDesign<AnalogLowPassPrototype, MaxOrder, false>
-{
-public:
-    static constexpr int kind = Kind;
-    static constexpr ParamId parameterIds[] = { sampleRate, order, frequency };
-
-    static const char* getDesignName() noexcept         { return Name; }
-
-    void applyParameters (const FilterParams& p) noexcept
-    {
-        applyParameters ((int) p[1], p[0], p[2]);
-    }
-
-    void applyParameters (int newOrder, double newSampleRate, double cutoffFrequency) noexcept
-    {
-        this->analog.design (newOrder);
-        [[maybe_unused]] const Transform transform (cutoffFrequency / newSampleRate, this->digital, this->analog);
-        this->cascade.setFromLayout (this->digital, Orientation);
-    }
-};
-
-/** Band-pass and band-stop kinds: parameters sample rate, order, centre frequency, bandwidth in
-    Hz. */
-template <int MaxOrder, class Transform, const char* const& Name>
-class BandDesign : public AnalogDesign<AnalogLowPassPrototype, MaxOrder, true>
-{
-public:
-    static constexpr int kind = highPass;
-    static constexpr ParamId parameterIds[] = { sampleRate, order, frequency, bandwidthHz };
-
-    static const char* getDesignName() noexcept         { return Name; }
-
-    void applyParameters (const FilterParams& p) noexcept
-    {
-        applyParameters ((int) p[1], p[0], p[2], p[3]);
-    }
-
-    void applyParameters (int newOrder, double newSampleRate, double centerFrequency, double widthHz) noexcept
-    {
-        this->analog.design (newOrder);
-        [[maybe_unused]] const Transform transform (centerFrequency / newSampleRate, widthHz / newSampleRate,
-                                                    this->digital, this->analog);
-        this->cascade.setFromLayout (this->digital, false);
-    }
-};
-
-/** Low and high shelf kinds: parameters sample rate, order, cut-off frequency, gain in dB. The
-    gain at the cut-off is half the shelf gain in dB. */
-template <int MaxOrder, class Transform, bool Orientation, int Kind, const char* const& Name>
-class ShelfDesign : public AnalogDesign<AnalogLowShelfPrototype, MaxOrder, false>
-{
-public:
-    static constexpr int kind = Kind;
-    static constexpr ParamId parameterIds[] = { sampleRate, order, frequency, gain };
-
-    static const char* getDesignName() noexcept         { return Name; }
-
-    void applyParameters (const FilterParams& p) noexcept
-    {
-        applyParameters ((int) p[1], p[0], p[2], p[3]);
-    }
-
-    void applyParameters (int newOrder, double newSampleRate, double cutoffFrequency, double gainDb) noexcept
-    {
-        this->analog.design (newOrder, gainDb);
-        [[maybe_unused]] const Transform transform (cutoffFrequency / newSampleRate, this->digital, this->analog);
-        this->cascade.setFromLayout (this->digital, Orientation);
-    }
-};
-
 extern const char* const lowPassName;
 extern const char* const highPassName;
 extern const char* const bandPassName;
@@ -97,59 +23,46 @@ extern const char* const highShelfName;
 extern const char* const bandShelfName;
 
 template <int MaxOrder>
-class LowPass : public PassDesign<MaxOrder, BilinearLowPassTransform, false, Dsp::lowPass, lowPassName> {};
+using PassStorage = AnalogDesign<AnalogLowPassPrototype, MaxOrder, false>;
 
 template <int MaxOrder>
-class HighPass_new : public PassDesign<MaxOrder, BilinearHighPassTransform, true, Dsp::highPass, highPassName> {};
+using ShelfStorage = AnalogDesign<AnalogLowShelfPrototype, MaxOrder, false>;
+
+/** Parameters: sample rate, order, cut-off frequency. */
+template <int MaxOrder>
+class LowPass : public PassDesign<PassStorage<MaxOrder>, BilinearLowPassTransform, false, Dsp::lowPass, lowPassName, Workspaces<>> {};
 
 template <int MaxOrder>
-class HighPass_deprecated : public PassDesign<MaxOrder, BilinearHighPassTransform, false, Dsp::highPass, highPassName> {};
+class HighPass_new : public PassDesign<PassStorage<MaxOrder>, BilinearHighPassTransform, true, Dsp::highPass, highPassName, Workspaces<>> {};
 
 template <int MaxOrder>
-class BandPass : public BandDesign<MaxOrder, BilinearBandPassTransform, bandPassName> {};
+class HighPass_deprecated : public PassDesign<PassStorage<MaxOrder>, BilinearHighPassTransform, false, Dsp::highPass, highPassName, Workspaces<>> {};
+
+/** Parameters: sample rate, order, centre frequency, bandwidth in Hz. */
+template <int MaxOrder>
+class BandPass : public BandDesign<AnalogDesign<AnalogLowPassPrototype, MaxOrder, true>, BilinearBandPassTransform, Dsp::highPass, bandPassName, Workspaces<>> {};
 
 template <int MaxOrder>
-class BandStop : public BandDesign<MaxOrder, BilinearBandStopTransform, bandStopName> {};
+class BandStop : public BandDesign<AnalogDesign<AnalogLowPassPrototype, MaxOrder, true>, BilinearBandStopTransform, Dsp::highPass, bandStopName, Workspaces<>> {};
+
+/** Parameters: sample rate, order, cut-off frequency, gain in dB. The gain at the cut-off is
+    half the shelf gain in dB. */
+template <int MaxOrder>
+class LowShelf_new : public PassDesign<ShelfStorage<MaxOrder>, BilinearLowPassTransform, true, Dsp::lowShelf, lowShelfName, Workspaces<>, gain> {};
 
 template <int MaxOrder>
-class LowShelf_new : public ShelfDesign<MaxOrder, BilinearLowPassTransform, true, Dsp::lowShelf, lowShelfName> {};
+class LowShelf_deprecated : public PassDesign<ShelfStorage<MaxOrder>, BilinearLowPassTransform, false, Dsp::lowShelf, lowShelfName, Workspaces<>, gain> {};
 
 template <int MaxOrder>
-class LowShelf_deprecated : public ShelfDesign<MaxOrder, BilinearLowPassTransform, false, Dsp::lowShelf, lowShelfName> {};
+class HighShelf_new : public PassDesign<ShelfStorage<MaxOrder>, BilinearHighPassTransform, true, Dsp::highShelf, highShelfName, Workspaces<>, gain> {};
 
 template <int MaxOrder>
-class HighShelf_new : public ShelfDesign<MaxOrder, BilinearHighPassTransform, true, Dsp::highShelf, highShelfName> {};
-
-template <int MaxOrder>
-class HighShelf_deprecated : public ShelfDesign<MaxOrder, BilinearHighPassTransform, false, Dsp::highShelf, highShelfName> {};
+class HighShelf_deprecated : public PassDesign<ShelfStorage<MaxOrder>, BilinearHighPassTransform, false, Dsp::highShelf, highShelfName, Workspaces<>, gain> {};
 
 /** A boost or cut of gain dB around the centre frequency, 0 dB far from it: parameters sample
     rate, order, centre frequency, bandwidth in Hz, gain in dB. */
 template <int MaxOrder>
-class BandShelf : public AnalogDesign<AnalogLowShelfPrototype, MaxOrder, true>
-{
-public:
-    static constexpr int kind = Dsp::bandShelf;
-    static constexpr ParamId parameterIds[] = { sampleRate, order, frequency, bandwidthHz, gain };
-
-    static const char* getDesignName() noexcept         { return bandShelfName; }
-
-    void applyParameters (const FilterParams& p) noexcept
-    {
-        applyParameters ((int) p[1], p[0], p[2], p[3], p[4]);
-    }
-
-    void applyParameters (int newOrder, double newSampleRate, double centerFrequency, double widthHz,
-                          double gainDb) noexcept
-    {
-        const auto fc = centerFrequency / newSampleRate;
-        this->analog.design (newOrder, gainDb);
-        [[maybe_unused]] const BilinearBandPassTransform transform (fc, widthHz / newSampleRate, this->digital, this->analog);
-        this->digital.normalW = fc < 0.25 ? 3.141592653589793 : 0.0;
-        this->digital.normalGain = 1.0;
-        this->cascade.setFromLayout (this->digital, false);
-    }
-};
+class BandShelf : public BandDesign<AnalogDesign<AnalogLowShelfPrototype, MaxOrder, true>, BilinearBandPassTransform, Dsp::bandShelf, bandShelfName, Workspaces<>, gain> {};
 } // namespace Design
 } // namespace Butterworth
 } // namespace Dsp

@@ -1,13 +1,15 @@
 // The templates that turn a design object into a Dsp::Filter: FilterDesignBase answers the
 // design-dependent operations, FilterDesign adds the per-channel states and the processing.
 // Every plain filter of the library is a FilterDesign; the oversampling manager uses
-// FilterDesign<Butterworth::Design::LowPass<50>, 16, DirectFormII>.
+// FilterDesign<Butterworth::Design::LowPass<50>, 16, DirectFormII>. The analog-family designs
+// keep a cascade state per channel, the single-biquad designs (RBJ, Custom) one DirectFormII.
 #pragma once
 
 #include "filterdesign/BiquadCascade.h"
 #include "filterdesign/Filter.h"
 
 #include <algorithm>
+#include <type_traits>
 
 namespace Dsp
 {
@@ -35,6 +37,40 @@ protected:
     void applyParameters (const FilterParams& parameters) override  { design.applyParameters (parameters); }
 
     DesignClass design;
+};
+
+/** The per-channel states of a design: one DirectFormII per channel for a single-biquad design,
+    a cascade state of the design's stage capacity per channel otherwise. */
+template <class DesignClass, int NumChannels, bool IsSingleBiquad = DesignClass::isSingleBiquad>
+struct DesignChannelStates
+{
+    ChannelStates<NumChannels, DesignClass::maxStages> channels;
+
+    void reset() noexcept       { channels.reset(); }
+
+    template <typename Sample>
+    void process (const DesignClass& design, int channel, int numSamples, Sample* samples) noexcept
+    {
+        design.process (numSamples, samples, channels[channel].state);
+    }
+};
+
+template <class DesignClass, int NumChannels>
+struct DesignChannelStates<DesignClass, NumChannels, true>
+{
+    DirectFormII channels[(std::size_t) NumChannels];
+
+    void reset() noexcept
+    {
+        for (auto& c : channels)
+            c.reset();
+    }
+
+    template <typename Sample>
+    void process (const DesignClass& design, int channel, int numSamples, Sample* samples) noexcept
+    {
+        design.process (numSamples, samples, channels[channel]);
+    }
 };
 
 /** NumChannels is 1, 8 or 16; the state type is DirectFormII. Holds all its storage inline, so
@@ -66,9 +102,9 @@ private:
         const int n = std::min (numChannels, NumChannels);
 
         for (int i = 0; i < n; ++i)
-            this->design.process (numSamples, arrayOfChannels[i], states[i].state);
+            states.process (this->design, i, numSamples, arrayOfChannels[i]);
     }
 
-    ChannelStates<NumChannels, DesignClass::maxStages> states;
+    DesignChannelStates<DesignClass, NumChannels> states;
 };
 } // namespace Dsp
