@@ -13,15 +13,22 @@ void OscilloscopeFeed::prepare (int numChannels, int maxBlockSize, int fifoSize,
     numChannels = juce::jmax (1, numChannels);
     maxBlockSize = juce::jmax (1, maxBlockSize);
 
-    for (auto& buffer : blockBuffers)
+    auto buffers = blockBuffers;
+
+    for (auto& buffer : buffers)
         buffer = std::make_shared<AudioSampleBufferQx> (numChannels, maxBlockSize, sampleRate);
 
-    auto newFifo = std::make_unique<AudioFifo<float>> (numChannels, juce::jmax (2, fifoSize));
+    auto fifo = std::make_unique<AudioFifo<float>> (numChannels, juce::jmax (2, fifoSize));
 
-    const juce::ScopedLock sl (state.lock);
-    state.fifo = std::move (newFifo);
-    state.latestBuffer.reset();
-    maxSamples = maxBlockSize;
+    {
+        const juce::ScopedLock sl (state.lock);
+        std::swap (state.fifo, fifo);
+        std::swap (blockBuffers, buffers);
+        state.latestBuffer.reset();
+        maxSamples = maxBlockSize;
+    }
+
+    // The old FIFO and buffers are released here, outside the lock.
 }
 
 std::shared_ptr<AudioSampleBufferQx> OscilloscopeFeed::takeFreeBuffer()

@@ -19,7 +19,7 @@ public:
     ~OscilloscopeFeed();
 
     /** Replaces the state's FIFO (fifoSize frames) and the block buffers for blocks of up to
-        maxBlockSize samples. Not while pushBlock may run. */
+        maxBlockSize samples; allocates, so never on the audio thread. */
     void prepare (int numChannels, int maxBlockSize, int fifoSize, double sampleRate);
 
     /** Writes the block into the FIFO (dropping its oldest samples when full) and makes a copy of

@@ -222,7 +222,9 @@ TEST_F (ScopeFixture, DecibelAndLinearScales)
         EXPECT_EQ (line->label, DiagramDisplay::formatAxisValue (shown)) << "row " << row;
 
         if (row < 149.0)
+        {
             EXPECT_FALSE (line->label.startsWith ("-")) << line->label << " at row " << row;
+        }
     }
 
     state.verticalZoom.setFloat (ZoomBar::zoomStartPositionId(), 0.25f);
