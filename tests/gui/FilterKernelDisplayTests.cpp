@@ -221,9 +221,13 @@ TEST_F (KernelDisplayFixture, ALowPassShowsItsPassBandAtZeroDecibelsAndItsStopBa
     for (const auto& p : points)
     {
         if (p.x < cutOffX * 0.8f)
+        {
             EXPECT_NEAR (p.y, zeroDb, 0.01f) << "pass band at x " << p.x;
+        }
         else if (p.x > cutOffX * 1.12f)
+        {
             EXPECT_GT (p.y, 0.5f) << "stop band at x " << p.x;
+        }
     }
 
     EXPECT_GT (points.back().y, 0.95f);
