@@ -271,7 +271,9 @@ TEST_F (GrabFixture, TheValueBubbleShowsWhileAnXMarkerIsHeld)
     EXPECT_FALSE (bubble.isOnDesktop());
     EXPECT_FALSE (bubble.isVisible());
 
-    // A y marker shows no bubble.
+    // A y marker shows no bubble, and grabbing one takes a shown bubble away.
+    press ({ 60.0f, 215.0f });
+    ASSERT_TRUE (bubble.isOnDesktop());
     const auto asked = display().labelledValues.size();
     press ({ 10.0f, 100.0f });
     ASSERT_EQ (frame->getGrabbedLineKey(), 2);
