@@ -4,6 +4,31 @@ namespace QxLib
 {
 using APPSlot = AudioProcessorParallelizer::APPSlot;
 
+namespace
+{
+/** Adds source channel r times cell (r, c) into destination channel c over n samples, for the
+    cells that exist in the matrix's rows below the two channel limits. Gains of exactly 0 are
+    skipped; the framework's addFrom copies into a buffer marked clear and adds otherwise. */
+void addThroughMatrix (const ChannelMixerArray<float>& matrix, const juce::AudioBuffer<float>& source,
+                       int sourceChannels, juce::AudioBuffer<float>& destination, int destinationChannels, int n)
+{
+    const int rows = juce::jmin (matrix.getNumRows(), sourceChannels);
+
+    for (int r = 0; r < rows; ++r)
+    {
+        const int columns = juce::jmin (matrix.getRowLength (r), destinationChannels);
+
+        for (int c = 0; c < columns; ++c)
+        {
+            const float gain = matrix.get (r, c);
+
+            if (gain != 0.0f)
+                destination.addFrom (c, 0, source, r, 0, n, gain);
+        }
+    }
+}
+} // namespace
+
 APPSlot::APPSlot (std::unique_ptr<juce::AudioProcessor> processorToUse, int numIns, int numOuts)
     : numInputChannels (juce::jmax (0, numIns)),
       numOutputChannels (juce::jmax (0, numOuts)),
@@ -43,21 +68,7 @@ void APPSlot::processInput (const juce::AudioBuffer<float>& block, juce::MidiBuf
     workBuffer.clear();
 
     // The work buffer always has at least numInputChannels channels; the bound only guards it.
-    const int slotChannels = juce::jmin (numInputChannels, workBuffer.getNumChannels());
-    const int rows = juce::jmin (inputMatrix.getNumRows(), m);
-
-    for (int i = 0; i < rows; ++i)
-    {
-        const int columns = juce::jmin (inputMatrix.getRowLength (i), slotChannels);
-
-        for (int j = 0; j < columns; ++j)
-        {
-            const float gain = inputMatrix.get (i, j);
-
-            if (gain != 0.0f)
-                workBuffer.addFrom (j, 0, block, i, 0, n, gain);
-        }
-    }
+    addThroughMatrix (inputMatrix, block, m, workBuffer, juce::jmin (numInputChannels, workBuffer.getNumChannels()), n);
 
     if (processor == nullptr)
         return;
@@ -72,21 +83,8 @@ void APPSlot::processInput (const juce::AudioBuffer<float>& block, juce::MidiBuf
 void APPSlot::mixOutput (juce::AudioBuffer<float>& block) const
 {
     const int n = juce::jmin (block.getNumSamples(), workBuffer.getNumSamples());
-    const int m = block.getNumChannels();
-    const int rows = juce::jmin (outputMatrix.getNumRows(), numOutputChannels, workBuffer.getNumChannels());
-
-    for (int i = 0; i < rows; ++i)
-    {
-        const int columns = juce::jmin (outputMatrix.getRowLength (i), m);
-
-        for (int j = 0; j < columns; ++j)
-        {
-            const float gain = outputMatrix.get (i, j);
-
-            if (gain != 0.0f)
-                block.addFrom (j, 0, workBuffer, i, 0, n, gain);
-        }
-    }
+    addThroughMatrix (outputMatrix, workBuffer, juce::jmin (numOutputChannels, workBuffer.getNumChannels()), block,
+                      block.getNumChannels(), n);
 }
 
 //==============================================================================

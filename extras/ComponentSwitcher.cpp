@@ -224,8 +224,9 @@ void ComponentSwitcher::changeListenerCallback (juce::ChangeBroadcaster* source)
         if (page->externalWindow != nullptr
             && static_cast<juce::ChangeBroadcaster*> (page->externalWindow.get()) == source)
         {
-            // The window is this message's sender, and this switcher its only listener, so the
-            // sender's listener loop ends without touching the deleted window again.
+            // The window is this message's sender. The switcher is its first listener, and the
+            // framework calls listeners from the last to the first, so the sender's loop ends
+            // here without touching the deleted window again.
             auto window = std::move (page->externalWindow);
             window.reset();
         }

@@ -56,23 +56,9 @@ struct GainProcessor : PelmoraTest::SilentProcessor
 };
 
 /** The smallest deriving processor. */
-struct TestParallelizer : AudioProcessorParallelizer
+struct TestParallelizer : PelmoraTest::SilentProcessorOf<AudioProcessorParallelizer>
 {
-    const juce::String getName() const override { return "Parallel"; }
     void prepareToPlay (double, int maximumBlockSize) override { prepareSlots (maximumBlockSize); }
-    void releaseResources() override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 };
 
 struct SlotSpec

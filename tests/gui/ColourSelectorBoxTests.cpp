@@ -162,20 +162,9 @@ TEST (ColourSelectorBox, SetColourRepaintsWithoutTellingListeners)
 {
     PELMORA_REQUIRE_DISPLAY();
 
-    struct CountingBox : ColourSelectorBox
-    {
-        using ColourSelectorBox::ColourSelectorBox;
-        void paint (juce::Graphics& g) override
-        {
-            ++paints;
-            ColourSelectorBox::paint (g);
-        }
-        int paints = 0;
-    };
-
     juce::Component window;
     window.setBounds (100, 100, 60, 50);
-    CountingBox box (juce::Colours::red, "Slider_Colour", false);
+    PaintCounting<ColourSelectorBox> box (juce::Colours::red, "Slider_Colour", false);
     box.setBounds (10, 10, 40, 30);
     window.addAndMakeVisible (box);
     window.addToDesktop (0);
