@@ -27,6 +27,7 @@ public:
     /** Starts the fade-out; with a release length of 0 the envelope is finished at once. */
     void startRelease() noexcept;
     bool isFinished() const noexcept { return state == finished; }
+    bool isReleasingOrDone() const noexcept { return state == releasing || state == finished; }
 
     int getState() const noexcept { return state; }
     int getPosition() const noexcept { return position; }

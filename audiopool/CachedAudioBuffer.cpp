@@ -337,4 +337,10 @@ juce::String CachedAudioBuffer::getFilePath() const
     const juce::ScopedLock sl (lock);
     return filePath;
 }
+
+bool CachedAudioBuffer::isOpen() const
+{
+    const juce::ScopedLock sl (lock);
+    return filePath.isNotEmpty() && ! parts.isEmpty();
+}
 } // namespace QxLib

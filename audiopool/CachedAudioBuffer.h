@@ -78,6 +78,8 @@ public:
     int getNumPartsWithThumbnail() const;
     CachedAudioPart* getPart (int index) const;
     juce::String getFilePath() const;
+    /** True once a file has been opened into at least one part. */
+    bool isOpen() const;
     int getOwnerId() const noexcept { return ownerId; }
     void setOwnerId (int newOwnerId) noexcept { ownerId = newOwnerId; }
 

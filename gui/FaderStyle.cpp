@@ -7,6 +7,19 @@ FaderStyle::FaderStyle (juce::Colour fallbackLineColour)
 {
 }
 
+FaderStyle::FaderStyle (bool isVertical, int trackWidth, const SkinColourReference& colour)
+    : bubbleInEditor (true),
+      vertical (isVertical),
+      scaleOnLeft (true),
+      knobLength (39),
+      scaleWidth (trackWidth),
+      border (3),
+      lineColour (colour),
+      fontHeight (13.1f),
+      knobImage (2)
+{
+}
+
 const juce::Identifier& FaderStyle::getLineColourId()
 {
     static const juce::Identifier id ("__StyleFader_lineColour_");

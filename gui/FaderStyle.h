@@ -13,6 +13,11 @@ struct FaderStyle
         while that colour is not registered. */
     explicit FaderStyle (juce::Colour fallbackLineColour = juce::Colours::black);
 
+    /** A vertical or horizontal style with the given scale (track) width and a copy of the line
+        colour: value bubble in the editor, scale on the left (or above), knob 39, border 3, font
+        13.1, medium knob picture. */
+    FaderStyle (bool vertical, int trackWidth, const SkinColourReference& lineColour);
+
     /** A vertical or horizontal style with the given scale width: value bubble in the editor,
         scale on the left (or above), knob 39, border 3, font 13.1, big knob picture. */
     static FaderStyle makeLineStyle (bool vertical, int scaleWidth, juce::Colour fallbackLineColour);

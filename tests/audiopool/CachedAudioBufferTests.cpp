@@ -94,6 +94,7 @@ TEST_F (CachedAudioBufferTest, OpenReportsStatuses)
         EXPECT_EQ (buffer->getLengthInSamples(), 0);
         EXPECT_EQ (buffer->getNumChannels(), 0);
         EXPECT_EQ (buffer->getSampleRate(), 44100.0);
+        EXPECT_FALSE (buffer->isOpen());
     }
 
     // A second open changes nothing.
@@ -104,6 +105,19 @@ TEST_F (CachedAudioBufferTest, OpenReportsStatuses)
     EXPECT_EQ (buffer->getNumChannels(), 2);
     EXPECT_EQ (buffer->getLengthInSamples(), 1000);
     EXPECT_TRUE (buffer->getFilePath().endsWith ("stereo.wav"));
+    EXPECT_TRUE (buffer->isOpen());
+}
+
+TEST_F (CachedAudioBufferTest, AnOpenedFileWithoutSamplesIsNotOpen)
+{
+    auto buffer = makeBuffer (false);
+    EXPECT_FALSE (buffer->isOpen());
+
+    // The path is stored, but no part is made for no samples.
+    ASSERT_EQ (buffer->open (makeWav ("empty.wav", 1, 0)), QxLib::audioPoolOpened);
+    EXPECT_TRUE (buffer->getFilePath().endsWith ("empty.wav"));
+    EXPECT_EQ (buffer->getNumParts(), 0);
+    EXPECT_FALSE (buffer->isOpen());
 }
 
 TEST_F (CachedAudioBufferTest, WindowsMediaFilesAreNotSupported)

@@ -322,6 +322,37 @@ TEST (AttackReleaseAudioPlugin, EnvelopeSampleBySample)
     }
 }
 
+TEST (AttackReleaseAudioPlugin, ReleaseStateByReleaseLength)
+{
+    struct Case { int release; int stateAfterRelease; };
+    for (const auto& c : { Case { 0, 600 }, Case { -5, 500 }, Case { 7, 500 } })
+    {
+        AttackReleaseAudioPlugin envelope (4, c.release);
+        EXPECT_EQ (envelope.getState(), 100);
+        EXPECT_FALSE (envelope.isReleasingOrDone()) << "attack";
+
+        juce::AudioBuffer<float> block (1, 8);
+        block.clear();
+        QxAudioPluginProcessInfomation info (0, 8, &block, &block);
+        envelope.process (info);
+        EXPECT_EQ (envelope.getState(), 200);
+        EXPECT_FALSE (envelope.isReleasingOrDone()) << "sustain";
+
+        envelope.startRelease();
+        EXPECT_EQ (envelope.getState(), c.stateAfterRelease) << "release length " << c.release;
+        EXPECT_TRUE (envelope.isReleasingOrDone());
+        EXPECT_EQ (envelope.getPosition(), 8) << "nothing else changes";
+    }
+
+    AttackReleaseAudioPlugin done (0, 2);
+    done.startRelease();
+    juce::AudioBuffer<float> block (1, 4);
+    QxAudioPluginProcessInfomation info (0, 4, &block, &block);
+    done.process (info);
+    EXPECT_EQ (done.getState(), 600);
+    EXPECT_TRUE (done.isReleasingOrDone());
+}
+
 TEST (AttackReleaseAudioPlugin, BlocksAndChannelsSeeTheSameEnvelope)
 {
     AttackReleaseAudioPlugin envelope (6, 5);

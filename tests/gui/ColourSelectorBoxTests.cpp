@@ -157,3 +157,28 @@ TEST (ColourSelectorBox, AMenuClosingAfterTheBoxIsGoneIsIgnored)
     runMessageLoopFor (100);
     SUCCEED();
 }
+
+TEST (ColourSelectorBox, SetColourRepaintsWithoutTellingListeners)
+{
+    PELMORA_REQUIRE_DISPLAY();
+
+    juce::Component window;
+    window.setBounds (100, 100, 60, 50);
+    PaintCounting<ColourSelectorBox> box (juce::Colours::red, "Slider_Colour", false);
+    box.setBounds (10, 10, 40, 30);
+    window.addAndMakeVisible (box);
+    window.addToDesktop (0);
+    window.setVisible (true);
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return box.paints > 0; }, 2000));
+
+    ChangeCount changes;
+    box.addChangeListener (&changes);
+    runMessageLoopFor (50);
+    const int before = box.paints;
+    box.setColour (juce::Colours::blue);
+    EXPECT_EQ (box.getColour(), juce::Colours::blue);
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return box.paints > before; }, 2000));
+    EXPECT_EQ (changes.count, 0);
+    box.removeChangeListener (&changes);
+    window.removeChildComponent (&box);
+}

@@ -112,6 +112,30 @@ TEST (FaderStyle, LineStyle)
     EXPECT_EQ (style.lineColour.getColour(), juce::Colours::red); // not a registered skin colour
 }
 
+TEST (FaderStyle, GeneralConstructorDiffersFromTheLineStyleInColourAndKnobOnly)
+{
+    const QxLib::SkinColourReference colour (juce::Identifier ("FaderStyleTest_Colour"), juce::Colours::orange);
+
+    for (const bool vertical : { true, false })
+    {
+        const FaderStyle general (vertical, 27, colour);
+        const auto line = FaderStyle::makeLineStyle (vertical, 27, juce::Colours::orange);
+
+        EXPECT_EQ (general.bubbleInEditor, line.bubbleInEditor);
+        EXPECT_EQ (general.vertical, vertical);
+        EXPECT_EQ (general.scaleOnLeft, line.scaleOnLeft);
+        EXPECT_EQ (general.knobLength, line.knobLength);
+        EXPECT_EQ (general.scaleWidth, 27);
+        EXPECT_EQ (general.border, line.border);
+        EXPECT_EQ (general.fontHeight, line.fontHeight);
+        EXPECT_EQ (general.lineColour.getColour(), line.lineColour.getColour());
+
+        EXPECT_EQ (general.lineColour.getIdentifier().toString(), "FaderStyleTest_Colour");
+        EXPECT_EQ (general.knobImage, 2);
+        EXPECT_EQ (line.knobImage, 3);
+    }
+}
+
 TEST_F (FaderFixture, GeometryOfA400PixelFader)
 {
     EXPECT_EQ (fader->getTravel(), 355);

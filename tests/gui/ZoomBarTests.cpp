@@ -288,20 +288,9 @@ TEST (ZoomBar, RepaintsWhenAValueChanges)
 {
     PELMORA_REQUIRE_DISPLAY();
 
-    struct CountingBar : ZoomBar
-    {
-        using ZoomBar::ZoomBar;
-        void paint (juce::Graphics& g) override
-        {
-            ++paints;
-            ZoomBar::paint (g);
-        }
-        int paints = 0;
-    };
-
     juce::Component window;
     window.setBounds (100, 100, 220, 40);
-    CountingBar bar (true, 10, QxLib::SkinColourIds::Diagram_Marker);
+    PelmoraTest::PaintCounting<ZoomBar> bar (true, 10, QxLib::SkinColourIds::Diagram_Marker);
     bar.setBounds (10, 10, 200, 15);
     window.addAndMakeVisible (bar);
     window.addToDesktop (0);

@@ -7,6 +7,18 @@
  #include <sanitizer/lsan_interface.h>
 #endif
 
+// Without a sanitizer (which brings its own allocator) the C allocation functions are replaced
+// too, so that juce::HeapBlock and everything else built on malloc is counted. They forward to
+// the C library's own allocator, so free and the aligned forms need no replacement.
+#if ! defined(__SANITIZE_ADDRESS__) && ! defined(__SANITIZE_THREAD__)
+ #define PELMORA_COUNT_MALLOC 1
+extern "C" void* __libc_malloc (std::size_t);
+extern "C" void* __libc_calloc (std::size_t, std::size_t);
+extern "C" void* __libc_realloc (void*, std::size_t);
+#else
+ #define PELMORA_COUNT_MALLOC 0
+#endif
+
 namespace
 {
 thread_local bool counting = false;
@@ -45,12 +57,42 @@ void* countedAllocate (std::size_t size, std::size_t alignment = 0)
     }
     else
     {
+#if PELMORA_COUNT_MALLOC
+        p = __libc_malloc (size); // counted above, not again
+#else
         p = std::malloc (size);
+#endif
     }
 
     return p;
 }
 } // namespace
+
+#if PELMORA_COUNT_MALLOC
+extern "C" void* malloc (std::size_t size)
+{
+    if (counting)
+        ++count;
+
+    return __libc_malloc (size);
+}
+
+extern "C" void* calloc (std::size_t numElements, std::size_t size)
+{
+    if (counting)
+        ++count;
+
+    return __libc_calloc (numElements, size);
+}
+
+extern "C" void* realloc (void* p, std::size_t size)
+{
+    if (counting)
+        ++count;
+
+    return __libc_realloc (p, size);
+}
+#endif
 
 namespace PelmoraTest
 {

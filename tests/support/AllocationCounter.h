@@ -1,6 +1,7 @@
 // Counts heap allocations made by the current thread while a ScopedAllocationCounter is alive.
 // The test binary replaces the global operator new/delete (AllocationCounter.cpp), so every
-// allocation through new, std containers or juce::HeapBlock is seen; malloc is counted too.
+// allocation through new and std containers is seen; outside the sanitizer builds malloc, calloc
+// and realloc are replaced as well, so juce::HeapBlock (and so juce::AudioBuffer) is counted too.
 #pragma once
 
 #include <cstddef>

@@ -53,6 +53,21 @@ inline int countPixels (const juce::Image& image, juce::Rectangle<int> area,
     return count;
 }
 
+/** A component of type C that counts its paints (for tests that a change repaints). */
+template <typename C>
+struct PaintCounting : C
+{
+    using C::C;
+
+    void paint (juce::Graphics& g) override
+    {
+        ++paints;
+        C::paint (g);
+    }
+
+    int paints = 0;
+};
+
 /** Whether two colours differ by at most the tolerance in every channel. */
 inline bool nearlyEqual (juce::Colour a, juce::Colour b, int tolerance = 1)
 {

@@ -1,18 +1,21 @@
 // A plain framework processor that does nothing: no audio, no editor, one program, no state. Tests
-// derive from it when they need a real AudioProcessor (parameters, editors) and nothing else.
+// derive from it when they need a real AudioProcessor (parameters, editors) and nothing else;
+// SilentProcessorOf answers the same on top of a processor base class under test.
 #pragma once
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 namespace PelmoraTest
 {
-struct SilentProcessor : juce::AudioProcessor
+/** Every pure operation of the framework's processor except processBlock, doing nothing. */
+template <typename Base>
+struct SilentProcessorOf : Base
 {
+    using Base::Base;
+
     const juce::String getName() const override { return "Silent"; }
     void prepareToPlay (double, int) override {}
     void releaseResources() override {}
-    using juce::AudioProcessor::processBlock;
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
     double getTailLengthSeconds() const override { return 0.0; }
     bool acceptsMidi() const override { return false; }
     bool producesMidi() const override { return false; }
@@ -25,5 +28,11 @@ struct SilentProcessor : juce::AudioProcessor
     void changeProgramName (int, const juce::String&) override {}
     void getStateInformation (juce::MemoryBlock&) override {}
     void setStateInformation (const void*, int) override {}
+};
+
+struct SilentProcessor : SilentProcessorOf<juce::AudioProcessor>
+{
+    using juce::AudioProcessor::processBlock;
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
 };
 } // namespace PelmoraTest

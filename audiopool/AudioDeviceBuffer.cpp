@@ -1,0 +1,6 @@
+#include "audiopool/AudioDeviceBuffer.h"
+
+namespace QxLib
+{
+AudioDeviceBuffer::~AudioDeviceBuffer() = default;
+} // namespace QxLib
