@@ -100,34 +100,34 @@ void QXAudioProcessorEditor::resized()
 
 void QXAudioProcessorEditor::showBetaNoticeIfNeeded()
 {
-    juce::Timer::callAfterDelay (betaNoticeDelayMs, [editor = juce::Component::SafePointer<QXAudioProcessorEditor> (this)]
+    betaNoticeTimer.callback = [this]
     {
-        if (editor == nullptr || editor->processor == nullptr)
+        if (processor == nullptr)
             return;
 
-        auto* p = editor->processor;
-
-        if (p->getVersion().startsWith ("0"))
+        if (processor->getVersion().startsWith ("0"))
         {
-            p->addMessageForUser ("This is a Beta-Version.");
-            p->addMessageForUser ("Please send your feedback to:");
-            p->addMessageForUser (supportEmailAddress);
+            processor->addMessageForUser ("This is a Beta-Version.");
+            processor->addMessageForUser ("Please send your feedback to:");
+            processor->addMessageForUser (supportEmailAddress);
         }
-    });
+    };
+    betaNoticeTimer.startTimer (betaNoticeDelayMs);
 }
 
 void QXAudioProcessorEditor::followOpenGLSetting()
 {
-    juce::Timer::callAfterDelay (openGLSettingDelayMs, [editor = juce::Component::SafePointer<QXAudioProcessorEditor> (this)]
+    openGLSettingTimer.callback = [this]
     {
-        if (editor == nullptr || editor->processor == nullptr || editor->processor->getApplicationProperties() == nullptr)
+        if (processor == nullptr || processor->getApplicationProperties() == nullptr)
             return;
 
-        if (editor->processor->isOpenGLEnabled())
-            editor->attachOpenGL();
+        if (processor->isOpenGLEnabled())
+            attachOpenGL();
         else
-            editor->detachOpenGL();
-    });
+            detachOpenGL();
+    };
+    openGLSettingTimer.startTimer (openGLSettingDelayMs);
 }
 
 void QXAudioProcessorEditor::attachOpenGL()

@@ -31,6 +31,7 @@
 #pragma once
 
 #include "editor/DisableKeyboardTool.h"
+#include "gui/NestedTimerAutoStop.h"
 #include "gui/NonModalDialogContainer.h"
 #include "gui/SharedDefaultLookAndFeel.h"
 #include "gui/ValueBubbleHost.h"
@@ -125,6 +126,10 @@ private:
     ScopedSharedDefaultLookAndFeel sharedLookAndFeel;
     NonModalDialogContainer<juce::Component> dialogContainer;
     QXAudioProcessor* processor = nullptr;
+
+    // Delayed calls die with the editor: a framework one-shot still pending when a host unloads
+    // the plug-in would never run and never be freed.
+    NestedTimerAutoStop betaNoticeTimer, openGLSettingTimer;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QXAudioProcessorEditor)
 };

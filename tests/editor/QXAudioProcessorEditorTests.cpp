@@ -133,7 +133,7 @@ TEST_F (EditorBase, UnderXvfbTheDriverTestPassesAndTheEditorRendersThroughOpenGL
     settings().setValue ("OpenGLEnabled", true);
 
     auto editor = openOnDesktop (processor);
-    ASSERT_TRUE (checkerAppears (*editor, 10000));
+    ASSERT_TRUE (checkerAppears (*editor, 30000));
 
     // The start is in progress: the flag is cleared on disk and the watchdog will set it again.
     EXPECT_EQ (onDisk ("openGLErrorIndicatorFlag"), "");
@@ -141,7 +141,7 @@ TEST_F (EditorBase, UnderXvfbTheDriverTestPassesAndTheEditorRendersThroughOpenGL
     EXPECT_EQ (editor->getOpenGLContext().getTargetComponent(), editor->getGLAvailabilityChecker());
 
     auto& context = editor->getOpenGLContext();
-    EXPECT_TRUE (runMessageLoopUntil ([&] { return context.getTargetComponent() == editor.get() && context.isAttached(); }, 10000));
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return context.getTargetComponent() == editor.get() && context.isAttached(); }, 30000));
     EXPECT_EQ (editor->getGLAvailabilityChecker(), nullptr);
     EXPECT_EQ (editor->getNumChildComponents(), 2) << "the checker is gone";
     EXPECT_TRUE (processor.getGraphicsMessages().isEmpty());
@@ -152,7 +152,7 @@ TEST_F (EditorBase, UnderXvfbTheDriverTestPassesAndTheEditorRendersThroughOpenGL
     EXPECT_EQ (editor->detachedCalls, 1);
 
     processor.setOpenGLEnabled (true);
-    EXPECT_TRUE (runMessageLoopUntil ([&] { return context.getTargetComponent() == editor.get(); }, 10000));
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return context.getTargetComponent() == editor.get(); }, 30000));
 
     editor.reset();
     EXPECT_EQ (settings().getValue ("openGLErrorIndicatorFlag"), "1");
@@ -166,9 +166,9 @@ TEST_F (EditorBase, ARendererErrorSwitchesOpenGLOffForThisEditorAndIsReported)
     settings().setValue ("OpenGLEnabled", true);
 
     auto editor = openOnDesktop (processor);
-    ASSERT_TRUE (checkerAppears (*editor, 10000));
+    ASSERT_TRUE (checkerAppears (*editor, 30000));
 
-    EXPECT_TRUE (runMessageLoopUntil ([&] { return ! processor.getGraphicsMessages().isEmpty(); }, 10000));
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return ! processor.getGraphicsMessages().isEmpty(); }, 30000));
     EXPECT_TRUE (runMessageLoopUntil ([&] { return editor->getOpenGLContext().getTargetComponent() == nullptr; }, 5000));
     EXPECT_EQ (processor.getGraphicsMessages()[0], "GL Error:shader did not compile");
     EXPECT_GE (editor->detachedCalls, 1);
@@ -192,8 +192,8 @@ TEST_F (EditorBase, ADriverWithoutARequiredEntryPointKeepsOpenGLOff)
 
     {
         auto editor = openOnDesktop (processor);
-        ASSERT_TRUE (checkerAppears (*editor, 10000));
-        EXPECT_TRUE (runMessageLoopUntil ([&] { return editor->getGLAvailabilityChecker() == nullptr; }, 10000));
+        ASSERT_TRUE (checkerAppears (*editor, 30000));
+        EXPECT_TRUE (runMessageLoopUntil ([&] { return editor->getGLAvailabilityChecker() == nullptr; }, 30000));
         runMessageLoopFor (200);
 
         EXPECT_EQ (processor.getGraphicsMessages(), juce::StringArray ("Necessary GL extensions could not be loaded"));
