@@ -144,7 +144,11 @@ public:
 
             if (prepareDelay != 0)
             {
-                ready.exchange (false);
+                // A finished build's thread may still be on its way out; the next start must
+                // find it ended, or it would not build again. A build under way sets ready itself.
+                if (ready.exchange (false))
+                    waitForThreadToExit (buildTimeoutMs);
+
                 return true;
             }
 
