@@ -9,9 +9,9 @@
 
 namespace QxLib
 {
-ImpulseChannelContainingComponent::ImpulseChannelContainingComponent (Trigger trigger, ConvPluginMainFunctionalityAndData* projectToUse,
+ImpulseChannelContainingComponent::ImpulseChannelContainingComponent (Trigger channelTrigger, ConvPluginMainFunctionalityAndData* projectToUse,
                                                                       QXAudioProcessorEditor* owningEditor)
-    : TriggerAssociatedDragableComponent (trigger, projectToUse != nullptr ? &projectToUse->getTriggerMapping() : nullptr),
+    : TriggerAssociatedDragableComponent (channelTrigger, projectToUse != nullptr ? &projectToUse->getTriggerMapping() : nullptr),
       editor (owningEditor),
       project (projectToUse)
 {
@@ -30,9 +30,9 @@ juce::Array<juce::Component*> ImpulseChannelContainingComponent::createImpulseCh
     return rows;
 }
 
-void ImpulseChannelContainingComponent::actionChanged (Trigger trigger, TriggerAction action)
+void ImpulseChannelContainingComponent::actionChanged (Trigger shownTrigger, TriggerAction action)
 {
-    channelNumber = trigger.getCodeNum();
+    channelNumber = shownTrigger.getCodeNum();
     label = {};
 
     const auto& plan = action.getPlayPlan();

@@ -27,7 +27,7 @@ public:
 
     /** Neither is owned; the editor supplies the file browser, the default folder and the dialog
         slot. Both may be null (the row then only shows its mapping). */
-    ImpulseChannelContainingComponent (Trigger trigger, ConvPluginMainFunctionalityAndData* project,
+    ImpulseChannelContainingComponent (Trigger channelTrigger, ConvPluginMainFunctionalityAndData* project,
                                        QXAudioProcessorEditor* editor);
     ~ImpulseChannelContainingComponent() override;
 
@@ -37,7 +37,7 @@ public:
 
     /** Shows the action: "<file name> C:<file channel>" on the action's colour, "not_found C:n" for
         a pool item the pool does not hold, "<empty>" on the empty colour without an action. */
-    void actionChanged (Trigger trigger, TriggerAction action) override;
+    void actionChanged (Trigger shownTrigger, TriggerAction action) override;
 
     /** A drop from the file browser: the entries selected there are added from this channel on. */
     void otherItemDropped (const SourceDetails& details) override;
