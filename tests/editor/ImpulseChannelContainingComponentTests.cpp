@@ -7,6 +7,7 @@
 #include "LeftPanelFixture.h"
 #include "audiopool/AudioFileIssuesComponent.h"
 #include "audiopool/PlayPlanAction.h"
+#include "audiopool/TriggerActionParameterTable.h"
 #include "editor/ImpulseChannelContainingComponent.h"
 #include "support/AllocationCounter.h"
 #include "support/Display.h"
@@ -301,6 +302,20 @@ TEST_F (ImpulseRowsTest, DroppedImpulseWithStereoRoutingIsHeardAsItsConvolution)
 
     EXPECT_EQ (allocations, 0u) << "the audio thread allocates nothing";
     EXPECT_TRUE (project().getContainer().getStatus().engineActive);
+
+    // The views of the new project: the kernel overview and the two rows of the parameter table.
+    select (MainCategroies::impulseCategory);
+    ASSERT_NE (project().getKernelThumbnail(), nullptr);
+    auto& overview = panel().getImpulseWorkSpace();
+    const auto overviewImage = overview.createComponentSnapshot (overview.getLocalBounds());
+    PelmoraTest::saveSnapshot (panel().createComponentSnapshot (panel().getLocalBounds()), "left-panel-impulses");
+    const auto painted = PelmoraTest::paintedBounds (overviewImage, 100);
+    EXPECT_GT (painted.getHeight(), overview.getHeight() / 2) << "both kernel channels drawn";
+    EXPECT_GT (painted.getWidth(), 10);
+
+    select (MainCategroies::parameterCategory);
+    PelmoraTest::saveSnapshot (panel().createComponentSnapshot (panel().getLocalBounds()), "left-panel-parameter");
+    EXPECT_EQ (panel().getParameterTable().getCellText (1, QxLib::TriggerActionParameterTable::nameColumn), file.getFullPathName());
 
     // Output k is input k convolved with file channel k at the wet level (the wet gain is scaled by
     // 44100 / sample rate); the dry path is off.

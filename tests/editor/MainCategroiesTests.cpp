@@ -335,15 +335,8 @@ TEST_F (LeftPanelFixture, PatchBayWireDrawnWithTheMouseBecomesTheRoutingAndRebui
     juce::int64 time = juce::Time::currentTimeMillis();
     const auto drag = [&] (const QxLib::PatchBayPin* from, const QxLib::PatchBayPin* to) {
         ASSERT_TRUE (from != nullptr && to != nullptr);
-        const auto a = editor->getLocalPoint (&bay, from->getCentre (bay)).toFloat();
-        const auto b = editor->getLocalPoint (&bay, to->getCentre (bay)).toFloat();
-        const auto mouse = juce::MouseInputSource::InputSourceType::mouse;
-        const juce::ModifierKeys down (juce::ModifierKeys::leftButtonModifier);
-        peer->handleMouseEvent (mouse, a, {}, 0.0f, 0.0f, ++time);
-        peer->handleMouseEvent (mouse, a, down, 0.0f, 0.0f, ++time);
-        for (float f : { 0.25f, 0.5f, 0.75f, 1.0f })
-            peer->handleMouseEvent (mouse, a + (b - a) * f, down, 0.0f, 0.0f, ++time);
-        peer->handleMouseEvent (mouse, b, {}, 0.0f, 0.0f, ++time);
+        PelmoraTest::dragThroughPeer (*peer, editor->getLocalPoint (&bay, from->getCentre (bay)).toFloat(),
+                                      editor->getLocalPoint (&bay, to->getCentre (bay)).toFloat(), time);
     };
 
     using Pins = QxLib::ConvArrayPatchbayIntern;
