@@ -525,3 +525,43 @@ TEST_F (LeftPanelFixture, TypedDefaultFolderIsStoredAndOnlyAnExistingAbsoluteFol
 
     properties.setValue ("PROP_DEFAULTFOLDER", previous);
 }
+
+TEST_F (LeftPanelFixture, GridCellClickedWithTheMouseOffersEmptyAndTheSixteenOutputs)
+{
+    PELMORA_REQUIRE_DISPLAY();
+    editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    editor->setVisible (true);
+    auto* peer = editor->getPeer();
+    ASSERT_NE (peer, nullptr);
+    select (MainCategroies::gridCategory);
+
+    auto& grid = panel().getRoutingGrid();
+    auto& desktop = juce::Desktop::getInstance();
+    const auto windowsBefore = desktop.getNumComponents();
+    const auto cell = editor->getLocalPoint (&grid, grid.getCellBounds (1, 4).getCentre()).toFloat();
+    juce::int64 time = juce::Time::currentTimeMillis();
+    const auto mouse = juce::MouseInputSource::InputSourceType::mouse;
+    peer->handleMouseEvent (mouse, cell, {}, 0.0f, 0.0f, ++time);
+    peer->handleMouseEvent (mouse, cell, PelmoraTest::leftButton, 0.0f, 0.0f, ++time);
+    peer->handleMouseEvent (mouse, cell, {}, 0.0f, 0.0f, ++time);
+
+    juce::Component* menu = nullptr;
+    ASSERT_TRUE (runMessageLoopUntil ([&] {
+        menu = desktop.getNumComponents() > windowsBefore ? desktop.getComponent (desktop.getNumComponents() - 1) : nullptr;
+        return menu != nullptr && menu->isShowing();
+    }, 2000));
+
+    // The menu: "Empty" and "1" ... "16". Keyboard: down to the fourth entry ("3") and return.
+    PelmoraTest::saveSnapshot (menu->createComponentSnapshot (menu->getLocalBounds()), "left-panel-grid-menu");
+    EXPECT_GT (menu->getHeight(), 17 * 10);
+
+    for (int i = 0; i < 4; ++i)
+        menu->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
+
+    menu->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return routing().matrix.get (1, 4) != -1; }, 2000));
+
+    EXPECT_EQ (routing().matrix.get (1, 4), 2);
+    EXPECT_EQ (grid.getCellText (1, 4), "3");
+    editor->removeFromDesktop();
+}
