@@ -45,10 +45,10 @@ inline void saveSnapshot (const juce::Image& image, const juce::String& name)
 
 struct LeftPanelFixture : ::testing::Test
 {
-    /** A processor (prepared 2 in / 2 out at 48 kHz unless told otherwise) and its editor. */
+    /** A processor (prepared at 48 kHz in blocks of 512 unless told otherwise) and its editor. */
     void open (bool prepared = true)
     {
-        editor.reset();
+        close();
         processor = std::make_unique<VelkorAudioProcessor>();
 
         if (prepared)
@@ -60,7 +60,9 @@ struct LeftPanelFixture : ::testing::Test
 
     void SetUp() override { open(); }
 
-    void TearDown() override
+    void TearDown() override { close(); }
+
+    void close()
     {
         editor.reset();
 
