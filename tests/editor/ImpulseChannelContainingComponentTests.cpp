@@ -10,6 +10,7 @@
 #include "audiopool/TriggerActionParameterTable.h"
 #include "editor/ImpulseChannelContainingComponent.h"
 #include "support/AllocationCounter.h"
+#include "support/MouseEvents.h"
 #include "support/Display.h"
 #include "support/RenderProbe.h"
 
@@ -340,4 +341,51 @@ TEST_F (ImpulseRowsTest, DroppedImpulseWithStereoRoutingIsHeardAsItsConvolution)
         EXPECT_GT (peak, 0.05) << ch;
         EXPECT_LT (worst, 1.0e-4 * peak) << "output " << ch << ", peak " << peak;
     }
+}
+
+TEST_F (ImpulseRowsTest, FileDraggedWithTheMouseFromTheBrowserOntoARow)
+{
+    PELMORA_REQUIRE_DISPLAY();
+    const auto file = writeStereo ("Plate.wav");
+    selectInBrowser ({ file });
+
+    editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    editor->setVisible (true);
+    auto* peer = editor->getPeer();
+    ASSERT_NE (peer, nullptr);
+    select (MainCategroies::patchBayCategory);
+    rightPanel().selectCategory (1); // "File Browser"
+    runMessageLoopFor (50);
+    ASSERT_TRUE (tree().isShowing());
+
+    juce::TreeViewItem* item = nullptr;
+    for (int i = 0; i < tree().getNumRowsInTree(); ++i)
+        if (auto* candidate = tree().getItemOnRow (i); candidate != nullptr && candidate->getUniqueName() == file.getFullPathName())
+            item = candidate;
+
+    ASSERT_NE (item, nullptr);
+    const auto from = editor->getLocalPoint (&tree(), item->getItemPosition (true).getCentre()).toFloat();
+    auto& target = row (7);
+    const auto to = editor->getLocalPoint (&target, target.getLocalBounds().getCentre()).toFloat();
+
+    juce::int64 time = juce::Time::currentTimeMillis();
+    const auto mouse = juce::MouseInputSource::InputSourceType::mouse;
+    const auto down = PelmoraTest::leftButton;
+    peer->handleMouseEvent (mouse, from, {}, 0.0f, 0.0f, ++time);
+    peer->handleMouseEvent (mouse, from, down, 0.0f, 0.0f, ++time);
+
+    for (int step = 1; step <= 20; ++step)
+    {
+        peer->handleMouseEvent (mouse, from + (to - from) * ((float) step / 20.0f), down, 0.0f, 0.0f, ++time);
+        runMessageLoopFor (10);
+
+        if (step == 19)
+            EXPECT_TRUE (target.isDragOver()) << "the row shows the hover ring";
+    }
+
+    peer->handleMouseEvent (mouse, to, {}, 0.0f, 0.0f, ++time);
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return row (8).getLabel() == "Plate C:1"; }, 2000)) << row (7).getLabel();
+    EXPECT_EQ (row (7).getLabel(), "Plate C:0");
+    EXPECT_FALSE (target.isDragOver());
+    editor->removeFromDesktop();
 }
