@@ -349,9 +349,7 @@ TEST_F (ImpulseRowsTest, FileDraggedWithTheMouseFromTheBrowserOntoARow)
     const auto file = writeStereo ("Plate.wav");
     selectInBrowser ({ file });
 
-    editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
-    editor->setVisible (true);
-    auto* peer = editor->getPeer();
+    auto* peer = showInWindow();
     ASSERT_NE (peer, nullptr);
     select (MainCategroies::patchBayCategory);
     rightPanel().selectCategory (1); // "File Browser"

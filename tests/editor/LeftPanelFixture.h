@@ -72,6 +72,15 @@ struct LeftPanelFixture : ::testing::Test
         processor.reset();
     }
 
+    /** Puts the editor into a window of its own, so that mouse events can come through its peer;
+        null when no window could be made. */
+    juce::ComponentPeer* showInWindow()
+    {
+        editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+        editor->setVisible (true);
+        return editor->getPeer();
+    }
+
     MainCategroies& panel() { return *editor->getMainCategories(); }
     QxLib::ConvPluginMainFunctionalityAndData& project() { return processor->getProject(); }
     FilesAndPresets& rightPanel() { return *editor->getFilesAndPresets(); }

@@ -322,9 +322,7 @@ TEST_F (LeftPanelFixture, GridShowsTheProjectRoutingEachTimeItIsShown)
 TEST_F (LeftPanelFixture, PatchBayWireDrawnWithTheMouseBecomesTheRoutingAndRebuilds)
 {
     PELMORA_REQUIRE_DISPLAY();
-    editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
-    editor->setVisible (true);
-    auto* peer = editor->getPeer();
+    auto* peer = showInWindow();
     ASSERT_NE (peer, nullptr);
 
     select (MainCategroies::patchBayCategory);
@@ -529,9 +527,7 @@ TEST_F (LeftPanelFixture, TypedDefaultFolderIsStoredAndOnlyAnExistingAbsoluteFol
 TEST_F (LeftPanelFixture, GridCellClickedWithTheMouseOffersEmptyAndTheSixteenOutputs)
 {
     PELMORA_REQUIRE_DISPLAY();
-    editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
-    editor->setVisible (true);
-    auto* peer = editor->getPeer();
+    auto* peer = showInWindow();
     ASSERT_NE (peer, nullptr);
     select (MainCategroies::gridCategory);
 
