@@ -563,16 +563,15 @@ void SpectrumDisplayComponent::run()
         if (threadShouldExit() || renderMode.load() != 2)
             break;
 
-        float scale;
-
+        auto readScale = [this]
         {
             const juce::ScopedLock ml (renderState.mainLock);
-            scale = renderState.scale;
-        }
+            return renderState.scale;
+        };
 
         const auto suffix = " ImgR: " + juce::String (rm.imagesCreated.load()) + " " + juce::String (rm.imagesDropped.load())
                           + " " + juce::String (rm.imagesResized.load()) + " " + juce::String (rm.imagesSkipped.load())
-                          + "P" + juce::String (scale, 2);
+                          + "P" + juce::String (readScale(), 2);
 
         if (! fetchLatestOutput (suffix))
             continue;
@@ -587,6 +586,7 @@ void SpectrumDisplayComponent::run()
 
         if (w > 0 && h > 0)
         {
+            const float scale = readScale();   // the scale of the paint that asked for this frame
             const int imageWidth = (int) ((float) w * scale), imageHeight = (int) ((float) h * scale);
             std::unique_ptr<juce::Image> image (rm.freeImages.pop());
 

@@ -43,6 +43,9 @@ struct CapturingDisplay : SpectrumDisplayComponent
 {
     using SpectrumDisplayComponent::SpectrumDisplayComponent;
 
+    // The OpenGL thread calls this class's renderOpenGL until the context is detached.
+    ~CapturingDisplay() override { setRenderMode (1); }
+
     void renderOpenGL() override
     {
         SpectrumDisplayComponent::renderOpenGL();
@@ -457,8 +460,9 @@ TEST_F (SpectrumDisplay, BackgroundImagesFollowTheRenderScale)
     const int before = d.renderManager.imagesCreated.load() + d.renderManager.imagesResized.load();
     ASSERT_TRUE (d.outputs.push (new Output (makeResult (-72.0f, -12.0f))));
     d.newOutputAvailable();
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return d.renderManager.imagesCreated.load() + d.renderManager.imagesResized.load() == before + 1; }, 5000))
+        << "the free images have the old size";
     ASSERT_TRUE (runMessageLoopUntil ([&] { return d.renderManager.readyImages.getNumReady() > 0; }, 5000));
-    EXPECT_EQ (d.renderManager.imagesCreated.load() + d.renderManager.imagesResized.load(), before + 1);
 
     paintScaled();
     ASSERT_NE (d.renderManager.currentImage, nullptr);
