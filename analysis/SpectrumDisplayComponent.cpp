@@ -642,7 +642,7 @@ void SpectrumDisplayComponent::renderOpenGL()
             g.setColour (juce::Colours::black);
             g.fillRect (openGLBadge);
             g.setColour (juce::Colours::white);
-            renderState.drawText (g, renderState.glyphFont.withHeight (9.0f), "OpenGL", (float) openGLBadge.getX(),
+            renderState.drawText (g, renderState.badgeFont, "OpenGL", (float) openGLBadge.getX(),
                                   (float) openGLBadge.getY(), (float) openGLBadge.getWidth(), (float) openGLBadge.getHeight(),
                                   juce::Justification::centred);
         }

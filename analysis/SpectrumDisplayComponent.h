@@ -120,6 +120,9 @@ public:
         juce::Font statisticsFont;
         juce::Font glyphFont;
         std::vector<Glyph> glyphs;
+        // The fonts of the labels, the focus band and the OpenGL badge, made once on the message
+        // thread so that the render threads only read their heights.
+        juce::Font labelFont, focusFont, badgeFont;
 
     private:
         void rebuildColoursIfNeeded (const SpectrumAnalyzerConfiguration& configuration, int channels);

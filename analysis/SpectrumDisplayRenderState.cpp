@@ -34,7 +34,10 @@ RenderState::RenderState()
     : paintTimes (&sharedPaintTimes()),
       paintTimeKey (nextPaintTimeKey()),
       statisticsFont (glyphTypeface, 12.0f, juce::Font::plain),
-      glyphFont (glyphTypeface, glyphReferenceHeight, juce::Font::plain)
+      glyphFont (glyphTypeface, glyphReferenceHeight, juce::Font::plain),
+      labelFont (glyphTypeface, 10.0f, juce::Font::plain),
+      focusFont (glyphTypeface, 14.0f, juce::Font::plain),
+      badgeFont (glyphTypeface, 9.0f, juce::Font::plain)
 {
 }
 
@@ -128,11 +131,8 @@ void RenderState::drawText (juce::Graphics& g, const juce::Font& font, const juc
 
 void RenderState::setScale (float s)
 {
-    if (s != scale)
-    {
-        const juce::ScopedLock sl (mainLock);
-        scale = s;
-    }
+    const juce::ScopedLock sl (mainLock);
+    scale = s;
 }
 
 float RenderState::getInputPeakDb() const
@@ -291,7 +291,6 @@ void RenderState::paintAreas (juce::Graphics& g, const SpectrumAnalyzerConfigura
 void RenderState::paintPeakLabels (juce::Graphics& g, int width, int height, const DisplayTransformer& transformer,
                                    float minDb, float maxDb)
 {
-    const juce::Font labelFont (glyphFont.withHeight (10.0f));
     const float span = transformer.maxLogFrequency - transformer.minLogFrequency;
     const int channels = (int) channelColours.size();
 
@@ -372,7 +371,7 @@ void RenderState::paintSpectrum (juce::Graphics& g, int width, int height)
         g.setColour (m.interpolatedWith (getContrastingTextColour (m), 0.22f));
         g.fillRect (x, 0, w, height);
         g.setColour (m);
-        drawText (g, glyphFont.withHeight (14.0f), " Peak Focus ", (float) x, 0.0f, (float) w, 20.0f,
+        drawText (g, focusFont, " Peak Focus ", (float) x, 0.0f, (float) w, 20.0f,
                   juce::Justification::centred);
     }
 

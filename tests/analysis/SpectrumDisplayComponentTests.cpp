@@ -473,6 +473,48 @@ TEST_F (SpectrumDisplay, BackgroundImagesFollowTheRenderScale)
     EXPECT_FALSE (d.isThreadRunning()) << "the worker ends with its mode";
 }
 
+TEST_F (SpectrumDisplay, BackgroundFramesKeepAnAfterglowOfTheShineTime)
+{
+    auto& d = makeDisplay (2);
+    feedSine (1000.0, 0.0, 0.2);
+    d.resized();
+    const auto white = juce::Colour (0xffffffff);
+
+    auto frame = [&] (bool withBar)
+    {
+        auto result = makeResult (-72.0f, -12.0f);
+
+        if (withBar)
+            result.curves[1].push_back ({ 100.0f, 0.0f, 50.0f, 200.0f });
+
+        snapshot();   // shows whatever is ready, so that the queue has room
+        push (result);
+        d.newOutputAvailable();
+        EXPECT_TRUE (runMessageLoopUntil ([&] { return d.renderManager.readyImages.getNumReady() > 0; }, 5000));
+
+        float period;
+        {
+            const juce::ScopedLock sl (d.renderState.mainLock);
+            period = d.renderState.framePeriod;
+        }
+
+        const auto image = snapshot();
+        return std::make_pair (image.getPixelAt (120, 100), BackgroundRenderingManager::afterglowDecay (configuration.getShineTrough(), period));
+    };
+
+    const auto bar = frame (true).first;
+    ASSERT_NE (bar, white);
+    EXPECT_EQ (frame (false).first, white) << "without a shine time the previous frame leaves no trace";
+
+    // With a shine time each new frame is covered by the picture before it at the decay.
+    configuration.setShineTrough (1.0f);
+    const auto [first, firstDecay] = frame (true);
+    EXPECT_GT (firstDecay, 0.5f);
+    EXPECT_TRUE (nearlyEqual (first, bar.interpolatedWith (white, firstDecay), 3)) << first.toDisplayString (true);
+    const auto [second, secondDecay] = frame (false);
+    EXPECT_TRUE (nearlyEqual (second, white.interpolatedWith (first, secondDecay), 3)) << second.toDisplayString (true);
+}
+
 TEST_F (SpectrumDisplay, HidingStopsTheThreadAndResetsTheHead)
 {
     PELMORA_REQUIRE_DISPLAY();
