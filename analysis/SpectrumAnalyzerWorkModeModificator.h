@@ -13,15 +13,21 @@ class SpectrumAnalyzerConfiguration;
 class SpectrumAnalyzerWorkModeModificator
 {
 public:
-    virtual ~SpectrumAnalyzerWorkModeModificator() = default;
+    virtual ~SpectrumAnalyzerWorkModeModificator();
 
-    virtual void prepareSetup() {}
+    /** Called before the panel builds its controls. */
+    virtual void prepareSetup();
     /** Called by the setup panel with the configuration after each edit. */
-    virtual void configurationEdited (SpectrumAnalyzerConfiguration&) {}
-    virtual bool isAnalyserTypeSelectable() { return true; }
-    virtual bool areChannelRowsEditable() { return true; }
-    virtual juce::String getExtraPageTitle() { return {}; }
-    virtual int getMaximumDisplayRangeDb() { return 100; }
-    virtual juce::String getHelpText() { return {}; }
+    virtual void configurationEdited (SpectrumAnalyzerConfiguration& configuration);
+    /** Whether the analyser type may be chosen. */
+    virtual bool isAnalyserTypeSelectable();
+    /** Whether the channel rows may be edited. */
+    virtual bool areChannelRowsEditable();
+    /** The title of an extra page, empty for none. */
+    virtual juce::String getExtraPageTitle();
+    /** The widest display range offered, in dB. */
+    virtual int getMaximumDisplayRangeDb();
+    /** A help text for the panel, empty for none. */
+    virtual juce::String getHelpText();
 };
 } // namespace QxLib

@@ -157,8 +157,14 @@ void SpectrumDisplayComponent::newOutputAvailable()
                 triggerAsyncUpdate();
             break;
         case 3:
-            openGLContext.triggerRepaint();
+        {
+            const juce::ScopedLock cl (contextLock);
+
+            if (renderMode.load() == 3)
+                openGLContext.triggerRepaint();
+
             break;
+        }
         default:
             break;
     }
@@ -247,16 +253,21 @@ void SpectrumDisplayComponent::setRenderMode (int mode)
     if (mode == renderMode.load())
         return;
 
-    // The mode is stored first, so that the analysis thread no longer triggers the context.
-    renderMode = mode;
-    openGLContext.detach();
-    openGLContext.setRenderer (nullptr);
+    {
+        // The analysis thread triggers the context under this lock, so it never meets a context
+        // that is being attached or detached.
+        const juce::ScopedLock cl (contextLock);
+        openGLContext.detach();
+        openGLContext.setRenderer (nullptr);
+        renderMode = mode;
+    }
 
     if (mode != 2)
         stopThread (workerStopTimeoutMs);
 
     if (mode == 3)
     {
+        const juce::ScopedLock cl (contextLock);
         openGLContext.setRenderer (this);
         openGLContext.attachTo (*this);
         openGLContext.setContinuousRepainting (false);

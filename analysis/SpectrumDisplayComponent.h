@@ -230,6 +230,7 @@ public:
 
 private:
     juce::SharedResourcePointer<SkinDb::SkinStoreInternal> skinStore;
+    juce::CriticalSection contextLock;
     std::atomic<int> componentWidth { 0 }, componentHeight { 0 };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpectrumDisplayComponent)

@@ -96,7 +96,7 @@ void RenderState::drawText (juce::Graphics& g, const juce::Font& font, const juc
             continue;
         }
 
-        if (c < 0 || (size_t) c >= glyphs.size())
+        if (c < firstGlyph || (size_t) c >= glyphs.size())
             continue;
 
         const auto& glyph = glyphs[(size_t) c];

@@ -50,7 +50,7 @@ struct CapturingDisplay : SpectrumDisplayComponent
     {
         SpectrumDisplayComponent::renderOpenGL();
         using namespace juce::gl;
-        const int w = getWidth(), h = getHeight();
+        const int w = SpectrumDisplayFixture::width, h = SpectrumDisplayFixture::height;
         std::vector<juce::uint8> pixels ((size_t) (w * h * 4));
         glReadPixels (0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
 
