@@ -561,9 +561,11 @@ TEST_F (SpectrumDisplay, PipelineReviewImages)
 {
     PELMORA_REQUIRE_DISPLAY();
     configuration.setNumberOfPeakFrequenciesToDetect (3);
-    configuration.setNumInputChannels (1);
+    configuration.setNumInputChannels (2);
+    configuration.setWhichInputChannelsToUse ({ 0, 1 });
     configuration.setThreeDEffectID (1);
     configuration.setShowStatisticalData (true);
+    configuration.setSmoothing (0.1f);
 
     for (int mode : { 1, 2, 3 })
     {
@@ -573,7 +575,7 @@ TEST_F (SpectrumDisplay, PipelineReviewImages)
         d.addToDesktop (0);
         d.setVisible (true);
         position = 0;
-        feedSine (440.0, 0.3, 1.0);
+        feedSines ({ 440.0, 2500.0 }, 0.3, 1.0);
         runMessageLoopFor (200);
 
         juce::Image image;

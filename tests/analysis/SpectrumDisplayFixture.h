@@ -58,14 +58,21 @@ struct SpectrumDisplayFixture : ::testing::Test
 
     /** Feeds a sine of the amplitude through the producer for the given time (in signal
         seconds), then waits until the thread has taken all input and idles. */
-    void feedSine (double hz, double amplitude, double seconds)
+    void feedSine (double hz, double amplitude, double seconds) { feedSines ({ hz }, amplitude, seconds); }
+
+    /** The same with one input channel per frequency. */
+    void feedSines (const std::vector<double>& hz, double amplitude, double seconds)
     {
         if (! thread.isThreadRunning())
             thread.reconfigure();
 
         ASSERT_TRUE (thread.isThreadRunning());
-        std::vector<float> block (480);
-        const float* channels[] = { block.data() };
+        std::vector<std::vector<float>> blocks (hz.size(), std::vector<float> (480));
+        std::vector<const float*> channels;
+
+        for (auto& b : blocks)
+            channels.push_back (b.data());
+
         const auto end = (long long) (seconds * fs);
         const auto deadline = juce::Time::getMillisecondCounter() + 20000;
 
@@ -79,10 +86,11 @@ struct SpectrumDisplayFixture : ::testing::Test
                 continue;
             }
 
-            for (int i = 0; i < 480; ++i)
-                block[(size_t) i] = (float) (amplitude * std::sin (juce::MathConstants<double>::twoPi * hz * (double) (position + i) / fs));
+            for (size_t ch = 0; ch < hz.size(); ++ch)
+                for (int i = 0; i < 480; ++i)
+                    blocks[ch][(size_t) i] = (float) (amplitude * std::sin (juce::MathConstants<double>::twoPi * hz[ch] * (double) (position + i) / fs));
 
-            thread.pushBlock (channels, 1, 480);
+            thread.pushBlock (channels.data(), (int) channels.size(), 480);
             position += 480;
         }
 
@@ -136,7 +144,7 @@ struct SpectrumDisplayFixture : ::testing::Test
 
     juce::SharedResourcePointer<QxLib::SkinDb::SkinStoreInternal> store;
     QxLib::SpectrumAnalyzerConfiguration configuration;
-    QxLib::SpectrumAnalyzerThread thread { configuration, 1, 65536, false, false };
+    QxLib::SpectrumAnalyzerThread thread { configuration, 2, 65536, false, false };
     std::unique_ptr<QxLib::SpectrumDisplayComponent> display;
     long long position = 0;
 };
