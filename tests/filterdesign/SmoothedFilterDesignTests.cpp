@@ -1,7 +1,7 @@
 // The smoothed eight-channel designs: the glide of the running parameters (geometric frequency,
 // geometric band edges, linear rest), its length and end on the target, the state handling of
 // applyParameters, reset and the transition queries, and the process (channels, block splits,
-// float against double, no allocation) over the single-biquad and Butterworth designs.
+// float against double, no allocation) over every catalogue design.
 #include <gtest/gtest.h>
 
 #include "support/AllocationCounter.h"
@@ -32,10 +32,7 @@ protected:
     Dsp::FilterParams start, target;
 };
 
-// Butterworth (catalogue 0 to 9), RBJ and Custom (39 to 50).
-using SingleBiquadAndButterworth = CatalogueTypes<0, 1, 2, 3, 4, 5, 6, 7, 8, 9,
-                                                  39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50>;
-TYPED_TEST_SUITE (SmoothedDesignTest, SingleBiquadAndButterworth);
+TYPED_TEST_SUITE (SmoothedDesignTest, AllCatalogueDesigns);
 
 TYPED_TEST (SmoothedDesignTest, GlideEndsExactlyOnTargetAndContinuesAsThePlainDesign)
 {

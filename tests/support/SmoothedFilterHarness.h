@@ -166,7 +166,15 @@ struct NoiseChannels
     std::vector<Sample*> pointers;
 };
 
-/** gtest's type list of the catalogue designs at the given indices. */
-template <std::size_t... I>
-using CatalogueTypes = ::testing::Types<Dsp::Catalogue::DesignAt<(int) I>...>;
+/** gtest's type list of the catalogue designs. */
+template <class Designs>
+struct TypesOf;
+
+template <class... D>
+struct TypesOf<std::tuple<D...>>
+{
+    using type = ::testing::Types<D...>;
+};
+
+using AllCatalogueDesigns = TypesOf<Dsp::Catalogue::Designs>::type;
 } // namespace PelmoraTest
