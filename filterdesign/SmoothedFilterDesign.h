@@ -112,7 +112,7 @@ protected:
                 runningParams[i] = p[i];
         }
 
-        designFrom (this->design, p);
+        mainDesignFailed = ! designFrom (this->design, p);
     }
 
     FilterParams runningParams;
@@ -121,31 +121,40 @@ protected:
     int remainingSamples = -1;
 
 private:
-    /** A design that fails (a root search that did not converge) keeps its previous cascade; the
-        failure never leaves the audio thread's operations. */
-    static void designFrom (DesignClass& target, const FilterParams& p) noexcept
+    /** A design that fails (a root search that did not converge) keeps its previous cascade and
+        answers false; the failure never leaves the audio thread's operations. */
+    static bool designFrom (DesignClass& target, const FilterParams& p) noexcept
     {
         if constexpr (noexcept (target.applyParameters (p)))
         {
             target.applyParameters (p);
+            return true;
         }
         else
         {
             try
             {
                 target.applyParameters (p);
+                return true;
             }
             catch (...)
             {
+                return false;
             }
         }
     }
+
+    // The main design could not follow the current parameters; each block tries again.
+    bool mainDesignFailed = false;
 
     template <typename Sample>
     void processSmoothed (int numSamples, int numChannels, Sample* const* arrayOfChannels) noexcept
     {
         if (numSamples <= 0)
             return;
+
+        if (mainDesignFailed)
+            mainDesignFailed = ! designFrom (this->design, this->getParams());
 
         const int numProcessed = std::min (numChannels, NumChannels);
         int n = remainingSamples > 0 ? std::min (numSamples, remainingSamples) : 0;

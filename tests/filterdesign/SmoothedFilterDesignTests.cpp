@@ -64,6 +64,26 @@ TYPED_TEST (SmoothedDesignTest, GlideEndsExactlyOnTargetAndContinuesAsThePlainDe
         }
 }
 
+TYPED_TEST (SmoothedDesignTest, EachTransitionSampleRunsThroughTheDesignOfTheRunningParameters)
+{
+    auto& s = *this->smoothed;
+    NoiseChannels<double> signal (1, 8);
+    s.setParams (this->start);
+    s.setTransitionLength (8);
+    s.setParams (this->target);
+
+    for (int i = 0; i < 6; ++i)
+    {
+        s.process (1, 1, signal.at (i).data());
+
+        TypeParam reference;
+        reference.applyParameters (s.runningParams);
+
+        for (double f : { 0.001, 0.02, 0.1, 0.3 })
+            ASSERT_EQ (s.scratchDesign.getResponse (f), reference.getResponse (f)) << i << " " << f;
+    }
+}
+
 TYPED_TEST (SmoothedDesignTest, GlideToTheSameParametersOutputsThePlainDesign)
 {
     auto& s = *this->smoothed;
