@@ -289,21 +289,36 @@ TEST (SmoothedFilterDesign, EachTransitionSampleStepsFrequencyGeometricallyAndGa
 
 TEST (SmoothedFilterDesign, BandEdgesGlideGeometrically)
 {
-    BandPass f;
-    NoiseChannels<double> signal (1, 2);
-    f.setTransitionLength (2);
-    f.setParams (makeParams (48000.0, 4, 1000.0, 200.0));
-    f.setParams (makeParams (48000.0, 4, 2000.0, 400.0));
+    // Butterworth band-pass, Chebyshev I band-pass, elliptic band-stop
+    for (int index : { 3, 12, 27 })
+    {
+        Dsp::Catalogue::visitDesign (index, [] (auto tag)
+        {
+            using D = typename decltype (tag)::type;
+            auto f = std::make_unique<SmoothedUnderTest<D>>();
+            auto p = paramsOf (*f, startValue);
+            NoiseChannels<double> signal (1, 2);
+            f->setTransitionLength (2);
+            f->setParams (p);
+            p[2] = 2000.0;
+            p[3] = 400.0;
+            f->setParams (p);
 
-    // edges 900 and 1100 Hz grow by sqrt 2 per sample to 1800 and 2200 Hz
-    f.process (1, 1, signal.pointers.data());
-    EXPECT_NEAR (f.runningParams[2], 1414.21, 0.01);
-    EXPECT_NEAR (f.runningParams[3], 282.84, 0.01);
-    EXPECT_NEAR (f.runningParams[2] - f.runningParams[3] / 2, 900.0 * std::sqrt (2.0), 1e-9);
+            // edges 900 and 1100 Hz grow by sqrt 2 per sample to 1800 and 2200 Hz
+            f->process (1, 1, signal.pointers.data());
+            EXPECT_NEAR (f->runningParams[2], 1414.21, 0.01) << f->getName();
+            EXPECT_NEAR (f->runningParams[3], 282.84, 0.01);
+            EXPECT_NEAR (f->runningParams[2] - f->runningParams[3] / 2, 900.0 * std::sqrt (2.0), 1e-9);
 
-    f.process (1, 1, signal.at (1).data());
-    EXPECT_EQ (f.runningParams[2], 2000.0);
-    EXPECT_EQ (f.runningParams[3], 400.0);
+            D reference;
+            reference.applyParameters (f->runningParams);
+            EXPECT_EQ (f->scratchDesign.getResponse (0.03), reference.getResponse (0.03));
+
+            f->process (1, 1, signal.at (1).data());
+            EXPECT_EQ (f->runningParams[2], 2000.0);
+            EXPECT_EQ (f->runningParams[3], 400.0);
+        });
+    }
 }
 
 TEST (SmoothedFilterDesign, OrderAndLengthZeroSwitchAtOnce)
