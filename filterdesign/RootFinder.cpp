@@ -1,6 +1,7 @@
 #include "filterdesign/RootFinder.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <stdexcept>
 
@@ -9,6 +10,8 @@ namespace Dsp
 namespace
 {
     constexpr double epsilon = 2.220446049250313e-16;
+
+    std::atomic<int> defaultIterationLimit { 80 };
 
     // Refines x towards a root of a (degree m) by Laguerre's method. Every tenth step is
     // shortened by a fraction from a fixed table, which breaks limit cycles.
@@ -64,6 +67,21 @@ namespace
         throw std::logic_error ("laguerre failed");
     }
 } // namespace
+
+int RootFinderWorkspace::getDefaultIterationLimit() noexcept
+{
+    return defaultIterationLimit.load (std::memory_order_relaxed);
+}
+
+RootFinderWorkspace::ScopedIterationLimit::ScopedIterationLimit (int limit) noexcept
+    : previous (defaultIterationLimit.exchange (limit))
+{
+}
+
+RootFinderWorkspace::ScopedIterationLimit::~ScopedIterationLimit()
+{
+    defaultIterationLimit.store (previous);
+}
 
 void findPolynomialRoots (const Complex* coefficients, int degree, RootFinderWorkspace& workspace)
 {

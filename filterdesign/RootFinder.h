@@ -19,7 +19,24 @@ struct RootFinderWorkspace
     Complex* roots;
 
     /** The Laguerre steps allowed per root before "laguerre failed" is thrown. */
-    int iterationLimit = 80;
+    int iterationLimit = getDefaultIterationLimit();
+
+    /** The limit that new workspaces start with: 80, unless a ScopedIterationLimit lowers it
+        (tests use that to make the searches inside a design fail). */
+    static int getDefaultIterationLimit() noexcept;
+
+    /** Lowers (or raises) the default limit of new workspaces while it exists. */
+    struct ScopedIterationLimit
+    {
+        explicit ScopedIterationLimit (int limit) noexcept;
+        ~ScopedIterationLimit();
+
+        ScopedIterationLimit (const ScopedIterationLimit&) = delete;
+        ScopedIterationLimit& operator= (const ScopedIterationLimit&) = delete;
+
+    private:
+        int previous;
+    };
 
 protected:
     RootFinderWorkspace (int degree, Complex* coefficientStorage, Complex* deflatedStorage, Complex* rootStorage) noexcept
