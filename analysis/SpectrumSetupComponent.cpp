@@ -88,7 +88,7 @@ SpectrumSetupComponent::SpectrumSetupComponent (SpectrumAnalyzerConfiguration& c
     addAndMakeVisible (timeBufferModeBox);
     setGroup (timeBufferModeBox, analysisPage);
     timeBufferModeBox.addItem ("Milliseconds", 1);
-    timeBufferModeBox.addItem ("FFT Size Divisor", 2);
+    timeBufferModeBox.addItem ("Divisor", 2);
     timeBufferModeBox.addListener (this);
 
     addAndMakeVisible (timeBufferDivisorBox);

@@ -473,3 +473,40 @@ TEST_F (SpectrumSetupPanel, SkinColoursReachTheControls)
     EXPECT_EQ (p.tabBar.findColour (juce::TabbedButtonBar::frontTextColourId), p.tabTextColour.getColour());
 }
 } // namespace PelmoraTest
+
+namespace PelmoraTest
+{
+TEST (SpectrumSetupPanelHooks, AModificatorNarrowsThePanelAndAddsItsPage)
+{
+    struct Narrowing : QxLib::SpectrumAnalyzerWorkModeModificator
+    {
+        void prepareSetup() override { ++prepared; }
+        bool isAnalyserTypeSelectable() override { return false; }
+        bool areChannelRowsEditable() override { return false; }
+        juce::String getExtraPageTitle() override { return "Presets"; }
+        int prepared = 0;
+    };
+
+    juce::SharedResourcePointer<QxLib::SkinDb::SkinStoreInternal> store;
+    QxLib::SpectrumAnalyzerConfiguration configuration;
+    Narrowing modificator;
+    auto extra = std::make_unique<juce::Component>();
+    auto* extraComponent = extra.get();
+    QxLib::SpectrumSetupComponent panel (configuration, &modificator, std::move (extra));
+    panel.setBounds (0, 0, 600, 400);
+
+    EXPECT_EQ (modificator.prepared, 1);
+    EXPECT_FALSE (panel.analyserTypeBox.isEnabled());
+    EXPECT_FALSE (panel.inputChannelBoxes[0]->isEnabled());
+    EXPECT_FALSE (panel.midSideBoxes[0]->isEnabled());
+    ASSERT_EQ (panel.tabBar.getNumTabs(), 8);
+    EXPECT_EQ (panel.tabBar.getTabNames()[7], "Presets");
+
+    EXPECT_FALSE (extraComponent->isVisible());
+    click (*panel.tabBar.getTabButton (7));
+    runMessageLoopFor (40);
+    ASSERT_TRUE (extraComponent->isVisible());
+    EXPECT_EQ (extraComponent->getBounds(), juce::Rectangle<int> (100, extraComponent->getY(), 400, 325)) << "centred, 400 wide";
+    EXPECT_FALSE (panel.analyserTypeBox.isVisible());
+}
+} // namespace PelmoraTest
