@@ -452,9 +452,20 @@ void SpectrumAnalyzerThread::run()
             }
 
             int waited = 0;
+            bool frozenWhileWaiting = false;
 
             while (! threadShouldExit())
             {
+                // A freeze while the input has stopped must still reach the frozen branch, which
+                // serves the wake-ups; otherwise the frozen spectrum would wait for new input.
+                {
+                    const juce::ScopedLock el (engine->getLock());
+                    frozenWhileWaiting = engine->isFrozen();
+                }
+
+                if (frozenWhileWaiting)
+                    break;
+
                 const int available = fifo->getNumReady();
                 const int length = work.getNumSamples();
 
@@ -492,6 +503,9 @@ void SpectrumAnalyzerThread::run()
                     notifyReceivers();
                 }
             }
+
+            if (frozenWhileWaiting)
+                continue;
         }
         else if (work.getNumSamples() > 0)
         {

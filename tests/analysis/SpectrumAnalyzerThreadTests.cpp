@@ -252,6 +252,11 @@ TEST (SpectrumAnalyzerThread, FreezingSnapshotsTheEngineOnce)
     ASSERT_TRUE (f.feedUntil (sine (1000.0, 0.5), 1, [&] { return receiver.takeLatest() != nullptr; }));
     EXPECT_FALSE (f.configuration.hasFrozenState());
 
+    // The input has stopped and the thread has taken all of it: it waits for more when the freeze comes.
+    ASSERT_TRUE (PelmoraTest::runMessageLoopUntil ([&] { return f.thread.getInputFifo()->getNumReady() < f.thread.getSlice(); }, 5000));
+    PelmoraTest::runMessageLoopFor (50);
+    receiver.takeLatest();
+
     f.configuration.setFrozen (true);
     f.thread.handleConfigurationChange();
     ASSERT_TRUE (f.configuration.hasFrozenState());

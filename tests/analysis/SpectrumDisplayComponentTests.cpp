@@ -1,4 +1,6 @@
 #include "analysis/SpectrumDisplayFixture.h"
+#include "analysis/SpectrumAnalyzerDiagram.h"
+#include "support/ReviewImage.h"
 #include "support/Display.h"
 #include "support/MouseEvents.h"
 #include "support/RenderProbe.h"
@@ -86,15 +88,6 @@ int differingPixels (const juce::Image& a, const juce::Image& b, juce::Rectangle
                         { return ! excluded.contains (x, y) && ! nearlyEqual (c, b.getPixelAt (x, y), tolerance); });
 }
 
-void writeReviewImage (const juce::Image& image, const juce::String& name)
-{
-    const auto dir = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("pelmora-review");
-    dir.createDirectory();
-    const auto file = dir.getChildFile (name + ".png");
-    file.deleteFile();
-    juce::FileOutputStream stream (file);
-    juce::PNGImageFormat().writeImageToStream (image, stream);
-}
 } // namespace
 
 //==============================================================================
@@ -571,9 +564,11 @@ TEST_F (SpectrumDisplay, PipelineReviewImages)
     {
         auto owned = std::make_unique<CapturingDisplay> (thread, mode, false);
         auto& d = *owned;
-        d.setBounds (0, 0, width, height);
-        d.addToDesktop (0);
-        d.setVisible (true);
+        QxLib::SpectrumAnalyzerDiagram diagram (&d, &thread);
+        diagram.setBounds (0, 0, width + QxLib::SpectrumAnalyzerDiagram::labelWidth,
+                           height + QxLib::SpectrumAnalyzerDiagram::labelHeight);
+        diagram.addToDesktop (0);
+        diagram.setVisible (true);
         position = 0;
         feedSines ({ 440.0, 2500.0 }, 0.3, 1.0);
         runMessageLoopFor (200);
@@ -589,7 +584,7 @@ TEST_F (SpectrumDisplay, PipelineReviewImages)
         }
         else
         {
-            image = d.createComponentSnapshot (d.getLocalBounds(), true, 1.0f);
+            image = diagram.createComponentSnapshot (diagram.getLocalBounds(), true, 1.0f);
         }
 
         writeReviewImage (image, "spectrum-pipeline-mode" + juce::String (mode));
