@@ -28,11 +28,13 @@ case "$mode" in
     thread)
         dir=build-tsan
         PELMORA_BUILD_TARGETS="PelmoraTests PelmoraFuzzTargets" pelmora_build "$dir" -DPELMORA_SANITIZE=thread -DPELMORA_BUILD_BENCHMARKS=OFF
+        export PELMORA_TEST_WAIT_SCALE=4
         export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PELMORA_ROOT/tests/support/tsan.supp"
         ctest_args=(-L unit) ;;
     address)
         dir=build-asan
         PELMORA_BUILD_TARGETS="PelmoraTests PelmoraFuzzTargets" pelmora_build "$dir" -DPELMORA_SANITIZE=address -DPELMORA_BUILD_BENCHMARKS=OFF
+        export PELMORA_TEST_WAIT_SCALE=4
         export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
         export LSAN_OPTIONS="suppressions=$PELMORA_ROOT/tests/support/lsan.supp"
         export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$PELMORA_ROOT/tests/support/ubsan.supp"

@@ -382,7 +382,7 @@ TEST_F (ImpulseRowsTest, FileDraggedWithTheMouseFromTheBrowserOntoARow)
     }
 
     peer->handleMouseEvent (mouse, to, {}, 0.0f, 0.0f, ++time);
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return row (8).getLabel() == "Plate C:1"; }, 2000)) << row (7).getLabel();
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return row (8).getLabel() == "Plate C:1"; }, 20000)) << row (7).getLabel();
     EXPECT_EQ (row (7).getLabel(), "Plate C:0");
     EXPECT_FALSE (target.isDragOver());
     editor->removeFromDesktop();

@@ -10,7 +10,17 @@ bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 
 namespace PelmoraTest
 {
-bool runMessageLoopUntil (const std::function<bool()>& condition, int timeoutMilliseconds)
+namespace
+{
+/** Sanitizer builds run several times slower: run-tests.sh stretches their waits for a condition
+    with PELMORA_TEST_WAIT_SCALE (a whole number, 1 to 20). Fixed waits are never stretched. */
+int waitScale()
+{
+    static const int scale = juce::jlimit (1, 20, juce::SystemStats::getEnvironmentVariable ("PELMORA_TEST_WAIT_SCALE", "1").getIntValue());
+    return scale;
+}
+
+bool dispatchUntil (const std::function<bool()>& condition, int timeoutMilliseconds)
 {
     const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMilliseconds;
 
@@ -25,9 +35,15 @@ bool runMessageLoopUntil (const std::function<bool()>& condition, int timeoutMil
 
     return true;
 }
+} // namespace
+
+bool runMessageLoopUntil (const std::function<bool()>& condition, int timeoutMilliseconds)
+{
+    return dispatchUntil (condition, timeoutMilliseconds * waitScale());
+}
 
 void runMessageLoopFor (int milliseconds)
 {
-    runMessageLoopUntil ([] { return false; }, milliseconds);
+    dispatchUntil ([] { return false; }, milliseconds);
 }
 } // namespace PelmoraTest
