@@ -155,6 +155,9 @@ void DiagramWithAxes::updateValueBubble()
 
     if (! valueBubble.isVisible())
     {
+        // A bubble put on the desktop at its initial empty size makes the framework blur a
+        // shadow image smaller than its kernel, reading past the image's end.
+        valueBubble.setSize (30, 20);
         valueBubble.addToDesktop (juce::ComponentPeer::windowIgnoresKeyPresses);
         valueBubble.setVisible (true);
         valueBubble.setAlwaysOnTop (true);

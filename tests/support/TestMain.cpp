@@ -5,10 +5,27 @@
 #include <juce_events/juce_events.h>
 
 #include <cstdlib>
+#include <dlfcn.h>
+
+namespace
+{
+/** Mesa unloads its software driver when the last OpenGL context goes; the leak checker then
+    cannot name the driver's own leftovers and so cannot suppress them. Under AddressSanitizer the
+    driver is pinned for the whole run. */
+void keepTheSoftwareOpenGLDriverLoaded()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    for (const auto* path : { "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "/usr/lib/dri/swrast_dri.so" })
+        if (dlopen (path, RTLD_LAZY | RTLD_NODELETE) != nullptr)
+            return;
+#endif
+}
+} // namespace
 
 int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
+    keepTheSoftwareOpenGLDriverLoaded();
 
     const auto home = juce::File::createTempFile ("pelmora-test-home");
     home.createDirectory();
