@@ -100,20 +100,6 @@ void KneeGainCoefficients::compute (float p)
     inverseNegLogKnee = 1.0f / negLogKnee;
 }
 
-SquareRootClipCurve::SquareRootClipCurve()
-{
-    c.compute (parameter);
-}
-
-void SquareRootClipCurve::setParameter (float p)
-{
-    if (p == parameter)
-        return;
-
-    parameter = p;
-    c.compute (p);
-}
-
 float SquareRootClipCurve::apply (float x) const
 {
     const float s = signOf (x);
@@ -126,20 +112,6 @@ float SquareRootClipCurve::apply (float x) const
         return u * c.gain * s;
 
     return std::exp ((std::log (u) - c.logKnee) * c.inverseNegLogKnee * 0.5f * c.negLogKnee + c.logKnee) * c.gain * s;
-}
-
-LogQuadraticClipCurve::LogQuadraticClipCurve()
-{
-    c.compute (parameter);
-}
-
-void LogQuadraticClipCurve::setParameter (float p)
-{
-    if (p == parameter)
-        return;
-
-    parameter = p;
-    c.compute (p);
 }
 
 float LogQuadraticClipCurve::apply (float x) const
@@ -197,20 +169,6 @@ float TrimmedPolynomialClipCurve::apply (float x) const
         return a;
 
     return polynomial (c, a);
-}
-
-PolynomialClipCurve::PolynomialClipCurve()
-{
-    c.compute (parameter);
-}
-
-void PolynomialClipCurve::setParameter (float p)
-{
-    if (p == parameter)
-        return;
-
-    parameter = p;
-    c.compute (p);
 }
 
 float PolynomialClipCurve::apply (float x) const

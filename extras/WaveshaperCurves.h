@@ -46,29 +46,40 @@ struct KneeGainCoefficients
     float gain = 1.0f, knee = 1.0f, logKnee = 0.0f, negLogKnee = 0.0f, inverseNegLogKnee = 0.0f;
 };
 
-/** Linear with gain g below the knee, then s √|x|. Starts at p = 0 (linear up to ±1). */
-class SquareRootClipCurve
+/** A curve whose coefficients come from its parameter alone: computed at construction for the
+    starting value p = 0, and again whenever setParameter is given a different value. */
+template <class Coefficients>
+class CoefficientCurve
 {
 public:
-    SquareRootClipCurve();
-    void setParameter (float p);
-    float apply (float x) const;
+    CoefficientCurve() { c.compute (parameter); }
+
+    void setParameter (float p)
+    {
+        if (p == parameter)
+            return;
+
+        parameter = p;
+        c.compute (p);
+    }
 
     float parameter = 0.0f;
-    KneeGainCoefficients c;
+    Coefficients c;
+};
+
+/** Linear with gain g below the knee, then s √|x|. Starts at p = 0 (linear up to ±1). */
+class SquareRootClipCurve : public CoefficientCurve<KneeGainCoefficients>
+{
+public:
+    float apply (float x) const;
 };
 
 /** Linear with gain g below the knee, then a parabola in the logarithm that joins the linear
     part with its slope and meets ±1 at ±1 with zero slope. Starts at p = 0. */
-class LogQuadraticClipCurve
+class LogQuadraticClipCurve : public CoefficientCurve<KneeGainCoefficients>
 {
 public:
-    LogQuadraticClipCurve();
-    void setParameter (float p);
     float apply (float x) const;
-
-    float parameter = 0.0f;
-    KneeGainCoefficients c;
 };
 
 /** Coefficients of the two polynomial curves (e |x| − |x|^e) / (e − 1). */
@@ -95,15 +106,10 @@ public:
 
 /** (e |x| − |x|^e) / (e − 1) with the sign of x, limited to ±1; p ≤ 0 leaves it linear.
     Starts at p = 0. */
-class PolynomialClipCurve
+class PolynomialClipCurve : public CoefficientCurve<PolynomialCoefficients>
 {
 public:
-    PolynomialClipCurve();
-    void setParameter (float p);
     float apply (float x) const;
-
-    float parameter = 0.0f;
-    PolynomialCoefficients c;
 };
 
 /** Limits to ±1; the parameter changes nothing. */

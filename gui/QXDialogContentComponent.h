@@ -159,6 +159,7 @@ public:
     juce::TextButton& getButton1() noexcept { return button1; }
     juce::TextButton& getButton2() noexcept { return button2; }
     ContentType* getContent() const noexcept { return content; }
+    const juce::String& getTitle() const noexcept { return title; }
 
     bool exitParentModal;
     bool postToTarget;

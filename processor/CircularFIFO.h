@@ -67,6 +67,20 @@ public:
         return r < items.size() ? items.getUnchecked (r) : T {};
     }
 
+    /** The oldest item without taking it, or a null item when nothing is queued (so an empty ring
+        and a queued null item look alike: ask getNumReady first). Reading side only. */
+    T peek() const
+    {
+        const typename ReadLock::ScopedLockType sl (readLock);
+        const auto r = readIndex.load (std::memory_order_relaxed);
+        const auto w = writeIndex.load (std::memory_order_acquire);
+
+        if (numReady (r, w) <= 0)
+            return T {};
+
+        return r < items.size() ? items.getUnchecked (r) : T {};
+    }
+
     /** Items queued now. */
     int getNumReady() const noexcept
     {

@@ -4,6 +4,7 @@
 #include "gui/DragableBox.h"
 #include "support/Display.h"
 #include "support/MessageLoop.h"
+#include "support/MouseEvents.h"
 
 using QxLib::ConvArrayPatchbay;
 using QxLib::ConvArrayPatchbayIntern;
@@ -225,14 +226,7 @@ TEST (ConvArrayPatchbay, RoutingIsWiredWithTheMouseInAWindow)
     const auto drag = [&] (const QxLib::PatchBayPin* from, const QxLib::PatchBayPin* to)
     {
         ASSERT_TRUE (from != nullptr && to != nullptr);
-        const auto a = from->getCentre (bay).toFloat(), b = to->getCentre (bay).toFloat();
-        const auto mouse = juce::MouseInputSource::InputSourceType::mouse;
-        const juce::ModifierKeys down (juce::ModifierKeys::leftButtonModifier);
-        peer->handleMouseEvent (mouse, a, {}, 0.0f, 0.0f, ++time);
-        peer->handleMouseEvent (mouse, a, down, 0.0f, 0.0f, ++time);
-        for (float f : { 0.25f, 0.5f, 0.75f, 1.0f })
-            peer->handleMouseEvent (mouse, a + (b - a) * f, down, 0.0f, 0.0f, ++time);
-        peer->handleMouseEvent (mouse, b, {}, 0.0f, 0.0f, ++time);
+        dragThroughPeer (*peer, from->getCentre (bay).toFloat(), to->getCentre (bay).toFloat(), time);
     };
 
     struct Step { const char* what; int fromType, fromIndex, fromSide, toType, toIndex, toSide; juce::StringArray routing; };

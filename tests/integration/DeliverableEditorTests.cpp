@@ -100,6 +100,24 @@ TEST_P (DeliverableEditorTest, ShowsTheEditorWithStatusStripAndMeters)
     EXPECT_EQ (pixelAt (png, 425, 700), "0,0,0");
 }
 
+TEST_P (DeliverableEditorTest, LeftPanelOpensOnTheMixerFaders)
+{
+    const auto png = HostRunner::scratchFile ("editor-mixer.png");
+    const auto run = snapshot (GetParam().path(), png, "");
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    // The knobs of the dry fader (off, at the bottom) and of the wet fader (-12 dB) stand out from
+    // the panel's background; the background shows left of the faders.
+    const auto background = pixelAt (png, 100, 400);
+    if (background.empty())
+        GTEST_SKIP() << "ImageMagick cannot read the picture";
+
+    EXPECT_NE (background, "0,0,0");
+    EXPECT_NE (pixelAt (png, 200, 545), background) << "dry knob";
+    EXPECT_NE (pixelAt (png, 370, 288), background) << "wet knob";
+    EXPECT_EQ (pixelAt (png, 200, 300), background) << "above the dry knob: only the track's line elsewhere";
+}
+
 TEST_P (DeliverableEditorTest, ZoomsByTheStoredScaleFactor)
 {
     const auto png = HostRunner::scratchFile ("editor-zoomed.png");

@@ -57,6 +57,28 @@ TEST (CircularFIFO, PopOnEmptyRingReturnsNullAndMovesNothing)
     EXPECT_EQ (ring.getWriteIndex(), 0);
 }
 
+TEST (CircularFIFO, PeekShowsTheOldestItemWithoutTakingIt)
+{
+    std::vector<int> storage (4);
+    CircularFIFO<int*> ring (3);
+    EXPECT_EQ (ring.peek(), nullptr);
+
+    for (int round = 0; round < 4; ++round)
+    {
+        SCOPED_TRACE (round);
+        ASSERT_TRUE (ring.push (nullptr));
+        ASSERT_TRUE (ring.push (tag (storage, round)));
+
+        EXPECT_EQ (ring.peek(), nullptr) << "a queued null item";
+        EXPECT_EQ (ring.getNumReady(), 2);
+        EXPECT_EQ (ring.pop(), nullptr);
+        EXPECT_EQ (ring.peek(), tag (storage, round));
+        EXPECT_EQ (ring.getNumReady(), 1) << "peeking takes nothing";
+        EXPECT_EQ (ring.pop(), tag (storage, round));
+        EXPECT_EQ (ring.peek(), nullptr);
+    }
+}
+
 TEST (CircularFIFO, KeepsOrderAcrossManyWraps)
 {
     constexpr int capacity = 5;

@@ -51,3 +51,22 @@ inline void click (juce::Button& button)
     component.mouseUp (mouseEvent (button, centre, {}));
 }
 } // namespace PelmoraTest
+
+namespace PelmoraTest
+{
+/** A left-button drag from a to b (peer coordinates) delivered through the window's peer as the
+    system would: move, press, four moves with the button held, release. time advances by one
+    millisecond per event. */
+inline void dragThroughPeer (juce::ComponentPeer& peer, juce::Point<float> a, juce::Point<float> b, juce::int64& time)
+{
+    const auto mouse = juce::MouseInputSource::InputSourceType::mouse;
+    const juce::ModifierKeys down (juce::ModifierKeys::leftButtonModifier);
+    peer.handleMouseEvent (mouse, a, {}, 0.0f, 0.0f, ++time);
+    peer.handleMouseEvent (mouse, a, down, 0.0f, 0.0f, ++time);
+
+    for (float f : { 0.25f, 0.5f, 0.75f, 1.0f })
+        peer.handleMouseEvent (mouse, a + (b - a) * f, down, 0.0f, 0.0f, ++time);
+
+    peer.handleMouseEvent (mouse, b, {}, 0.0f, 0.0f, ++time);
+}
+} // namespace PelmoraTest

@@ -1,0 +1,14 @@
+// The equalizer engine of the library: it owns the bands, maps its owner's host parameters onto
+// them (sixteen slots per band) and filters audio band after band. Owners are product processors
+// derived from QXAudioProcessor; the band class and its parameter record are nested in it.
+#pragma once
+
+namespace QxLib::Equalizer
+{
+class Core
+{
+public:
+    /** One band of the equalizer (EqualizerCoreFilter.h). */
+    class Filter;
+};
+} // namespace QxLib::Equalizer
