@@ -65,6 +65,9 @@ private:
 
             while (request.toString().indexOf ("\r\n\r\n") < 0)
             {
+                if (connection->waitUntilReady (true, 5000) != 1)
+                    break;
+
                 const auto n = connection->read (buffer, (int) sizeof (buffer), false);
                 if (n <= 0)
                     break;
