@@ -340,6 +340,23 @@ void QXAudioProcessor::setAuxSendName (const juce::String& name)
     auxManager->sendChangeMessage();
 }
 
+AuxSend<float>::Ptr QXAudioProcessor::getLastAuxSend() const
+{
+    const juce::ScopedLock sl (getCallbackLock());
+    return inactiveSend;
+}
+
+void QXAudioProcessor::deactivateAuxSend()
+{
+    const juce::ScopedLock sl (getCallbackLock());
+
+    if (activeSend == nullptr)
+        return;
+
+    inactiveSend = activeSend;
+    activeSend = nullptr;
+}
+
 //==============================================================================
 void QXAudioProcessor::resetPlayHead()
 {

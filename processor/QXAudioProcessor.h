@@ -293,6 +293,18 @@ public:
     /** The send the audio callback feeds (null while none is active). */
     AuxSend<float>* getActiveAuxSend() const noexcept { return activeSend.get(); }
 
+    /** The send kept while none is active (the last one removed or restored inactive); null when
+        there is none. Taken under the callback lock. */
+    AuxSend<float>::Ptr getLastAuxSend() const;
+
+    /** Stops feeding the active send: under the callback lock it becomes the last send and the
+        active one is cleared. Nothing happens without an active send. The caller tells the
+        registry's listeners. */
+    void deactivateAuxSend();
+
+    /** The process-wide registry this processor's sends are registered with. */
+    AuxManagerIntern<float>& getAuxRegistry() const noexcept { return auxManager.get(); }
+
     /** How often this process initialised the processor dispatch (once, whatever the number of
         processors made). */
     static int getProcessorDispatchInitialisationCount() noexcept;
