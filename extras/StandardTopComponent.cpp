@@ -172,6 +172,10 @@ void StandardTopComponent::resized()
 
     if (abSideBySide)
     {
+        // Left over from a stacked layout, the vertical joints would draw wrongly side by side.
+        abSwapButton.setConnectedEdges (abSwapButton.getConnectedEdgeFlags() & ~juce::Button::ConnectedOnBottom);
+        abStoreButton.setConnectedEdges (abStoreButton.getConnectedEdgeFlags() & ~juce::Button::ConnectedOnTop);
+
         for (auto* button : { static_cast<juce::Button*> (&abStoreButton), static_cast<juce::Button*> (&abSwapButton) })
         {
             if (button->isVisible())
