@@ -66,6 +66,9 @@ public:
 
     /** Fractions of the display width; a range under 20 columns means no focus. */
     void setFocusRange (float a, float b);
+    /** The focus range as fractions of the width, -1 for none; read without the thread's lock. */
+    float getFocusStart() const noexcept { return focusStart.load(); }
+    float getFocusEnd() const noexcept { return focusEnd.load(); }
 
     void setDisplayTransformer (const DisplayTransformer& transformer);
     DisplayTransformer getDisplayTransformer() const;

@@ -1,6 +1,6 @@
 #include "editor/FolderOpener.h"
 
-#include <memory>
+#include "platform/ProcessLauncher.h"
 
 namespace QxLib
 {
@@ -30,14 +30,7 @@ bool FolderOpener::openFolder (const juce::File& folder)
 
 bool FolderOpener::startProcess (const juce::StringArray& arguments)
 {
-    auto process = std::make_shared<juce::ChildProcess>();
-
-    if (! process->start (arguments, 0))
-        return false;
-
-    // The opener hands the folder to the file manager and ends; waiting for it reaps it.
-    juce::Thread::launch ([process] { process->waitForProcessToFinish (60000); });
-    return true;
+    return ProcessLauncher::startWithoutShell (arguments);
 }
 
 FolderOpener::ScopedLauncher::ScopedLauncher (Launcher launcher) : previous (std::move (currentLauncher()))

@@ -348,13 +348,17 @@ AuxSend<float>::Ptr QXAudioProcessor::getLastAuxSend() const
 
 void QXAudioProcessor::deactivateAuxSend()
 {
-    const juce::ScopedLock sl (getCallbackLock());
+    {
+        const juce::ScopedLock sl (getCallbackLock());
 
-    if (activeSend == nullptr)
-        return;
+        if (activeSend == nullptr)
+            return;
 
-    inactiveSend = activeSend;
-    activeSend = nullptr;
+        inactiveSend = activeSend;
+        activeSend = nullptr;
+    }
+
+    auxManager->sendChangeMessage();
 }
 
 //==============================================================================

@@ -293,16 +293,17 @@ public:
     /** The send the audio callback feeds (null while none is active). */
     AuxSend<float>* getActiveAuxSend() const noexcept { return activeSend.get(); }
 
-    /** The send kept while none is active (the last one removed or restored inactive); null when
-        there is none. Taken under the callback lock. */
+    /** The send that was active last (null when none was switched off); a new name makes it the
+        active send again. Read under the callback lock. */
     AuxSend<float>::Ptr getLastAuxSend() const;
 
-    /** Stops feeding the active send: under the callback lock it becomes the last send and the
-        active one is cleared. Nothing happens without an active send. The caller tells the
-        registry's listeners. */
+    /** Switches the active send off: under the callback lock it becomes the last send and no
+        send is active; then the aux registry sends its change message. Nothing without an active
+        send. Message thread. */
     void deactivateAuxSend();
 
-    /** The process-wide registry this processor's sends are registered with. */
+    /** The process-wide registry this processor's sends live in (its change message follows
+        every change of the active send). */
     AuxManagerIntern<float>& getAuxRegistry() const noexcept { return auxManager.get(); }
 
     /** How often this process initialised the processor dispatch (once, whatever the number of

@@ -8,7 +8,7 @@ PELMORA_PACKAGES=(
     g++ cmake ninja-build pkgconf ccache
     juce-modules-source
     libgtest-dev libbenchmark-dev
-    libmpg123-dev libzita-convolver-dev libfftw3-dev
+    libmpg123-dev libzita-convolver-dev libfftw3-dev libcurl4-gnutls-dev
     xvfb xauth libgl1-mesa-dri x11-apps imagemagick
     fonts-dejavu-core lame
     ardour python3-numpy

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "support/AllocationCounter.h"
+#include "support/MessageLoop.h"
 #include "support/TestProductProcessor.h"
 
 #include <numeric>
@@ -379,4 +380,46 @@ TEST (QXAudioProcessorCallback, ActiveAuxSendGetsEverySinglePrecisionBlock)
 
     p.prepareToPlay (44100.0, 64);
     EXPECT_EQ (send->getBlockSize(), 512) << "preparation gives the send its new layout";
+}
+
+TEST (QXAudioProcessorCallback, DeactivatedAuxSendIsKeptAndComesBackUnderANewName)
+{
+    PreparedProduct product (2, 2, 0, 256);
+    auto& p = product.processor;
+
+    struct Changes : juce::ChangeListener
+    {
+        void changeListenerCallback (juce::ChangeBroadcaster*) override { ++count; }
+        int count = 0;
+    } changes;
+    p.getAuxRegistry().addChangeListener (&changes);
+
+    p.deactivateAuxSend();
+    PelmoraTest::runMessageLoopFor (20);
+    EXPECT_EQ (changes.count, 0) << "nothing to switch off";
+    EXPECT_EQ (p.getLastAuxSend(), nullptr);
+
+    p.setAuxSendName ("Room");
+    auto* send = p.getActiveAuxSend();
+    ASSERT_NE (send, nullptr);
+    PelmoraTest::runMessageLoopFor (20);
+    changes.count = 0;
+
+    p.deactivateAuxSend();
+    EXPECT_EQ (p.getActiveAuxSend(), nullptr);
+    ASSERT_EQ (p.getLastAuxSend().get(), send);
+    EXPECT_EQ (p.getLastAuxSend()->getDisplayName(), "Room");
+    PelmoraTest::runMessageLoopFor (20);
+    EXPECT_EQ (changes.count, 1) << "the registry's listeners hear the change";
+
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::MidiBuffer midi;
+    p.processBlock (buffer, midi); // no active send: nothing is fed
+
+    p.setAuxSendName ("Hall");
+    EXPECT_EQ (p.getActiveAuxSend(), send) << "the last send becomes active again";
+    EXPECT_EQ (send->getDisplayName(), "Hall");
+    EXPECT_EQ (p.getLastAuxSend(), nullptr);
+
+    p.getAuxRegistry().removeChangeListener (&changes);
 }
