@@ -1,6 +1,6 @@
 #include "extras/StandardBasicGuiElements.h"
 
-#include "extras/StandardItemSelector.h"
+#include "editor/ItemSelector.h"
 #include "extras/StandardTopComponent.h"
 #include "gui/SharedDefaultLookAndFeel.h"
 #include "gui/SkinStoreInternal.h"
@@ -88,7 +88,7 @@ StandardBasicGuiElements::StandardBasicGuiElements (QXAudioProcessor& p, juce::C
       // Held until the destructor, so that the editor's default look stays while the pages live.
       sharedLookAndFeel (&acquireSharedDefaultLookAndFeel())
 {
-    pages[selectorPage] = std::make_unique<StandardItemSelector>();
+    pages[selectorPage] = std::make_unique<ItemSelector>();
     pages[topBarPage] = std::make_unique<StandardTopComponent> (p, *this);
     pages[logoPage] = orEmpty (std::move (logoPageContent));
     pages[3] = orEmpty (std::move (page3));
@@ -144,9 +144,9 @@ juce::Component* StandardBasicGuiElements::getPage (int index) const noexcept
     return juce::isPositiveAndBelow (index, numPages) ? pages[(size_t) index].get() : nullptr;
 }
 
-StandardItemSelector& StandardBasicGuiElements::getItemSelector() const noexcept
+ItemSelector& StandardBasicGuiElements::getItemSelector() const noexcept
 {
-    return *static_cast<StandardItemSelector*> (pages[selectorPage].get());
+    return *static_cast<ItemSelector*> (pages[selectorPage].get());
 }
 
 StandardTopComponent& StandardBasicGuiElements::getTopBar() const noexcept
@@ -168,11 +168,11 @@ void StandardBasicGuiElements::updateLayout()
     getTopBar().setBounds (0, 0, w, topBarHeight);
 
     const auto selectorBounds = getTopBar().selectorButton.getBounds();
-    const int selectorWidth = juce::jmin (w, 240);
+    const int selectorWidth = juce::jmin (w, 200);
     const int selectorX = juce::jlimit (0, juce::jmax (0, w - selectorWidth), selectorBounds.getCentreX() - selectorWidth / 2);
 
     const juce::Rectangle<int> bounds[] = {
-        { selectorX, topBarHeight, selectorWidth, juce::jmin (below, 300) },
+        { selectorX, topBarHeight, selectorWidth, juce::jmin (below, 30) },
         { 0, topBarHeight, juce::jmin (w, 400), juce::jmin (below, 300) },
         { juce::jmax (0, (w - 400) / 2), topBarHeight + 10, juce::jmin (w, 400), juce::jmin (juce::jmax (0, below - 10), 160) },
     };

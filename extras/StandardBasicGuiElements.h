@@ -22,7 +22,7 @@ namespace QxLib
 {
 class QXAudioProcessor;
 class SharedDefaultLookAndFeel;
-class StandardItemSelector;
+class ItemSelector;
 class StandardTopComponent;
 
 /** Shows notices one at a time; the rest wait in the order they were posted. Its "OK" button
@@ -77,7 +77,7 @@ public:
     void updateLayout();
 
     juce::Component* getPage (int index) const noexcept;
-    StandardItemSelector& getItemSelector() const noexcept;
+    ItemSelector& getItemSelector() const noexcept;
     StandardTopComponent& getTopBar() const noexcept;
     MessagePage& getMessagePage() const noexcept;
     QXAudioProcessor& getProcessor() const noexcept { return *processor; }

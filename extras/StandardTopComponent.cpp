@@ -1,8 +1,7 @@
 #include "extras/StandardTopComponent.h"
 
-#include "editor/SteppableItemSelector.h"
 #include "extras/StandardBasicGuiElements.h"
-#include "extras/StandardItemSelector.h"
+#include "editor/ItemSelector.h"
 #include "gui/LabColour.h"
 #include "processor/Identifiers.h"
 #include "processor/QXAudioProcessor.h"
@@ -392,8 +391,7 @@ void StandardTopComponent::buttonClicked (juce::Button* button)
     {
         if (processor->getActiveAuxSend() != nullptr)
         {
-            processor->deactivateAuxSend();
-            auxManager->sendChangeMessage();
+            processor->deactivateAuxSend(); // tells the registry's listeners
             repaint();
         }
         else
