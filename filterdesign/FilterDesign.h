@@ -95,14 +95,15 @@ public:
         processChannels (numSamples, numChannels, arrayOfChannels);
     }
 
-private:
+protected:
+    /** Runs every processed channel through the main design, samples `offset` onward. */
     template <typename Sample>
-    void processChannels (int numSamples, int numChannels, Sample* const* arrayOfChannels) noexcept
+    void processChannels (int numSamples, int numChannels, Sample* const* arrayOfChannels, int offset = 0) noexcept
     {
         const int n = std::min (numChannels, NumChannels);
 
         for (int i = 0; i < n; ++i)
-            states.process (this->design, i, numSamples, arrayOfChannels[i]);
+            states.process (this->design, i, numSamples, arrayOfChannels[i] + offset);
     }
 
     DesignChannelStates<DesignClass, NumChannels> states;

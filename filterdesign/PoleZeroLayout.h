@@ -16,12 +16,15 @@ struct PoleZeroLayout
     StagePolesZeros* pairs = nullptr;
     double normalW = 0.0;
     double normalGain = 1.0;
+    unsigned int numResets = 0;     // wraps around; compare differences
 
     PoleZeroLayout() = default;
     PoleZeroLayout (StagePolesZeros* storage, int poleCapacity) noexcept
         : capacity (poleCapacity), pairs (storage) {}
 
-    void reset() noexcept           { count = 0; }
+    /** Empties the layout. An analog prototype does so once each time it computes its layout
+        anew, so numResets counts its computations (what its cache of inputs saved). */
+    void reset() noexcept           { count = 0; ++numResets; }
     int getNumSections() const noexcept     { return (count + 1) / 2; }
 
     /** Section {p, conj(p), z, conj(z)}. */
