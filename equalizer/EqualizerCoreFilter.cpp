@@ -456,7 +456,7 @@ void Core::Filter::prepare (int nc, int blockSize, double sampleRate, int factor
 
     {
         const juce::ScopedLock psl (getProcessLock());
-        kernelProcessor.inputBackup.setSize (nc, factor * blockSize);
+        kernelProcessor.inputBackup.ensureSize (nc, factor * blockSize);
         kernelProcessor.crossfadeLength = juce::jmax (1, (int) (crossfadeSeconds * rate));
         kernelProcessor.prepareDelay = 0;
         kernelProcessor.warmUpLength = (int) (warmUpSeconds * rate);
