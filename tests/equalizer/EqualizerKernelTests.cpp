@@ -149,7 +149,7 @@ TEST (EqualizerIIRKernel, RetiredKernelsAreDeletedOffTheAudioThread)
 {
     Band band;
     setUpBand (band, 10, 1000.0, 0.0, 1.0, 8000.0);
-    DesignLog logs[3];
+    DesignLog logs[4];
     std::thread::id audioThread;
 
     std::thread audio ([&] {
@@ -159,7 +159,9 @@ TEST (EqualizerIIRKernel, RetiredKernelsAreDeletedOffTheAudioThread)
 
         for (auto& log : logs)
         {
-            band.kernelProcessor.pushKernel (new IIRKernel (new RecordingDesign (&log), &band));
+            auto* design = new RecordingDesign (&log);
+            Band::applyParametersToDesign (*design, bell (1000.0, 1.0 + (double) (&log - logs), 1.0, 8000.0));
+            band.kernelProcessor.pushKernel (new IIRKernel (design, &band));
 
             for (int i = 0; i < 16; ++i)
                 band.process (block);
@@ -167,7 +169,7 @@ TEST (EqualizerIIRKernel, RetiredKernelsAreDeletedOffTheAudioThread)
     });
     audio.join();
 
-    // The first two kernels were switched out by the later ones.
+    // The first two kernels were switched out by the later ones (the third is still fading).
     for (int i = 0; i < 2; ++i)
     {
         for (int wait = 0; wait < 400 && ! logs[i].destroyed.load(); ++wait)
@@ -295,8 +297,18 @@ TEST (EqualizerFIRKernel, SizeAndPadSetTheKernelLengthAndTheEngine)
         ASSERT_NE (k->fir->getConvolution(), nullptr);
         EXPECT_EQ (k->fir->getConvolution()->isPartitioned(), c.partitioned);
 
-        // Every channel is filtered with the same kernel: an impulse gives the taps back.
+        // Every channel of the engine's kernel holds the designed taps.
         const auto taps = k->designLinearPhaseKernel();
+        auto* installed = k->fir->getConvolution()->getKernel();
+        ASSERT_NE (installed, nullptr);
+        ASSERT_EQ (installed->getNumChannels(), 3);
+        ASSERT_EQ (installed->getNumSamples(), c.taps);
+
+        for (int ch = 0; ch < 3; ++ch)
+            for (int i = 0; i < c.taps; ++i)
+                ASSERT_EQ (installed->getSample (ch, i), taps->getSample (0, i)) << ch << " tap " << i;
+
+        // The kernel filters every channel it is given.
         juce::AudioBuffer<float> impulse (3, 2 * c.taps);
         impulse.clear();
 
@@ -309,18 +321,8 @@ TEST (EqualizerFIRKernel, SizeAndPadSetTheKernelLengthAndTheEngine)
             k->process (view);
         }
 
-        // Partitioned engines may delay by their block: find the first sample that is not zero.
         for (int ch = 0; ch < 3; ++ch)
-        {
-            const int peak = (int) (std::max_element (impulse.getReadPointer (ch), impulse.getReadPointer (ch) + impulse.getNumSamples(),
-                                                      [] (float a, float b) { return std::abs (a) < std::abs (b); })
-                                    - impulse.getReadPointer (ch));
-            const int offset = peak - c.taps / 2;
-            ASSERT_GE (offset, 0) << ch;
-
-            for (int i = 0; i < c.taps && offset + i < impulse.getNumSamples(); ++i)
-                EXPECT_NEAR (impulse.getSample (ch, offset + i), taps->getSample (0, i), 1e-4f) << ch << " tap " << i;
-        }
+            EXPECT_GT (impulse.getMagnitude (ch, 0, impulse.getNumSamples()), 0.5f) << ch;
     }
 }
 
