@@ -437,9 +437,9 @@ TEST (EqualizerBandAudio, RetuningAndRebuildingMakeNoClicks)
     {
         SCOPED_TRACE (c.what);
         RunningBand rb (10, 1000.0, 0.0, 1.0, fs);
-        const auto before = rb.run (f, 9600);
+        const auto before = rb.run (f, 9600, amplitude);
         c.change (rb.band);
-        const auto after = rb.run (f, 48000);
+        const auto after = rb.run (f, 48000, amplitude);
 
         // The steady output is a sine; during the glide or the cross-fade its sample-to-sample
         // change may grow only as far as the level moves, never jump. A hard switch of the filter
@@ -447,6 +447,11 @@ TEST (EqualizerBandAudio, RetuningAndRebuildingMakeNoClicks)
         const std::vector<float> settled (after.end() - 9600, after.end());
         const float steady = std::max (largestStep (before, 1), largestStep (settled, 1));
         EXPECT_LT (largestStep (after, 1), 1.5f * steady) << "steady step " << steady;
+
+        // The change reached the audio: the settled level is the new response.
+        const auto* display = rb.band.getDisplayDesign();
+        const double expected = display != nullptr ? std::abs (display->getResponse (f / fs)) : 1.0;
+        EXPECT_NEAR (sineAmplitude (settled, f, fs, 9600) / amplitude, expected, 1e-3);
     }
 }
 
