@@ -299,12 +299,14 @@ void Core::Filter::setFailed (bool hasFailed) noexcept  { failed.store (hasFaile
 
 bool Core::Filter::isTransitionRunning() const
 {
+    const juce::ScopedLock psl (getProcessLock());
     return kernelProcessor.pendingKernels.getNumReady() > 0 || kernelProcessor.incomingKernel != nullptr
         || kernelProcessor.crossfadeRemaining != 0;
 }
 
 bool Core::Filter::isPassThrough() const
 {
+    const juce::ScopedLock psl (getProcessLock());
     return ! isTransitionRunning()
         && (kernelProcessor.currentKernel == nullptr || kernelProcessor.currentKernel->isEmpty());
 }

@@ -437,7 +437,8 @@ TEST (EqualizerBandAudio, RetuningAndRebuildingMakeNoClicks)
     {
         SCOPED_TRACE (c.what);
         RunningBand rb (10, 1000.0, 0.0, 1.0, fs);
-        const auto before = rb.run (f, 9600, amplitude);
+        // The change comes near a peak of the sine, where a hard switch jumps furthest.
+        const auto before = rb.run (f, 9650, amplitude);
         c.change (rb.band);
         const auto after = rb.run (f, 48000, amplitude);
 
@@ -481,4 +482,33 @@ TEST (EqualizerBandAudio, TheAudioThreadAllocatesNothingOncePrepared)
     processFor (40);
 
     EXPECT_EQ (allocations, 0u);
+}
+
+TEST (EqualizerBand, ReportsTransitionsAndPassThrough)
+{
+    RunningBand rb (0, 1000.0, 6.0, 1.0, 8000.0);
+    rb.run (440.0, 256);
+    EXPECT_TRUE (rb.band.isPassThrough());
+    EXPECT_FALSE (rb.band.isTransitionRunning());
+
+    rb.band.setFilterType (10);
+    EXPECT_TRUE (rb.band.isTransitionRunning());
+    rb.run (440.0, 4096); // warm-up 640 and cross-fade 960 samples at 8 kHz
+    EXPECT_FALSE (rb.band.isTransitionRunning());
+    EXPECT_FALSE (rb.band.isPassThrough());
+
+    // A reset after a NaN switches the waiting kernel in at once.
+    rb.band.setFilterType (6);
+    rb.run (440.0, 256);
+    ASSERT_NE (rb.band.kernelProcessor.incomingKernel, nullptr);
+    auto* incoming = rb.band.kernelProcessor.incomingKernel.get();
+    rb.band.resetKernels();
+    EXPECT_EQ (rb.band.kernelProcessor.currentKernel.get(), incoming);
+    EXPECT_EQ (rb.band.kernelProcessor.incomingKernel, nullptr);
+    EXPECT_EQ (rb.band.kernelProcessor.crossfadeRemaining, 0);
+    EXPECT_FALSE (rb.band.isTransitionRunning());
+
+    rb.band.setBypassed (true);
+    rb.run (440.0, 4096);
+    EXPECT_TRUE (rb.band.isPassThrough());
 }
