@@ -420,14 +420,17 @@ TEST (EqualizerBandAudio, RetuningAndRebuildingMakeNoClicks)
     struct Case
     {
         const char* what;
+        int type;
+        double frequency;
         std::function<void (Band&)> change;
     };
 
     const Case cases[] = {
-        { "gain +12 dB retune", [] (Band& b) { b.setGain (12.0); } },
-        { "frequency retune", [] (Band& b) { b.setFrequency (1500.0); } },
-        { "type change", [] (Band& b) { b.setFilterType (6); } },
-        { "bypass", [] (Band& b) { b.setBypassed (true); } },
+        { "gain +12 dB retune", 10, 1000.0, [] (Band& b) { b.setGain (12.0); } },
+        { "frequency retune", 10, 1000.0, [] (Band& b) { b.setFrequency (1500.0); } },
+        { "high cut opened wide", 1, 300.0, [] (Band& b) { b.setFrequency (8000.0); } },
+        { "type change", 10, 1000.0, [] (Band& b) { b.setFilterType (6); } },
+        { "bypass", 10, 1000.0, [] (Band& b) { b.setBypassed (true); } },
     };
 
     const double f = 700.0, fs = 48000.0;
@@ -436,7 +439,7 @@ TEST (EqualizerBandAudio, RetuningAndRebuildingMakeNoClicks)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        RunningBand rb (10, 1000.0, 0.0, 1.0, fs);
+        RunningBand rb (c.type, c.frequency, 0.0, 1.0, fs);
         // The change comes near a peak of the sine, where a hard switch jumps furthest.
         const auto before = rb.run (f, 9650, amplitude);
         c.change (rb.band);
