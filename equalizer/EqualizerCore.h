@@ -3,6 +3,8 @@
 // derived from QXAudioProcessor; the band class and its parameter record are nested in it.
 #pragma once
 
+#include <atomic>
+
 namespace QxLib::Equalizer
 {
 class Core
@@ -10,5 +12,8 @@ class Core
 public:
     /** One band of the equalizer (EqualizerCoreFilter.h). */
     class Filter;
+
+    /** When set, bands build no IIR kernels. Read by the bands on the message thread. */
+    std::atomic<bool> iirKernelsSuppressed { false };
 };
 } // namespace QxLib::Equalizer
