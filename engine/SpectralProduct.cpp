@@ -1,6 +1,8 @@
 #include "engine/SpectralProduct.h"
 #include "engine/CpuFeatures.h"
 
+#include <algorithm>
+
 #if defined(__x86_64__) || defined(__i386__) || defined(_M_X64)
  #define ZCONV_X86 1
  #include <immintrin.h>
@@ -229,55 +231,159 @@ ZCONV_AVX2 inline void storeCombined (float* dst, __m256 direct, __m256 crossed,
     }
 }
 
+// The sum kernels stream the pairs one after another through a tile of the spectrum whose
+// running sums stay in a small scratch area (first-level cache): each spectrum is then read as
+// one sequential run that the prefetchers follow, where summing all pairs per block would keep
+// hundreds of streams open at once. The lines of the next pass are prefetched during the current
+// one. Per bin the pairs are summed in the same order as before, so the result is unchanged.
+constexpr int tileBlocks = 128;    // blocks of a tile when the spectrum is cut up
+constexpr int maxTileBlocks = tileBlocks + 32; // a rest up to this size is taken into the last tile
+
+inline int nextTileSize (int remaining) noexcept
+{
+    return remaining <= maxTileBlocks ? remaining : tileBlocks;
+}
+
+/** The spectra the pass after the current one reads: the next pair(s) in this tile, or the
+    first ones in the next tile; null when nothing follows. */
+struct NextPass
+{
+    const float* x[2] = {};
+    const float* y[2] = {};
+    int blocks = 0;
+};
+
+inline NextPass nextPass (const float* const* a, const float* const* b, int count, int c, int width,
+                          int tileStart, int tileSize, int blocks) noexcept
+{
+    NextPass next;
+    int offset = tileStart * 8, first = c + width, size = tileSize;
+
+    if (first >= count)
+    {
+        if (tileStart + tileSize >= blocks)
+            return next;
+
+        first = 0;
+        offset = (tileStart + tileSize) * 8;
+        size = nextTileSize (blocks - tileStart - tileSize);
+    }
+
+    next.blocks = size;
+
+    for (int p = 0; p < 2 && first + p < count; ++p)
+    {
+        next.x[p] = a[first + p] + offset;
+        next.y[p] = b[first + p] + offset;
+    }
+
+    return next;
+}
+
+inline void prefetchLine (const float* p) noexcept
+{
+    _mm_prefetch (reinterpret_cast<const char*> (p), _MM_HINT_T0);
+}
+
+ZCONV_AVX2 inline void prefetchNext (const NextPass& next, int k) noexcept
+{
+    // One cache line holds two blocks.
+    if (k >= next.blocks)
+        return;
+
+    for (int p = 0; p < 2; ++p)
+    {
+        if (next.x[p] != nullptr)
+        {
+            prefetchLine (next.x[p] + 8 * k);
+            prefetchLine (next.y[p] + 8 * k);
+        }
+    }
+}
+
 ZCONV_AVX2 void multiplySumAvx2 (const float* const* a, const float* const* b, int count, float* dst, int blocks,
                                  bool accumulateIntoDst) noexcept
 {
-    int blk = 0;
+    // Per block: the running sums of X·K (direct) and X·K' (crossed), 8 floats each.
+    alignas (32) float sums[maxTileBlocks * 16];
 
-    for (; blk + 4 <= blocks; blk += 4)
+    for (int tileStart = 0; tileStart < blocks;)
     {
-        const int off = blk * 8;
-        __m256 d0 = _mm256_setzero_ps(), d1 = d0, d2 = d0, d3 = d0;
-        __m256 c0 = d0, c1 = d0, c2 = d0, c3 = d0;
+        const int tile = nextTileSize (blocks - tileStart);
+        const int offset = tileStart * 8;
+        int c = 0;
 
-        for (int c = 0; c < count; ++c)
+        if (count == 0)
         {
-            const float* x = a[c] + off;
-            const float* y = b[c] + off;
-            const __m256 x0 = _mm256_loadu_ps (x), x1 = _mm256_loadu_ps (x + 8);
-            const __m256 x2 = _mm256_loadu_ps (x + 16), x3 = _mm256_loadu_ps (x + 24);
-            const __m256 y0 = _mm256_loadu_ps (y), y1 = _mm256_loadu_ps (y + 8);
-            const __m256 y2 = _mm256_loadu_ps (y + 16), y3 = _mm256_loadu_ps (y + 24);
-            d0 = _mm256_fmadd_ps (x0, y0, d0);
-            c0 = _mm256_fmadd_ps (x0, swapHalves (y0), c0);
-            d1 = _mm256_fmadd_ps (x1, y1, d1);
-            c1 = _mm256_fmadd_ps (x1, swapHalves (y1), c1);
-            d2 = _mm256_fmadd_ps (x2, y2, d2);
-            c2 = _mm256_fmadd_ps (x2, swapHalves (y2), c2);
-            d3 = _mm256_fmadd_ps (x3, y3, d3);
-            c3 = _mm256_fmadd_ps (x3, swapHalves (y3), c3);
+            std::fill (sums, sums + tile * 16, 0.0f);
+        }
+        else
+        {
+            // The first pair starts the sums (a product added to zero).
+            const float* x = a[0] + offset;
+            const float* y = b[0] + offset;
+            const NextPass next = nextPass (a, b, count, 0, 1, tileStart, tile, blocks);
+
+            for (int k = 0; k < tile; ++k)
+            {
+                if ((k & 1) == 0)
+                    prefetchNext (next, k);
+
+                const __m256 x0 = _mm256_loadu_ps (x + 8 * k), y0 = _mm256_loadu_ps (y + 8 * k);
+                _mm256_store_ps (sums + 16 * k, _mm256_mul_ps (x0, y0));
+                _mm256_store_ps (sums + 16 * k + 8, _mm256_mul_ps (x0, swapHalves (y0)));
+            }
+
+            c = 1;
         }
 
-        storeCombined (dst + off, d0, c0, accumulateIntoDst);
-        storeCombined (dst + off + 8, d1, c1, accumulateIntoDst);
-        storeCombined (dst + off + 16, d2, c2, accumulateIntoDst);
-        storeCombined (dst + off + 24, d3, c3, accumulateIntoDst);
-    }
-
-    for (; blk < blocks; ++blk)
-    {
-        const int off = blk * 8;
-        __m256 d0 = _mm256_setzero_ps(), c0 = d0;
-
-        for (int c = 0; c < count; ++c)
+        for (; c + 2 <= count; c += 2)
         {
-            const __m256 x0 = _mm256_loadu_ps (a[c] + off);
-            const __m256 y0 = _mm256_loadu_ps (b[c] + off);
-            d0 = _mm256_fmadd_ps (x0, y0, d0);
-            c0 = _mm256_fmadd_ps (x0, swapHalves (y0), c0);
+            const float* x0p = a[c] + offset;
+            const float* y0p = b[c] + offset;
+            const float* x1p = a[c + 1] + offset;
+            const float* y1p = b[c + 1] + offset;
+            const NextPass next = nextPass (a, b, count, c, 2, tileStart, tile, blocks);
+
+            for (int k = 0; k < tile; ++k)
+            {
+                if ((k & 1) == 0)
+                    prefetchNext (next, k);
+
+                const __m256 x0 = _mm256_loadu_ps (x0p + 8 * k), y0 = _mm256_loadu_ps (y0p + 8 * k);
+                const __m256 x1 = _mm256_loadu_ps (x1p + 8 * k), y1 = _mm256_loadu_ps (y1p + 8 * k);
+                __m256 d = _mm256_load_ps (sums + 16 * k), cr = _mm256_load_ps (sums + 16 * k + 8);
+                d = _mm256_fmadd_ps (x0, y0, d);
+                cr = _mm256_fmadd_ps (x0, swapHalves (y0), cr);
+                d = _mm256_fmadd_ps (x1, y1, d);
+                cr = _mm256_fmadd_ps (x1, swapHalves (y1), cr);
+                _mm256_store_ps (sums + 16 * k, d);
+                _mm256_store_ps (sums + 16 * k + 8, cr);
+            }
         }
 
-        storeCombined (dst + off, d0, c0, accumulateIntoDst);
+        if (c < count)
+        {
+            const float* x = a[c] + offset;
+            const float* y = b[c] + offset;
+            const NextPass next = nextPass (a, b, count, c, 1, tileStart, tile, blocks);
+
+            for (int k = 0; k < tile; ++k)
+            {
+                if ((k & 1) == 0)
+                    prefetchNext (next, k);
+
+                const __m256 x0 = _mm256_loadu_ps (x + 8 * k), y0 = _mm256_loadu_ps (y + 8 * k);
+                _mm256_store_ps (sums + 16 * k, _mm256_fmadd_ps (x0, y0, _mm256_load_ps (sums + 16 * k)));
+                _mm256_store_ps (sums + 16 * k + 8, _mm256_fmadd_ps (x0, swapHalves (y0), _mm256_load_ps (sums + 16 * k + 8)));
+            }
+        }
+
+        for (int k = 0; k < tile; ++k)
+            storeCombined (dst + offset + 8 * k, _mm256_load_ps (sums + 16 * k), _mm256_load_ps (sums + 16 * k + 8),
+                           accumulateIntoDst);
+
+        tileStart += tile;
     }
 }
 
