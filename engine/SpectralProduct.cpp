@@ -244,14 +244,21 @@ inline int nextTileSize (int remaining) noexcept
     return remaining <= maxTileBlocks ? remaining : tileBlocks;
 }
 
-/** The spectra the pass after the current one reads: the next pair(s) in this tile, or the
-    first ones in the next tile; null when nothing follows. */
+constexpr int pairsPerPass = 4; // pairs summed in registers before the tile's sums are updated
+
+/** The spectra the pass after the current one reads: the next pairs in this tile, or the first
+    ones in the next tile; none when nothing follows. */
 struct NextPass
 {
-    const float* x[2] = {};
-    const float* y[2] = {};
-    int blocks = 0;
+    const float* x[pairsPerPass] = {};
+    const float* y[pairsPerPass] = {};
+    int pairs = 0, blocks = 0;
 };
+
+inline int passWidth (int c, int count) noexcept
+{
+    return std::min (pairsPerPass, count - c);
+}
 
 inline NextPass nextPass (const float* const* a, const float* const* b, int count, int c, int width,
                           int tileStart, int tileSize, int blocks) noexcept
@@ -270,8 +277,9 @@ inline NextPass nextPass (const float* const* a, const float* const* b, int coun
     }
 
     next.blocks = size;
+    next.pairs = passWidth (first, count);
 
-    for (int p = 0; p < 2 && first + p < count; ++p)
+    for (int p = 0; p < next.pairs; ++p)
     {
         next.x[p] = a[first + p] + offset;
         next.y[p] = b[first + p] + offset;
@@ -285,19 +293,65 @@ inline void prefetchLine (const float* p) noexcept
     _mm_prefetch (reinterpret_cast<const char*> (p), _MM_HINT_T0);
 }
 
-ZCONV_AVX2 inline void prefetchNext (const NextPass& next, int k) noexcept
+/** Prefetches the line of blocks k and k + 1 of every spectrum of the next pass. */
+inline void prefetchNext (const NextPass& next, int k) noexcept
 {
-    // One cache line holds two blocks.
     if (k >= next.blocks)
         return;
 
-    for (int p = 0; p < 2; ++p)
+    for (int p = 0; p < next.pairs; ++p)
     {
-        if (next.x[p] != nullptr)
+        prefetchLine (next.x[p] + 8 * k);
+        prefetchLine (next.y[p] + 8 * k);
+    }
+}
+
+/** One pass of `Width` pairs over a tile: the sums start from the first pair's products when
+    `Starts`, else the pairs are added to them. */
+template <int Width, bool Starts>
+ZCONV_AVX2 void sumPass (const float* const* x, const float* const* y, float* sums, int tile, const NextPass& next) noexcept
+{
+    for (int k = 0; k < tile; ++k)
+    {
+        if ((k & 1) == 0)
+            prefetchNext (next, k);
+
+        const __m256 x0 = _mm256_loadu_ps (x[0] + 8 * k), y0 = _mm256_loadu_ps (y[0] + 8 * k);
+        __m256 d, cr;
+
+        if (Starts)
         {
-            prefetchLine (next.x[p] + 8 * k);
-            prefetchLine (next.y[p] + 8 * k);
+            d = _mm256_mul_ps (x0, y0);
+            cr = _mm256_mul_ps (x0, swapHalves (y0));
         }
+        else
+        {
+            d = _mm256_fmadd_ps (x0, y0, _mm256_load_ps (sums + 16 * k));
+            cr = _mm256_fmadd_ps (x0, swapHalves (y0), _mm256_load_ps (sums + 16 * k + 8));
+        }
+
+        for (int p = 1; p < Width; ++p)
+        {
+            const __m256 xp = _mm256_loadu_ps (x[p] + 8 * k), yp = _mm256_loadu_ps (y[p] + 8 * k);
+            d = _mm256_fmadd_ps (xp, yp, d);
+            cr = _mm256_fmadd_ps (xp, swapHalves (yp), cr);
+        }
+
+        _mm256_store_ps (sums + 16 * k, d);
+        _mm256_store_ps (sums + 16 * k + 8, cr);
+    }
+}
+
+template <bool Starts>
+ZCONV_AVX2 void sumPassOf (int width, const float* const* x, const float* const* y, float* sums, int tile,
+                           const NextPass& next) noexcept
+{
+    switch (width)
+    {
+        case 1: sumPass<1, Starts> (x, y, sums, tile, next); break;
+        case 2: sumPass<2, Starts> (x, y, sums, tile, next); break;
+        case 3: sumPass<3, Starts> (x, y, sums, tile, next); break;
+        default: sumPass<4, Starts> (x, y, sums, tile, next); break;
     }
 }
 
@@ -311,72 +365,30 @@ ZCONV_AVX2 void multiplySumAvx2 (const float* const* a, const float* const* b, i
     {
         const int tile = nextTileSize (blocks - tileStart);
         const int offset = tileStart * 8;
-        int c = 0;
 
         if (count == 0)
-        {
             std::fill (sums, sums + tile * 16, 0.0f);
-        }
-        else
+
+        for (int c = 0; c < count;)
         {
-            // The first pair starts the sums (a product added to zero).
-            const float* x = a[0] + offset;
-            const float* y = b[0] + offset;
-            const NextPass next = nextPass (a, b, count, 0, 1, tileStart, tile, blocks);
+            const int width = passWidth (c, count);
+            const float* x[pairsPerPass];
+            const float* y[pairsPerPass];
 
-            for (int k = 0; k < tile; ++k)
+            for (int p = 0; p < width; ++p)
             {
-                if ((k & 1) == 0)
-                    prefetchNext (next, k);
-
-                const __m256 x0 = _mm256_loadu_ps (x + 8 * k), y0 = _mm256_loadu_ps (y + 8 * k);
-                _mm256_store_ps (sums + 16 * k, _mm256_mul_ps (x0, y0));
-                _mm256_store_ps (sums + 16 * k + 8, _mm256_mul_ps (x0, swapHalves (y0)));
+                x[p] = a[c + p] + offset;
+                y[p] = b[c + p] + offset;
             }
 
-            c = 1;
-        }
+            const NextPass next = nextPass (a, b, count, c, width, tileStart, tile, blocks);
 
-        for (; c + 2 <= count; c += 2)
-        {
-            const float* x0p = a[c] + offset;
-            const float* y0p = b[c] + offset;
-            const float* x1p = a[c + 1] + offset;
-            const float* y1p = b[c + 1] + offset;
-            const NextPass next = nextPass (a, b, count, c, 2, tileStart, tile, blocks);
+            if (c == 0)
+                sumPassOf<true> (width, x, y, sums, tile, next);
+            else
+                sumPassOf<false> (width, x, y, sums, tile, next);
 
-            for (int k = 0; k < tile; ++k)
-            {
-                if ((k & 1) == 0)
-                    prefetchNext (next, k);
-
-                const __m256 x0 = _mm256_loadu_ps (x0p + 8 * k), y0 = _mm256_loadu_ps (y0p + 8 * k);
-                const __m256 x1 = _mm256_loadu_ps (x1p + 8 * k), y1 = _mm256_loadu_ps (y1p + 8 * k);
-                __m256 d = _mm256_load_ps (sums + 16 * k), cr = _mm256_load_ps (sums + 16 * k + 8);
-                d = _mm256_fmadd_ps (x0, y0, d);
-                cr = _mm256_fmadd_ps (x0, swapHalves (y0), cr);
-                d = _mm256_fmadd_ps (x1, y1, d);
-                cr = _mm256_fmadd_ps (x1, swapHalves (y1), cr);
-                _mm256_store_ps (sums + 16 * k, d);
-                _mm256_store_ps (sums + 16 * k + 8, cr);
-            }
-        }
-
-        if (c < count)
-        {
-            const float* x = a[c] + offset;
-            const float* y = b[c] + offset;
-            const NextPass next = nextPass (a, b, count, c, 1, tileStart, tile, blocks);
-
-            for (int k = 0; k < tile; ++k)
-            {
-                if ((k & 1) == 0)
-                    prefetchNext (next, k);
-
-                const __m256 x0 = _mm256_loadu_ps (x + 8 * k), y0 = _mm256_loadu_ps (y + 8 * k);
-                _mm256_store_ps (sums + 16 * k, _mm256_fmadd_ps (x0, y0, _mm256_load_ps (sums + 16 * k)));
-                _mm256_store_ps (sums + 16 * k + 8, _mm256_fmadd_ps (x0, swapHalves (y0), _mm256_load_ps (sums + 16 * k + 8)));
-            }
+            c += width;
         }
 
         for (int k = 0; k < tile; ++k)
