@@ -244,7 +244,7 @@ inline int nextTileSize (int remaining) noexcept
     return remaining <= maxTileBlocks ? remaining : tileBlocks;
 }
 
-constexpr int pairsPerPass = 4; // pairs summed in registers before the tile's sums are updated
+constexpr int pairsPerPass = 8; // pairs summed in registers before the tile's sums are updated
 
 /** The spectra the pass after the current one reads: the next pairs in this tile, or the first
     ones in the next tile; none when nothing follows. */
@@ -351,7 +351,11 @@ ZCONV_AVX2 void sumPassOf (int width, const float* const* x, const float* const*
         case 1: sumPass<1, Starts> (x, y, sums, tile, next); break;
         case 2: sumPass<2, Starts> (x, y, sums, tile, next); break;
         case 3: sumPass<3, Starts> (x, y, sums, tile, next); break;
-        default: sumPass<4, Starts> (x, y, sums, tile, next); break;
+        case 4: sumPass<4, Starts> (x, y, sums, tile, next); break;
+        case 5: sumPass<5, Starts> (x, y, sums, tile, next); break;
+        case 6: sumPass<6, Starts> (x, y, sums, tile, next); break;
+        case 7: sumPass<7, Starts> (x, y, sums, tile, next); break;
+        default: sumPass<8, Starts> (x, y, sums, tile, next); break;
     }
 }
 

@@ -98,7 +98,7 @@ TEST (SpectralProduct, ImplementationsAgreeWithScalar)
 
     // Block counts of the delay lines' spectra and quarters, including ones that the sum kernels
     // cut into several tiles; pair counts that end on a pair and on a single product.
-    for (auto [blocks, pairs] : { std::pair { 1, 5 }, { 3, 4 }, { 17, 1 }, { 129, 5 }, { 257, 4 }, { 300, 3 }, { 513, 6 } })
+    for (auto [blocks, pairs] : { std::pair { 1, 5 }, { 3, 4 }, { 17, 1 }, { 129, 5 }, { 257, 4 }, { 300, 3 }, { 513, 6 }, { 33, 19 } })
     {
         std::vector<AlignedSpectrum> a, b;
         for (int p = 0; p < pairs; ++p)
