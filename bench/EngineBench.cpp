@@ -283,6 +283,9 @@ struct Result
     bool ok = false;
 };
 
+const std::string callSizeEngine = "ours-calls"; // our engine, small calls, no per-call timing
+const int callSizes[] = { 1, 4, 16, 64 };
+
 std::map<std::string, std::vector<Result>> results; // key: workload | block | engine; one per repetition
 std::vector<std::string> engineNames;
 
@@ -410,6 +413,47 @@ Result measure (const Workload& w, int blockSize, const std::string& name)
     return r;
 }
 
+/** CPU seconds per second of audio of our engine alone, prepared for blocks of 64 samples and
+    fed in calls of `blockSize` samples (hosts split their blocks at automation points), without
+    per-call timing, whose clock reads would dominate calls of a few samples. */
+Result measureCallSize (const Workload& w, int blockSize)
+{
+    const auto kernels = makeKernels (numKernels (w));
+    const int blocks = (int) (w.audioSeconds * sampleRate) / blockSize;
+    const auto input = makeInput (w.numInputs, 48000);
+    std::vector<std::vector<float>> output ((size_t) w.numOutputs, std::vector<float> ((size_t) blockSize));
+    std::vector<float*> ip ((size_t) w.numInputs), op ((size_t) w.numOutputs);
+    for (int o = 0; o < w.numOutputs; ++o)
+        op[(size_t) o] = output[(size_t) o].data();
+
+    Result r;
+    OurEngine engine;
+    if (! engine.prepare (w, kernels, 64))
+        return r;
+
+    engine.blockSize = blockSize; // the samples of each call
+
+    auto run = [&] (int from, int count)
+    {
+        for (int b = from; b < from + count; ++b)
+        {
+            const int offset = (b * blockSize) % (48000 - blockSize);
+            for (int i = 0; i < w.numInputs; ++i)
+                ip[(size_t) i] = const_cast<float*> (input[(size_t) i].data()) + offset;
+            engine.processBlock (ip.data(), op.data());
+        }
+    };
+
+    const int warm = engine.warmUpBlocks (blockSize);
+    run (0, warm);
+    const double cpuStart = threadCpuSeconds();
+    run (warm, blocks);
+    r.cpuPerSecond = (threadCpuSeconds() - cpuStart) / ((double) blocks * blockSize / sampleRate);
+    benchmark::DoNotOptimize (output[0][0]);
+    r.ok = true;
+    return r;
+}
+
 /** Runs one measurement in a child process, so that an engine's threads, a hang or a crash
     cannot touch the next measurement; gives up after four minutes. */
 Result measureInChild (const Workload& w, int blockSize, const std::string& name)
@@ -423,7 +467,7 @@ Result measureInChild (const Workload& w, int blockSize, const std::string& name
     if (child == 0)
     {
         close (fds[0]);
-        const Result r = measure (w, blockSize, name);
+        const Result r = name == callSizeEngine ? measureCallSize (w, blockSize) : measure (w, blockSize, name);
         [[maybe_unused]] auto written = write (fds[1], &r, sizeof (r));
         close (fds[1]);
         _exit (0);
@@ -462,10 +506,51 @@ void runEngine (benchmark::State& state, const Workload& w, int blockSize, const
     }
 
     state.counters["cpu_s_per_audio_s"] = r.cpuPerSecond;
-    state.counters["worst_over_mean"] = r.worstCall / r.meanCall;
-    state.counters["cycle_worst_over_mean"] = r.worstTypicalCall / r.meanCall;
-    state.counters["latency"] = r.latency;
+
+    if (name != callSizeEngine)
+    {
+        state.counters["worst_over_mean"] = r.worstCall / r.meanCall;
+        state.counters["cycle_worst_over_mean"] = r.worstTypicalCall / r.meanCall;
+        state.counters["latency"] = r.latency;
+    }
+
     results[w.name + "|" + std::to_string (blockSize) + "|" + name].push_back (r);
+}
+
+/** The repetition with the median CPU figure (run with --benchmark_repetitions=N), or null. */
+const Result* medianResult (const std::string& key)
+{
+    auto it = results.find (key);
+    if (it == results.end() || it->second.empty())
+        return nullptr;
+    auto& runs = it->second;
+    std::sort (runs.begin(), runs.end(), [] (const Result& x, const Result& y) { return x.cpuPerSecond < y.cpuPerSecond; });
+    return &runs[runs.size() / 2];
+}
+
+/** Our engine fed in calls of 1 to 64 samples: CPU per second of audio, and the extra cost per
+    sample over calls of 64 samples. */
+void printCallSizeTable (const std::vector<Workload>& workloads)
+{
+    std::printf ("\nOur engine prepared for blocks of 64, fed in calls of 1 to 64 samples (thread CPU, no per-call "
+                 "timing): CPU seconds per second of audio, and the extra cost per sample over calls of 64 samples "
+                 "in nanoseconds.\n\n");
+    std::printf ("| workload | call size | ours | extra ns per sample over call size 64 |\n|---|---|---|---|\n");
+
+    for (const auto& w : workloads)
+    {
+        const Result* reference = medianResult (w.name + "|64|" + callSizeEngine);
+
+        for (int size : callSizes)
+        {
+            const Result* r = medianResult (w.name + "|" + std::to_string (size) + "|" + callSizeEngine);
+            if (r == nullptr)
+                continue;
+            const std::string extra = reference == nullptr ? std::string ("-")
+                                                           : juce::String ((r->cpuPerSecond - reference->cpuPerSecond) / sampleRate * 1.0e9, 1).toStdString();
+            std::printf ("| %s | %d | %s | %s |\n", w.name.c_str(), size, juce::String (r->cpuPerSecond, 4).toStdString().c_str(), extra.c_str());
+        }
+    }
 }
 
 void printTable (const std::vector<Workload>& workloads)
@@ -481,16 +566,7 @@ void printTable (const std::vector<Workload>& workloads)
     {
         for (int bs : { 64, 256 })
         {
-            auto get = [&] (const std::string& e) -> const Result*
-            {
-                // The repetition with the median CPU figure (run with --benchmark_repetitions=N).
-                auto it = results.find (w.name + "|" + std::to_string (bs) + "|" + e);
-                if (it == results.end() || it->second.empty())
-                    return nullptr;
-                auto& runs = it->second;
-                std::sort (runs.begin(), runs.end(), [] (const Result& x, const Result& y) { return x.cpuPerSecond < y.cpuPerSecond; });
-                return &runs[runs.size() / 2];
-            };
+            auto get = [&] (const std::string& e) { return medianResult (w.name + "|" + std::to_string (bs) + "|" + e); };
             auto cpu = [&] (const std::string& e)
             {
                 const Result* r = get (e);
@@ -540,9 +616,25 @@ int main (int argc, char** argv)
                     ->MeasureProcessCPUTime()
                     ->UseRealTime();
 
+    // Small calls: one second of audio of each workload.
+    for (const auto& w : workloads)
+    {
+        Workload shortRun = w;
+        shortRun.audioSeconds = 1.0;
+
+        for (int size : callSizes)
+            benchmark::RegisterBenchmark ((w.name + "/" + std::to_string (size) + "/" + callSizeEngine).c_str(),
+                                          [shortRun, size] (benchmark::State& s) { runEngine (s, shortRun, size, callSizeEngine); })
+                ->Iterations (1)
+                ->Unit (benchmark::kMillisecond)
+                ->MeasureProcessCPUTime()
+                ->UseRealTime();
+    }
+
     benchmark::Initialize (&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     printTable (workloads);
+    printCallSizeTable (workloads);
     return 0;
 }

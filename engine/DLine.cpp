@@ -214,7 +214,9 @@ void DLine::setLength (int length)
     numPartitions = (length + partitionSize - 1) / partitionSize;
     quarterCount = 4 * numPartitions;
     inputSpectra->resize (channelsIn(), numPartitions, floatsPerBuffer);
-    kernelSpectra->resize (std::max (numImpulses, 0), numPartitions, floatsPerBuffer);
+    // Kernel spectra keep only their half spectrum, back to back: the products stream through
+    // all of them once per partition, and the transform workspace is only needed while loading.
+    kernelSpectra->resize (std::max (numImpulses, 0), numPartitions, halfSpectrumFloats());
 
     // A matrix that keeps its size keeps its contents: history from an earlier set-up of this
     // line must not reach the new kernels.
@@ -226,27 +228,41 @@ void DLine::loadKernel (int impulse, const float* source)
     if (empty || impulse < 0 || impulse >= numImpulses)
         return;
 
+    // Each pair of partitions is transformed in two full-size work buffers and its half spectra
+    // are copied into the kernel matrix.
+    std::vector<float*> work;
+
+    for (int w = 0; w < 2; ++w)
+        work.push_back (allocateBuffer (floatsPerBuffer, "Basis " + std::to_string (order) + " Kernel workbuffer"));
+
     int copied = 0;
 
-    for (int p = 0; p < numPartitions; ++p)
+    for (int p = 0; p < numPartitions; p += 2)
     {
-        float* buffer = kernelSpectra->get (impulse, p);
-        zeroBuffer (buffer);
-        const int n = std::min (partitionSize, segmentLength - copied);
+        const int count = std::min (2, numPartitions - p);
 
-        for (int j = 0; j < n; ++j)
-            buffer[2 * j] = source[copied + j];
+        for (int w = 0; w < count; ++w)
+        {
+            zeroBuffer (work[(size_t) w]);
+            const int n = std::min (partitionSize, segmentLength - copied);
 
-        copied += n;
+            for (int j = 0; j < n; ++j)
+                work[(size_t) w][2 * j] = source[copied + j];
+
+            copied += n;
+        }
+
+        if (count == 2)
+            fft->forwardPair (work[0], work[1]);
+        else
+            fft->forwardSingle (work[0]);
+
+        for (int w = 0; w < count; ++w)
+            std::memcpy (kernelSpectra->get (impulse, p + w), work[(size_t) w], sizeof (float) * (size_t) halfSpectrumFloats());
     }
 
-    int p = 0;
-
-    for (; p + 1 < numPartitions; p += 2)
-        fft->forwardPair (kernelSpectra->get (impulse, p), kernelSpectra->get (impulse, p + 1));
-
-    if (p < numPartitions)
-        fft->forwardSingle (kernelSpectra->get (impulse, p));
+    for (auto* buffer : work)
+        memory->free (buffer);
 
     ready = true;
 }

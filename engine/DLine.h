@@ -116,6 +116,7 @@ protected:
 
     void ringStore() noexcept;
     int halfSpectrumBlocks() const noexcept { return fftSize / 8 + 1; }
+    int halfSpectrumFloats() const noexcept { return 8 * halfSpectrumBlocks(); }
 
     float* allocateBuffer (int floats, const std::string& label);
     void allocateLineBuffers();

@@ -1,6 +1,8 @@
 #include "engine/SpectralProduct.h"
 #include "engine/CpuFeatures.h"
 
+#include <algorithm>
+
 #if defined(__x86_64__) || defined(__i386__) || defined(_M_X64)
  #define ZCONV_X86 1
  #include <immintrin.h>
@@ -229,55 +231,175 @@ ZCONV_AVX2 inline void storeCombined (float* dst, __m256 direct, __m256 crossed,
     }
 }
 
+// The sum kernels stream the pairs one after another through a tile of the spectrum whose
+// running sums stay in a small scratch area (first-level cache): each spectrum is then read as
+// one sequential run that the prefetchers follow, where summing all pairs per block would keep
+// hundreds of streams open at once. The lines of the next pass are prefetched during the current
+// one. Per bin the pairs are summed in the same order as before, so the result is unchanged.
+constexpr int tileBlocks = 128;    // blocks of a tile when the spectrum is cut up
+constexpr int maxTileBlocks = tileBlocks + 32; // a rest up to this size is taken into the last tile
+
+inline int nextTileSize (int remaining) noexcept
+{
+    return remaining <= maxTileBlocks ? remaining : tileBlocks;
+}
+
+constexpr int pairsPerPass = 8; // pairs summed in registers before the tile's sums are updated
+
+/** The spectra the pass after the current one reads: the next pairs in this tile, or the first
+    ones in the next tile; none when nothing follows. */
+struct NextPass
+{
+    const float* x[pairsPerPass] = {};
+    const float* y[pairsPerPass] = {};
+    int pairs = 0, blocks = 0;
+};
+
+inline int passWidth (int c, int count) noexcept
+{
+    return std::min (pairsPerPass, count - c);
+}
+
+inline NextPass nextPass (const float* const* a, const float* const* b, int count, int c, int width,
+                          int tileStart, int tileSize, int blocks) noexcept
+{
+    NextPass next;
+    int offset = tileStart * 8, first = c + width, size = tileSize;
+
+    if (first >= count)
+    {
+        if (tileStart + tileSize >= blocks)
+            return next;
+
+        first = 0;
+        offset = (tileStart + tileSize) * 8;
+        size = nextTileSize (blocks - tileStart - tileSize);
+    }
+
+    next.blocks = size;
+    next.pairs = passWidth (first, count);
+
+    for (int p = 0; p < next.pairs; ++p)
+    {
+        next.x[p] = a[first + p] + offset;
+        next.y[p] = b[first + p] + offset;
+    }
+
+    return next;
+}
+
+inline void prefetchLine (const float* p) noexcept
+{
+    _mm_prefetch (reinterpret_cast<const char*> (p), _MM_HINT_T0);
+}
+
+/** Prefetches the line of blocks k and k + 1 of every spectrum of the next pass. */
+inline void prefetchNext (const NextPass& next, int k) noexcept
+{
+    if (k >= next.blocks)
+        return;
+
+    for (int p = 0; p < next.pairs; ++p)
+    {
+        prefetchLine (next.x[p] + 8 * k);
+        prefetchLine (next.y[p] + 8 * k);
+    }
+}
+
+/** One pass of `Width` pairs over a tile: the sums start from the first pair's products when
+    `Starts`, else the pairs are added to them. */
+template <int Width, bool Starts>
+ZCONV_AVX2 void sumPass (const float* const* x, const float* const* y, float* sums, int tile, const NextPass& next) noexcept
+{
+    for (int k = 0; k < tile; ++k)
+    {
+        if ((k & 1) == 0)
+            prefetchNext (next, k);
+
+        const __m256 x0 = _mm256_loadu_ps (x[0] + 8 * k), y0 = _mm256_loadu_ps (y[0] + 8 * k);
+        __m256 d, cr;
+
+        if (Starts)
+        {
+            d = _mm256_mul_ps (x0, y0);
+            cr = _mm256_mul_ps (x0, swapHalves (y0));
+        }
+        else
+        {
+            d = _mm256_fmadd_ps (x0, y0, _mm256_load_ps (sums + 16 * k));
+            cr = _mm256_fmadd_ps (x0, swapHalves (y0), _mm256_load_ps (sums + 16 * k + 8));
+        }
+
+        for (int p = 1; p < Width; ++p)
+        {
+            const __m256 xp = _mm256_loadu_ps (x[p] + 8 * k), yp = _mm256_loadu_ps (y[p] + 8 * k);
+            d = _mm256_fmadd_ps (xp, yp, d);
+            cr = _mm256_fmadd_ps (xp, swapHalves (yp), cr);
+        }
+
+        _mm256_store_ps (sums + 16 * k, d);
+        _mm256_store_ps (sums + 16 * k + 8, cr);
+    }
+}
+
+template <bool Starts>
+ZCONV_AVX2 void sumPassOf (int width, const float* const* x, const float* const* y, float* sums, int tile,
+                           const NextPass& next) noexcept
+{
+    switch (width)
+    {
+        case 1: sumPass<1, Starts> (x, y, sums, tile, next); break;
+        case 2: sumPass<2, Starts> (x, y, sums, tile, next); break;
+        case 3: sumPass<3, Starts> (x, y, sums, tile, next); break;
+        case 4: sumPass<4, Starts> (x, y, sums, tile, next); break;
+        case 5: sumPass<5, Starts> (x, y, sums, tile, next); break;
+        case 6: sumPass<6, Starts> (x, y, sums, tile, next); break;
+        case 7: sumPass<7, Starts> (x, y, sums, tile, next); break;
+        default: sumPass<8, Starts> (x, y, sums, tile, next); break;
+    }
+}
+
 ZCONV_AVX2 void multiplySumAvx2 (const float* const* a, const float* const* b, int count, float* dst, int blocks,
                                  bool accumulateIntoDst) noexcept
 {
-    int blk = 0;
+    // Per block: the running sums of X·K (direct) and X·K' (crossed), 8 floats each.
+    alignas (32) float sums[maxTileBlocks * 16];
 
-    for (; blk + 4 <= blocks; blk += 4)
+    for (int tileStart = 0; tileStart < blocks;)
     {
-        const int off = blk * 8;
-        __m256 d0 = _mm256_setzero_ps(), d1 = d0, d2 = d0, d3 = d0;
-        __m256 c0 = d0, c1 = d0, c2 = d0, c3 = d0;
+        const int tile = nextTileSize (blocks - tileStart);
+        const int offset = tileStart * 8;
 
-        for (int c = 0; c < count; ++c)
+        if (count == 0)
+            std::fill (sums, sums + tile * 16, 0.0f);
+
+        for (int c = 0; c < count;)
         {
-            const float* x = a[c] + off;
-            const float* y = b[c] + off;
-            const __m256 x0 = _mm256_loadu_ps (x), x1 = _mm256_loadu_ps (x + 8);
-            const __m256 x2 = _mm256_loadu_ps (x + 16), x3 = _mm256_loadu_ps (x + 24);
-            const __m256 y0 = _mm256_loadu_ps (y), y1 = _mm256_loadu_ps (y + 8);
-            const __m256 y2 = _mm256_loadu_ps (y + 16), y3 = _mm256_loadu_ps (y + 24);
-            d0 = _mm256_fmadd_ps (x0, y0, d0);
-            c0 = _mm256_fmadd_ps (x0, swapHalves (y0), c0);
-            d1 = _mm256_fmadd_ps (x1, y1, d1);
-            c1 = _mm256_fmadd_ps (x1, swapHalves (y1), c1);
-            d2 = _mm256_fmadd_ps (x2, y2, d2);
-            c2 = _mm256_fmadd_ps (x2, swapHalves (y2), c2);
-            d3 = _mm256_fmadd_ps (x3, y3, d3);
-            c3 = _mm256_fmadd_ps (x3, swapHalves (y3), c3);
+            const int width = passWidth (c, count);
+            const float* x[pairsPerPass];
+            const float* y[pairsPerPass];
+
+            for (int p = 0; p < width; ++p)
+            {
+                x[p] = a[c + p] + offset;
+                y[p] = b[c + p] + offset;
+            }
+
+            const NextPass next = nextPass (a, b, count, c, width, tileStart, tile, blocks);
+
+            if (c == 0)
+                sumPassOf<true> (width, x, y, sums, tile, next);
+            else
+                sumPassOf<false> (width, x, y, sums, tile, next);
+
+            c += width;
         }
 
-        storeCombined (dst + off, d0, c0, accumulateIntoDst);
-        storeCombined (dst + off + 8, d1, c1, accumulateIntoDst);
-        storeCombined (dst + off + 16, d2, c2, accumulateIntoDst);
-        storeCombined (dst + off + 24, d3, c3, accumulateIntoDst);
-    }
+        for (int k = 0; k < tile; ++k)
+            storeCombined (dst + offset + 8 * k, _mm256_load_ps (sums + 16 * k), _mm256_load_ps (sums + 16 * k + 8),
+                           accumulateIntoDst);
 
-    for (; blk < blocks; ++blk)
-    {
-        const int off = blk * 8;
-        __m256 d0 = _mm256_setzero_ps(), c0 = d0;
-
-        for (int c = 0; c < count; ++c)
-        {
-            const __m256 x0 = _mm256_loadu_ps (a[c] + off);
-            const __m256 y0 = _mm256_loadu_ps (b[c] + off);
-            d0 = _mm256_fmadd_ps (x0, y0, d0);
-            c0 = _mm256_fmadd_ps (x0, swapHalves (y0), c0);
-        }
-
-        storeCombined (dst + off, d0, c0, accumulateIntoDst);
+        tileStart += tile;
     }
 }
 

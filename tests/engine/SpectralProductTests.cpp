@@ -96,9 +96,10 @@ TEST (SpectralProduct, ImplementationsAgreeWithScalar)
     using Impl = SpectralProduct::Implementation;
     ImplementationGuard guard;
 
-    for (int blocks : { 1, 3, 17, 129 })
+    // Block counts of the delay lines' spectra and quarters, including ones that the sum kernels
+    // cut into several tiles; pair counts that end on a pair and on a single product.
+    for (auto [blocks, pairs] : { std::pair { 1, 5 }, { 3, 4 }, { 17, 1 }, { 129, 5 }, { 257, 4 }, { 300, 3 }, { 513, 6 }, { 33, 19 } })
     {
-        constexpr int pairs = 5;
         std::vector<AlignedSpectrum> a, b;
         for (int p = 0; p < pairs; ++p)
         {
@@ -140,7 +141,7 @@ TEST (SpectralProduct, ImplementationsAgreeWithScalar)
 
                 for (size_t i = 0; i < expected.size(); ++i)
                     ASSERT_NEAR (expected[i], actual[i], 1.0e-5f)
-                        << "implementation " << (int) impl << ", operation " << operation << ", blocks " << blocks << ", float " << i;
+                        << "implementation " << (int) impl << ", operation " << operation << ", blocks " << blocks << ", pairs " << pairs << ", float " << i;
             }
         }
     }
