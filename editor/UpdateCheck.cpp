@@ -60,6 +60,75 @@ struct PendingCheck
         }
     }
 };
+/** The threads of the checks under way. A check's thread is never left running on its own: the
+    holder is deleted when the framework shuts down (a host unloading the plug-in), and then waits
+    for every thread still asking the service, whose connection gives up after ten seconds. */
+class RunningUpdateChecks : private juce::DeletedAtShutdown
+{
+public:
+    ~RunningUpdateChecks() override
+    {
+        for (auto* thread : threads)
+            thread->signalThreadShouldExit();
+
+        for (auto* thread : threads)
+            thread->stopThread (15000);
+
+        clearSingletonInstance();
+    }
+
+    void start (std::shared_ptr<PendingCheck> pending, std::function<juce::String (const juce::URL&)> fetch)
+    {
+        auto* thread = threads.add (new CheckThread (std::move (pending), std::move (fetch)));
+        thread->startThread();
+    }
+
+    JUCE_DECLARE_SINGLETON_SINGLETHREADED_MINIMAL (RunningUpdateChecks)
+
+private:
+    struct CheckThread : public juce::Thread
+    {
+        CheckThread (std::shared_ptr<PendingCheck> p, std::function<juce::String (const juce::URL&)> f)
+            : juce::Thread ("UpdateCheck"), pending (std::move (p)), fetch (std::move (f))
+        {
+        }
+
+        void run() override
+        {
+            const auto query = pending->query;
+            const auto answer = (query.isEmpty() || fetch == nullptr) ? juce::String() : fetch (query);
+
+            if (threadShouldExit())
+                return;
+
+            // The check (and its window) goes back to the message thread with the answer; the
+            // thread object is deleted there once it has ended.
+            juce::MessageManager::callAsync ([check = pending, answer, self = this]
+            {
+                check->handleAnswer (answer);
+
+                if (auto* checks = RunningUpdateChecks::getInstanceWithoutCreating())
+                    checks->finished (self);
+            });
+        }
+
+        std::shared_ptr<PendingCheck> pending;
+        std::function<juce::String (const juce::URL&)> fetch;
+    };
+
+    void finished (CheckThread* thread)
+    {
+        if (! threads.contains (thread))
+            return;
+
+        thread->stopThread (1000);
+        threads.removeObject (thread);
+    }
+
+    juce::OwnedArray<CheckThread> threads;
+};
+
+JUCE_IMPLEMENT_SINGLETON (RunningUpdateChecks)
 } // namespace
 
 juce::String UpdateService::readAnswer (const juce::URL& query)
@@ -108,15 +177,6 @@ void checkForUpdates (const TextTriple& productVersionAndExtra, juce::Component*
     pending->launch = service.launch;
     pending->window = std::make_unique<TemporaryMessageWindow> ("Check for Updates...", component);
 
-    const auto query = pending->query;
-    const auto fetch = service.fetch;
-
-    juce::Thread::launch ([pending = std::move (pending), query, fetch]() mutable
-    {
-        const auto answer = (query.isEmpty() || fetch == nullptr) ? juce::String() : fetch (query);
-
-        // The check (and its window) goes back to the message thread with the answer.
-        juce::MessageManager::callAsync ([check = std::move (pending), answer] { check->handleAnswer (answer); });
-    });
+    RunningUpdateChecks::getInstance()->start (std::move (pending), service.fetch);
 }
 } // namespace QxLib

@@ -1,6 +1,6 @@
 #include "extras/StandardBasicGuiElements.h"
 
-#include "editor/ItemSelector.h"
+#include "gui/ItemSelector.h"
 #include "extras/StandardTopComponent.h"
 #include "gui/SharedDefaultLookAndFeel.h"
 #include "gui/SkinStoreInternal.h"

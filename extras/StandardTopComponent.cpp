@@ -1,7 +1,7 @@
 #include "extras/StandardTopComponent.h"
 
 #include "extras/StandardBasicGuiElements.h"
-#include "editor/ItemSelector.h"
+#include "gui/ItemSelector.h"
 #include "gui/LabColour.h"
 #include "processor/Identifiers.h"
 #include "processor/QXAudioProcessor.h"

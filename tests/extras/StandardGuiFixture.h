@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "extras/StandardBasicGuiElements.h"
-#include "editor/ItemSelector.h"
+#include "gui/ItemSelector.h"
 #include "extras/StandardTopComponent.h"
 #include "support/TestProductProcessor.h"
 

@@ -2,7 +2,7 @@
 // what selecting an item does to the selector.
 #include <gtest/gtest.h>
 
-#include "editor/SteppableItemSelector.h"
+#include "gui/SteppableItemSelector.h"
 
 #include <string>
 #include <vector>

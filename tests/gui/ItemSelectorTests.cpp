@@ -1,7 +1,7 @@
 // The selector page's item selector stepped as the top bar's buttons do, and its drawing.
 #include <gtest/gtest.h>
 
-#include "editor/ItemSelector.h"
+#include "gui/ItemSelector.h"
 #include "support/MessageLoop.h"
 #include "support/RenderProbe.h"
 

@@ -1,4 +1,4 @@
-#include "editor/SteppableItemSelector.h"
+#include "gui/SteppableItemSelector.h"
 
 namespace QxLib
 {

@@ -4,7 +4,7 @@
 // thread only.
 #pragma once
 
-#include "editor/SteppableItemSelector.h"
+#include "gui/SteppableItemSelector.h"
 
 #include <functional>
 

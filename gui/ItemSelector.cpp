@@ -1,4 +1,4 @@
-#include "editor/ItemSelector.h"
+#include "gui/ItemSelector.h"
 
 namespace QxLib
 {
