@@ -3,6 +3,8 @@
 // four biquads. Reported as ns per sample per channel.
 #include <benchmark/benchmark.h>
 
+#include "FilterBenchSupport.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 #include "filterdesign/ButterworthDesign.h"
@@ -34,38 +36,11 @@ std::unique_ptr<LowPassFilter> makeFilter()
 }
 
 template <typename Sample>
-struct Buffers
+using Buffers = PelmoraBench::NoiseBlock<Sample, numChannels, blockSize>;
+
+struct NsPerSampleCounter : PelmoraBench::NsPerSampleCounter
 {
-    Buffers()
-    {
-        juce::Random random (1);
-        data.resize ((size_t) numChannels * blockSize);
-
-        for (auto& s : data)
-            s = (Sample) (random.nextFloat() * 2.0f - 1.0f);
-
-        for (int ch = 0; ch < numChannels; ++ch)
-            pointers[ch] = data.data() + (size_t) ch * blockSize;
-    }
-
-    std::vector<Sample> data;
-    Sample* pointers[numChannels];
-};
-
-// The wall time of the timed loop divided by the samples of all channels it filtered.
-struct NsPerSampleCounter
-{
-    explicit NsPerSampleCounter (benchmark::State& s) : state (s) {}
-
-    ~NsPerSampleCounter()
-    {
-        const std::chrono::duration<double, std::nano> elapsed = std::chrono::steady_clock::now() - start;
-        const auto samples = (double) state.iterations() * blockSize * numChannels;
-        state.counters["ns_per_sample_per_channel"] = samples > 0 ? elapsed.count() / samples : 0.0;
-    }
-
-    benchmark::State& state;
-    const std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    explicit NsPerSampleCounter (benchmark::State& s) : PelmoraBench::NsPerSampleCounter (s, blockSize * numChannels) {}
 };
 
 template <typename Sample>

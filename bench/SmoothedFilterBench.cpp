@@ -5,6 +5,8 @@
 // per channel.
 #include <benchmark/benchmark.h>
 
+#include "FilterBenchSupport.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 #include "filterdesign/ButterworthDesign.h"
@@ -22,37 +24,11 @@ constexpr int blockSize = 512;
 
 namespace BW = Dsp::Butterworth::Design;
 
-struct Buffers
+using Buffers = PelmoraBench::NoiseBlock<float, numChannels, blockSize>;
+
+struct NsPerSampleCounter : PelmoraBench::NsPerSampleCounter
 {
-    Buffers()
-    {
-        juce::Random random (1);
-        data.resize ((size_t) numChannels * blockSize);
-
-        for (auto& s : data)
-            s = random.nextFloat() * 2.0f - 1.0f;
-
-        for (int ch = 0; ch < numChannels; ++ch)
-            pointers[ch] = data.data() + (size_t) ch * blockSize;
-    }
-
-    std::vector<float> data;
-    float* pointers[numChannels];
-};
-
-struct NsPerSampleCounter
-{
-    explicit NsPerSampleCounter (benchmark::State& s) : state (s) {}
-
-    ~NsPerSampleCounter()
-    {
-        const std::chrono::duration<double, std::nano> elapsed = std::chrono::steady_clock::now() - start;
-        const auto samples = (double) state.iterations() * blockSize * numChannels;
-        state.counters["ns_per_sample_per_channel"] = samples > 0 ? elapsed.count() / samples : 0.0;
-    }
-
-    benchmark::State& state;
-    const std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    explicit NsPerSampleCounter (benchmark::State& s) : PelmoraBench::NsPerSampleCounter (s, blockSize * numChannels) {}
 };
 
 // Parameters of the two ends of the glide: Butterworth (rate, order, frequency, [gain]); PeakQX
