@@ -3,6 +3,7 @@
 #include "equalizer/BandParameterSlots.h"
 #include "equalizer/EqualizerCore.h"
 #include "equalizer/EqualizerCoreFilter.h"
+#include "equalizer/FIRKernel.h"
 
 #include "../support/AllocationCounter.h"
 #include "../support/TestProductProcessor.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -251,7 +253,7 @@ namespace
     same values on the signals that mode filters, after both settled. */
 struct ModeRun
 {
-    std::vector<float> out[2], expected[2];
+    std::vector<float> out[2], expected[2], input[2];
 };
 
 ModeRun runMode (int mode)
@@ -309,6 +311,8 @@ ModeRun runMode (int mode)
                 e1 = m - s;
             }
 
+            result.input[0].push_back (input.getSample (0, i));
+            result.input[1].push_back (input.getSample (1, i));
             result.out[0].push_back (buffer.getSample (0, i));
             result.out[1].push_back (buffer.getSample (1, i));
             result.expected[0].push_back (e0);
@@ -332,8 +336,13 @@ TEST (EqualizerCoreProcessing, ChannelModesFilterTheSelectedSignals)
             for (size_t i = 0; i < run.out[ch].size(); ++i)
             {
                 ASSERT_NEAR (run.out[ch][i], run.expected[ch][i], 2e-5f) << "channel " << ch << " sample " << i;
-                largestChange = std::max (largestChange, (double) std::abs (run.out[ch][i] - run.expected[ch][i]));
+                largestChange = std::max (largestChange, (double) std::abs (run.out[ch][i] - run.input[ch][i]));
             }
+
+        if (mode != 7) // channel 5 does not exist on two channels
+            EXPECT_GT (largestChange, 0.05) << "the band filtered nothing";
+        else
+            EXPECT_EQ (largestChange, 0.0);
     }
 }
 
@@ -434,4 +443,73 @@ TEST (EqualizerCoreProcessing, ProcessAllocatesNothingOncePrepared)
     }
 
     EXPECT_EQ (allocations, 0u);
+}
+
+//==================================================================================================
+TEST (EqualizerCoreJobs, OrderJobSetsTheHostParameterFromAPlainValue)
+{
+    EqualizerOwner owner (1);
+    Core::SetParameterAsOriginalValueNotifyingHostJob job;
+    job.processor = &owner;
+    job.core = owner.core.get();
+    job.parameterIndex = owner.core->getParameterIndex (0, 7);
+    job.value = 2.0f;
+    job.perform();
+
+    EXPECT_FLOAT_EQ (owner.bandParameter (0, 7)->getValue(), 1.0f / 49.0f);
+    EXPECT_EQ (owner.core->getBandParameter (0, 7), 1.0f / 49.0f);
+
+    job.parameterIndex = owner.getParameters().size();
+    job.perform(); // past the parameters: nothing
+    EXPECT_FLOAT_EQ (owner.bandParameter (0, 7)->getValue(), 1.0f / 49.0f);
+}
+
+TEST (EqualizerCoreLinearPhase, ALinearBandIsHeardDelayedThroughTheFirProcessorOnly)
+{
+    EqualizerOwner owner (1);
+    setBell (owner, 0, 1000.0, 12.0, 0);
+    owner.core->setBandPhaseMode (0, 1);
+    EXPECT_EQ (owner.core->getBandPhaseMode (0), 1);
+    owner.core->getRequestedFirConfiguration().sizeExponent = 12;
+    owner.prepare();
+
+    auto* fir = owner.core->getFirProcessor();
+    ASSERT_NE (fir, nullptr);
+    const int latency = owner.core->getLinearPhaseLatency();
+    EXPECT_EQ (latency, 1 << (owner.core->getActiveFirConfiguration().sizeExponent - 1));
+    EXPECT_EQ (owner.core->getFirKernelDelaySamples(), (int) (rate * 0.1));
+
+    const auto run = [&] (juce::AudioBuffer<float>& b)
+    {
+        const juce::ScopedLock sl (owner.getCallbackLock());
+        owner.core->process (b, b.getNumChannels());
+        fir->process (b);
+    };
+
+    // A 1 kHz sine comes out at the bell's gain; the IIR path does not filter it a second time.
+    const auto out = runSine (run, 1000.0, rate, 48000);
+    EXPECT_NEAR (20.0 * std::log10 (sineAmplitude (out, 1000.0, rate, 4800) / 0.5), 12.0, 0.5);
+    EXPECT_EQ (owner.core->getLastActiveBand(), 1);
+
+    // An impulse comes out centred on the latency.
+    settle (run);
+    juce::AudioBuffer<float> buffer (2, block);
+    std::vector<float> response;
+
+    for (int n = 0; n < 4 * latency / block + 1; ++n)
+    {
+        buffer.clear();
+
+        if (n == 0)
+            buffer.setSample (0, 0, 1.0f);
+
+        run (buffer);
+
+        for (int i = 0; i < block; ++i)
+            response.push_back (buffer.getSample (0, i));
+    }
+
+    const auto peak = std::max_element (response.begin(), response.end(),
+                                        [] (float a, float b) { return std::abs (a) < std::abs (b); });
+    EXPECT_EQ ((int) (peak - response.begin()), latency);
 }
