@@ -513,3 +513,64 @@ TEST (EqualizerCoreLinearPhase, ALinearBandIsHeardDelayedThroughTheFirProcessorO
                                         [] (float a, float b) { return std::abs (a) < std::abs (b); });
     EXPECT_EQ ((int) (peak - response.begin()), latency);
 }
+
+TEST (EqualizerCoreLinearPhase, SwitchingPhaseModeIsHeardOnceWithoutAnotherEdit)
+{
+    EqualizerOwner owner (1);
+    setBell (owner, 0, 1000.0, 12.0, 0);
+    owner.core->getRequestedFirConfiguration().sizeExponent = 12;
+    owner.prepare();
+
+    auto* fir = owner.core->getFirProcessor();
+    const auto run = [&] (juce::AudioBuffer<float>& b)
+    {
+        const juce::ScopedLock sl (owner.getCallbackLock());
+        owner.core->process (b, b.getNumChannels());
+        fir->process (b);
+    };
+
+    const auto gainDb = [&]
+    {
+        const auto out = runSine (run, 1000.0, rate, 48000);
+        return 20.0 * std::log10 (sineAmplitude (out, 1000.0, rate, 4800) / 0.5);
+    };
+
+    EXPECT_NEAR (gainDb(), 12.0, 0.5) << "minimal phase";
+
+    // The FIR kernels build on their own threads: run blocks until the processor has switched.
+    const auto waitForFirKernel = [&]
+    {
+        juce::AudioBuffer<float> silence (2, block);
+        int idleChecks = 0;
+
+        for (int i = 0; i < 2000; ++i)
+        {
+            silence.clear();
+            run (silence);
+
+            const juce::ScopedLock sl (owner.getCallbackLock());
+
+            if (fir->startingKernels.getNumReady() == 0 && fir->pendingKernels.getNumReady() == 0
+                && fir->incomingKernel == nullptr && fir->crossfadeRemaining == 0 && fir->requestCountdown.load() < 0)
+            {
+                if (++idleChecks == 3) // a kernel between the processor's two rings is not missed
+                    return true;
+            }
+            else
+            {
+                idleChecks = 0;
+            }
+
+            juce::Thread::sleep (2);
+        }
+
+        return false;
+    };
+
+    for (const int mode : { 1, 0, 1 })
+    {
+        owner.core->setBandPhaseMode (0, mode);
+        ASSERT_TRUE (waitForFirKernel());
+        EXPECT_NEAR (gainDb(), 12.0, 0.5) << "after switching to phase mode " << mode;
+    }
+}
