@@ -537,6 +537,8 @@ TEST (EqualizerCoreLinearPhase, SwitchingPhaseModeIsHeardOnceWithoutAnotherEdit)
 
     EXPECT_NEAR (gainDb(), 12.0, 0.5) << "minimal phase";
 
+    std::size_t audioThreadAllocations = 0;
+
     // The FIR kernels build on their own threads: run blocks until the processor has switched.
     const auto waitForFirKernel = [&]
     {
@@ -546,7 +548,11 @@ TEST (EqualizerCoreLinearPhase, SwitchingPhaseModeIsHeardOnceWithoutAnotherEdit)
         for (int i = 0; i < 2000; ++i)
         {
             silence.clear();
-            run (silence);
+            {
+                ScopedAllocationCounter counter;
+                run (silence);
+                audioThreadAllocations += counter.getCount();
+            }
 
             const juce::ScopedLock sl (owner.getCallbackLock());
 
@@ -573,4 +579,6 @@ TEST (EqualizerCoreLinearPhase, SwitchingPhaseModeIsHeardOnceWithoutAnotherEdit)
         ASSERT_TRUE (waitForFirKernel());
         EXPECT_NEAR (gainDb(), 12.0, 0.5) << "after switching to phase mode " << mode;
     }
+
+    EXPECT_EQ (audioThreadAllocations, 0u) << "while the FIR kernel was switched";
 }
