@@ -1,19 +1,189 @@
 // The equalizer engine of the library: it owns the bands, maps its owner's host parameters onto
-// them (sixteen slots per band) and filters audio band after band. Owners are product processors
-// derived from QXAudioProcessor; the band class and its parameter record are nested in it.
+// them (sixteen slots per band) and filters audio band after band, each band on the channels its
+// channel mode selects, mid/side pairs converted only while consecutive mid or side bands need
+// them. Owners are product processors derived from QXAudioProcessor: they register the host
+// parameters, apply host changes through setBandParameter on the message thread, and call
+// prepareToPlay, process (holding their callback lock) and resetBands from their hooks.
 #pragma once
+
+#include "audiopool/AudioBufferBackup.h"
+#include "engine/FIRConfiguration.h"
+#include "equalizer/BackgroundCreationQueue.h"
+#include "equalizer/TransitionKernelProcessor.h"
+#include "processor/QXAudioProcessor.h"
+#include "processor/Settings.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
 
+namespace QxLib
+{
+class SpectrumAnalyzerConfiguration;
+}
+
 namespace QxLib::Equalizer
 {
-class Core
+class FIRKernel;
+
+class Core : public juce::ChangeBroadcaster,
+             public TransitionKernelProcessorCallback<FIRKernel>
 {
 public:
     /** One band of the equalizer (EqualizerCoreFilter.h). */
     class Filter;
 
+    /** The equalizer's display settings: "ShowPhase" and "ShowSlider" (GuiIds). */
+    class EqSettings : public Settings
+    {
+    public:
+        EqSettings() : Settings ("EqSettings") {}
+    };
+
+    /** Sets a band's host parameter from a plain slot value, notifying the host, once the audio
+        has run samplesToWait samples further. */
+    class SetParameterAsOriginalValueNotifyingHostJob : public QXAudioProcessor::Job
+    {
+    public:
+        void perform() override;
+
+        QXAudioProcessor* processor = nullptr;
+        juce::int32 parameterIndex = 0;
+        float value = 0.0f;
+        Core* core = nullptr;
+    };
+
+    /** Creates numBands bands whose slot 0 of band 0 is the host parameter firstParameterIndex.
+        bandParameters are the owner's host parameters of the bands, sixteen per band in slot
+        order (may be empty when the owner applies no host values). Every band's kernel processor
+        runs under the owner's callback lock. */
+    Core (QXAudioProcessor* owner = nullptr, int numBands = 0, int firstParameterIndex = 0,
+          juce::Array<juce::AudioProcessorParameter*> bandParameters = {});
+    ~Core() override;
+
+    //==============================================================================================
+    // Host parameters: band b, slot s, host index i.
+
+    int getFirstParameterIndex() const noexcept { return firstParameterIndex; }
+    int getParameterIndex (int band, int slot) const noexcept { return firstParameterIndex + 16 * band + slot; }
+    /** The slot, or -1 below the first index or past the last band. */
+    int getSlotOfParameter (int index) const noexcept;
+    /** The slot name; the band is not checked; the empty text below the first index. */
+    juce::String getParameterName (int index) const;
+    /** The slot's plain value of that band, 0 for no band parameter. */
+    float getParameterValue (int index) const;
+    /** The slot's plain-to-normalised conversion, 0 for no band parameter. */
+    float convertToNormalised (int index, float plainValue) const noexcept;
+    /** Message thread. Applies a normalised host value to the band. */
+    void setBandParameter (int band, int slot, float normalised);
+    /** The band's current normalised slot value, 0 for invalid bands and slots without value. */
+    float getBandParameter (int band, int slot) const;
+    float isQParameter (int index) const noexcept;
+    float isOrderParameter (int index) const noexcept;
+    /** Whether the band's current type offers the slot. */
+    bool bandHasParameter (int band, int slot) const;
+
+    //==============================================================================================
+    int getBandFilterFamily (int band) const;
+    int getBandFilterKind (int band) const;
+    int getBandMaximumOrder (int band) const;
+    bool isBandBypassed (int band) const;
+    int getBandFilterType (int band) const;
+    juce::String getBandFilterTypeName (int band) const;
+    int getBandChannelMode (int band) const;
+    int getBandPhaseMode (int band) const;
+    int getBandLinkMode (int band) const;
+
+    /** Stores a new phase mode and updates the band, so that the change is heard at once. */
+    void setBandPhaseMode (int band, int mode);
+
+    /** The processor's long input channel name for modes 3 to 10, else the mode's name. */
+    juce::String getChannelModeDisplayName (int mode) const;
+
+    /** Every host parameter of the band back to its default, listeners notified. */
+    void resetBandToDefaults (int band);
+
+    Filter* getBand (int index) const noexcept;
+    int getNumBands() const noexcept { return bands.size(); }
+    int getNumChannels() const noexcept { return numChannels; }
+    QXAudioProcessor* getProcessor() const noexcept { return processor; }
+
+    //==============================================================================================
+    /** Message thread, before processing: sizes everything the audio path needs for up to
+        numChannels channels and blocks of blockSize samples and prepares the bands. */
+    void prepareToPlay (double sampleRate, int blockSize, int numChannels);
+
+    /** Audio thread, owner's callback lock held: filters the first numChannelsToProcess channels
+        in place. */
+    void process (juce::AudioBuffer<float>& buffer, int numChannelsToProcess);
+
+    /** Resets the kernels of every band. */
+    void resetBands();
+
+    //==============================================================================================
+    // Linear phase: every band in phase mode 1 (among the first 50) is part of one FIR kernel,
+    // which the FIR processor runs. The owner runs it after process.
+
+    FIRConfiguration& getActiveFirConfiguration() noexcept { return activeFirConfiguration; }
+    /** Written by the owner; applied by the next prepareToPlay. */
+    FIRConfiguration& getRequestedFirConfiguration() noexcept { return requestedFirConfiguration; }
+    /** Half the kernel length of the active configuration. */
+    int getLinearPhaseLatency() const;
+    int getFirKernelDelaySamples() const noexcept { return (int) (sampleRate * firKernelDelaySeconds); }
+    /** Message thread: pushes a kernel of the current linear-phase bands at once and arms one
+        more for the end of the cross-fade; requests during the countdown do nothing. */
+    void requestLinearPhaseRebuild();
+    /** A kernel of the current linear-phase bands, from the queue, the pool or new memory. */
+    FIRKernel* createKernel() override;
+    void kernelAboutToProcess (FIRKernel*) override {}
+    /** The linear-phase kernel processor; null when the owner has none. */
+    TransitionKernelProcessor<FIRKernel>* getFirProcessor() noexcept { return firProcessor.get(); }
+
+    /** Bands 0 to the returned value - 1 are visited by process. */
+    int getLastActiveBand() const noexcept { return lastActiveBand; }
+
     /** When set, bands build no IIR kernels. Read by the bands on the message thread. */
     std::atomic<bool> iirKernelsSuppressed { false };
+
+    /** 1 asks the audio thread to rescan the active bands. */
+    std::atomic<juce::int32> bandsChanged { 1 };
+
+    /** The last prepared sample rate. */
+    double displaySampleRate = 48000.0;
+
+    EqSettings settings;
+
+    /** Source of the display's channel colours; may be null. */
+    SpectrumAnalyzerConfiguration* spectrumConfiguration = nullptr;
+
+private:
+    bool isValidBand (int band) const noexcept { return band >= 0 && band < numBands && band < bands.size(); }
+    void updateLastActiveBand() noexcept;
+    void processBand (Filter& band, juce::AudioBuffer<float>& buffer, int n);
+    void convertPairsBack (juce::AudioBuffer<float>& buffer, int n) noexcept;
+
+    juce::int32 numBands = 0;
+    double firKernelDelaySeconds = 0.1;
+    double firCrossFadeSeconds = 0.1;
+    BackgroundCreationQueue<FIRKernel, juce::CriticalSection> firKernelQueue;
+    std::unique_ptr<TransitionKernelProcessor<FIRKernel>> firProcessor;
+    juce::Array<bool> midSideState;
+    juce::OwnedArray<Filter> bands;
+    juce::Array<juce::AudioProcessorParameter*> bandParameters;
+    FIRConfiguration requestedFirConfiguration;
+    FIRConfiguration activeFirConfiguration;
+    AudioBufferBackup<float> bandBackup;
+    AudioBufferBackup<float> secondBackup;
+    juce::int32 lastActiveBand = 0;
+    juce::int32 numChannels = 0;
+    double sampleRate = 0.0;
+    juce::int32 blockSize = 0;
+    QXAudioProcessor* processor = nullptr;
+    juce::int32 firstParameterIndex = 0;
+
+    /** Guards the FIR processor's settings when there is no owner whose callback lock does. */
+    juce::CriticalSection firSettingsLock;
+
+    JUCE_DECLARE_NON_COPYABLE (Core)
 };
 } // namespace QxLib::Equalizer

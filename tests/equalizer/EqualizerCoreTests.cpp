@@ -1,0 +1,584 @@
+#include "BandTestSupport.h"
+
+#include "equalizer/BandParameterSlots.h"
+#include "equalizer/EqualizerCore.h"
+#include "equalizer/EqualizerCoreFilter.h"
+#include "equalizer/FIRKernel.h"
+
+#include "../support/AllocationCounter.h"
+#include "../support/TestProductProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <algorithm>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <vector>
+
+using namespace PelmoraTest;
+using Core = QxLib::Equalizer::Core;
+
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr int block = 256;
+constexpr int bellType = 10;
+constexpr double pi = 3.141592653589793;
+
+/** A product that owns an equalizer: a few parameters of its own, then sixteen per band. Host
+    changes are applied to the bands on the message thread. */
+class EqualizerOwner : public TestProductProcessor,
+                       private juce::AudioProcessorParameter::Listener
+{
+public:
+    static constexpr int ownParameters = 3;
+
+    explicit EqualizerOwner (int numBands)
+    {
+        for (int i = 0; i < ownParameters; ++i)
+            addParameter (new juce::AudioParameterFloat ("own" + juce::String (i), "Own", 0.0f, 1.0f, 0.0f));
+
+        juce::Array<juce::AudioProcessorParameter*> bandParameters;
+
+        for (int b = 0; b < numBands; ++b)
+            for (int s = 0; s < 16; ++s)
+            {
+                auto* p = new juce::AudioParameterFloat ("b" + juce::String (b) + "s" + juce::String (s),
+                                                         QxLib::Equalizer::getBandParameterName (s),
+                                                         juce::NormalisableRange<float> (0.0f, 1.0f), defaultValue (s));
+                addParameter (p);
+                p->addListener (this);
+                bandParameters.add (p);
+            }
+
+        core = std::make_unique<Core> (this, numBands, ownParameters, bandParameters);
+
+        for (int b = 0; b < numBands; ++b)
+            for (int s = 0; s < 16; ++s)
+                core->setBandParameter (b, s, defaultValue (s));
+    }
+
+    ~EqualizerOwner() override
+    {
+        for (auto* p : getParameters())
+            p->removeListener (this);
+    }
+
+    static float defaultValue (int slot)
+    {
+        switch (slot)
+        {
+            case 1: return QxLib::Equalizer::frequencyToNormalised (1000.0);
+            case 2: return QxLib::Equalizer::qToNormalised (1.0);
+            case 3: return 0.5f;
+            case 4: return QxLib::Equalizer::bandwidthToNormalised (1.0);
+            case 6: return QxLib::Equalizer::slopeToNormalised (1.0);
+            case 7: return QxLib::Equalizer::orderToNormalised (2.0);
+            default: return 0.0f;
+        }
+    }
+
+    void prepare (int numChannels = 2)
+    {
+        const juce::ScopedLock sl (getCallbackLock());
+        core->prepareToPlay (rate, block, numChannels);
+    }
+
+    void run (juce::AudioBuffer<float>& buffer)
+    {
+        const juce::ScopedLock sl (getCallbackLock());
+        core->process (buffer, buffer.getNumChannels());
+    }
+
+    juce::AudioProcessorParameter* bandParameter (int band, int slot)
+    {
+        return getParameters()[core->getParameterIndex (band, slot)];
+    }
+
+    std::unique_ptr<Core> core;
+
+private:
+    void parameterValueChanged (int index, float value) override
+    {
+        const int slot = core != nullptr ? core->getSlotOfParameter (index) : -1;
+
+        if (slot >= 0)
+            core->setBandParameter ((index - core->getFirstParameterIndex()) / 16, slot, value);
+    }
+
+    void parameterGestureChanged (int, bool) override {}
+};
+
+/** Sets a bell through the owner's host parameters. */
+void setBell (EqualizerOwner& owner, int band, double frequency, double gainDb, int channelMode)
+{
+    owner.bandParameter (band, 1)->setValueNotifyingHost (QxLib::Equalizer::frequencyToNormalised (frequency));
+    owner.bandParameter (band, 3)->setValueNotifyingHost (QxLib::Equalizer::gainToNormalised (gainDb));
+    owner.bandParameter (band, 14)->setValueNotifyingHost (QxLib::Equalizer::channelModeToNormalised (channelMode));
+    owner.bandParameter (band, 0)->setValueNotifyingHost (QxLib::Equalizer::filterTypeToNormalised (bellType));
+}
+
+/** A lone band with the same values, as the reference. */
+void setReferenceBell (Band& band, double frequency, double gainDb)
+{
+    band.prepare (2, block, rate, 1);
+    band.setFrequencyNormalised (QxLib::Equalizer::frequencyToNormalised (frequency));
+    band.setGainNormalised (QxLib::Equalizer::gainToNormalised (gainDb));
+    band.setQNormalised (EqualizerOwner::defaultValue (2));
+    band.setBandwidthNormalised (EqualizerOwner::defaultValue (4));
+    band.setSlopeNormalised (EqualizerOwner::defaultValue (6));
+    band.setOrderNormalised (EqualizerOwner::defaultValue (7));
+    band.setFilterTypeNormalised (QxLib::Equalizer::filterTypeToNormalised (bellType));
+}
+
+void fillSignal (juce::AudioBuffer<float>& buffer, long start)
+{
+    for (int i = 0; i < buffer.getNumSamples(); ++i)
+    {
+        const double t = (double) (start + i) / rate;
+        buffer.setSample (0, i, (float) (0.4 * std::sin (2.0 * pi * 900.0 * t) + 0.1 * std::sin (2.0 * pi * 3100.0 * t)));
+        buffer.setSample (1, i, (float) (0.3 * std::sin (2.0 * pi * 1200.0 * t + 1.0) + 0.2 * std::sin (2.0 * pi * 150.0 * t)));
+    }
+}
+
+/** Runs silence until the kernels' transitions are over. */
+void settle (const std::function<void (juce::AudioBuffer<float>&)>& process)
+{
+    juce::AudioBuffer<float> silence (2, block);
+
+    for (int i = 0; i < (int) (rate / block); ++i)
+    {
+        silence.clear();
+        process (silence);
+    }
+}
+} // namespace
+
+//==================================================================================================
+TEST (EqualizerCoreMapping, NamesAndSlotsFollowTheHostIndex)
+{
+    EqualizerOwner owner (2);
+    auto& core = *owner.core;
+    const int first = EqualizerOwner::ownParameters;
+
+    EXPECT_EQ (core.getParameterName (first + 17), "Frequency");
+    EXPECT_EQ (core.getParameterName (first - 1), "");
+    EXPECT_EQ (core.getParameterName (first + 16 * 5 + 14), "M/S Mode"); // the band is not checked
+    EXPECT_EQ (core.getSlotOfParameter (first + 16 + 15), 15);
+    EXPECT_EQ (core.getSlotOfParameter (first + 32), -1);
+    EXPECT_EQ (core.getSlotOfParameter (first - 1), -1);
+    EXPECT_EQ (core.getParameterIndex (1, 3), first + 19);
+    EXPECT_EQ (core.isQParameter (first + 18), 1.0f);
+    EXPECT_EQ (core.isQParameter (first + 32 + 2), 0.0f);
+    EXPECT_EQ (core.isOrderParameter (first + 7), 1.0f);
+    EXPECT_EQ (core.isOrderParameter (first + 6), 0.0f);
+    EXPECT_EQ (core.convertToNormalised (first + 1, 10.0f), 0.0f);
+    EXPECT_FLOAT_EQ (core.convertToNormalised (first + 3, 0.0f), 0.5f);
+    EXPECT_EQ (core.convertToNormalised (first + 14, 3.0f), 0.0f);
+    EXPECT_EQ (core.convertToNormalised (first + 32 + 3, 0.0f), 0.0f);
+
+    EXPECT_EQ (core.getBandMaximumOrder (1), 18);
+    EXPECT_EQ (core.getBandMaximumOrder (2), -1);
+    EXPECT_EQ (core.getBandChannelMode (-1), -1);
+    EXPECT_EQ (core.getBandPhaseMode (2), -1);
+    EXPECT_EQ (core.getBandLinkMode (2), -1);
+    EXPECT_EQ (core.getBandFilterTypeName (2), "");
+    EXPECT_FALSE (core.isBandBypassed (2));
+    EXPECT_EQ (core.getBand (2), nullptr);
+    EXPECT_EQ (core.getChannelModeDisplayName (1), "Mid");
+    EXPECT_EQ (core.getChannelModeDisplayName (3), owner.getInputChannelName (0, false));
+}
+
+TEST (EqualizerCoreMapping, HostValuesReachTheBandAndReadBack)
+{
+    EqualizerOwner owner (2);
+    auto& core = *owner.core;
+
+    struct Case { int slot; float normalised; float plain; };
+    const Case cases[] = {
+        { 0, 0.05f, 0.0f },   { 1, 0.5f, (float) std::exp ((std::log (10.0) + std::log (48000.0)) / 2.0) },
+        { 2, 0.625f, 2.0f },  { 3, 0.75f, 24.0f }, { 4, 0.375f, 0.5f }, { 6, 0.75f, 2.0f },
+        { 7, 1.0f, 50.0f },   { 8, 0.0f, 0.001f }, { 9, 1.0f, 60.0f }, { 10, 0.8f, 0.0f },
+        { 14, 3.0f / 16384.0f, 3.0f }, { 15, 0.5f, 0.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.slot);
+        owner.bandParameter (1, c.slot)->setValueNotifyingHost (c.normalised);
+        EXPECT_NEAR (core.getBandParameter (1, c.slot), c.slot == 15 ? 1.0f : c.normalised, 1e-6f);
+        EXPECT_NEAR (core.getParameterValue (core.getParameterIndex (1, c.slot)), c.plain, std::abs (c.plain) * 1e-4f + 1e-6f);
+        EXPECT_EQ (core.getBandParameter (0, c.slot), EqualizerOwner::defaultValue (c.slot)) << "band 0 untouched";
+    }
+
+    EXPECT_EQ (core.getBandFilterType (1), 10);
+    EXPECT_EQ (core.getBandFilterTypeName (1), "Standard Bell/Peak");
+    EXPECT_EQ (core.getBandFilterKind (1), 3);
+    EXPECT_TRUE (core.isBandBypassed (1));
+    EXPECT_EQ (core.getBandChannelMode (1), 3);
+
+    // An active band reads 1 on the bypass slot.
+    owner.bandParameter (1, 15)->setValueNotifyingHost (0.49f);
+    EXPECT_EQ (core.getParameterValue (core.getParameterIndex (1, 15)), 1.0f);
+    EXPECT_EQ (core.getBandParameter (1, 15), 0.0f);
+
+    // Slots without a value take nothing.
+    core.setBandParameter (1, 5, 0.7f);
+    core.setBandParameter (1, 12, 0.7f);
+    EXPECT_EQ (core.getBandParameter (1, 5), 0.0f);
+    EXPECT_EQ (core.getBandParameter (1, 12), 0.0f);
+    core.setBandParameter (7, 3, 1.0f); // no such band: ignored
+
+    // A bell offers frequency, Q and gain, but no order, ripple or slope.
+    EXPECT_TRUE (core.bandHasParameter (1, 1));
+    EXPECT_TRUE (core.bandHasParameter (1, 2));
+    EXPECT_TRUE (core.bandHasParameter (1, 3));
+    EXPECT_FALSE (core.bandHasParameter (1, 8));
+    EXPECT_FALSE (core.bandHasParameter (1, 0));
+    EXPECT_FALSE (core.bandHasParameter (1, 15));
+    EXPECT_FALSE (core.bandHasParameter (2, 1));
+
+    core.resetBandToDefaults (1);
+
+    for (int s = 0; s < 16; ++s)
+        EXPECT_EQ (core.getBandParameter (1, s), EqualizerOwner::defaultValue (s)) << "slot " << s;
+}
+
+//==================================================================================================
+namespace
+{
+/** Output of the core with one bell in the given channel mode, and of the reference band with the
+    same values on the signals that mode filters, after both settled. */
+struct ModeRun
+{
+    std::vector<float> out[2], expected[2], input[2];
+};
+
+ModeRun runMode (int mode)
+{
+    EqualizerOwner owner (2);
+    setBell (owner, 0, 1000.0, 12.0, mode);
+    owner.prepare();
+
+    Band reference;
+    setReferenceBell (reference, 1000.0, 12.0);
+
+    settle ([&] (juce::AudioBuffer<float>& b) { owner.run (b); });
+    settle ([&] (juce::AudioBuffer<float>& b) { reference.process (b); });
+
+    ModeRun result;
+    juce::AudioBuffer<float> input (2, block), buffer (2, block), ref (2, block);
+
+    for (int n = 0; n < 8; ++n)
+    {
+        fillSignal (input, (long) n * block);
+        buffer.makeCopyOf (input);
+        owner.run (buffer);
+
+        const bool midSide = mode == 1 || mode == 2;
+
+        for (int i = 0; i < block; ++i)
+        {
+            const float l = input.getSample (0, i), r = input.getSample (1, i);
+            ref.setSample (0, i, midSide ? (l + r) * 0.5f : l);
+            ref.setSample (1, i, midSide ? (l - r) * 0.5f : r);
+        }
+
+        juce::AudioBuffer<float> unfiltered;
+        unfiltered.makeCopyOf (ref);
+        reference.process (ref);
+
+        for (int i = 0; i < block; ++i)
+        {
+            float e0 = input.getSample (0, i), e1 = input.getSample (1, i);
+
+            if (mode == 0 || mode == 16384)
+            {
+                e0 = ref.getSample (0, i);
+                e1 = ref.getSample (1, i);
+            }
+            else if (mode == 3)
+                e0 = ref.getSample (0, i);
+            else if (mode == 4)
+                e1 = ref.getSample (1, i);
+            else if (midSide)
+            {
+                const float m = mode == 1 ? ref.getSample (0, i) : unfiltered.getSample (0, i);
+                const float s = mode == 2 ? ref.getSample (1, i) : unfiltered.getSample (1, i);
+                e0 = m + s;
+                e1 = m - s;
+            }
+
+            result.input[0].push_back (input.getSample (0, i));
+            result.input[1].push_back (input.getSample (1, i));
+            result.out[0].push_back (buffer.getSample (0, i));
+            result.out[1].push_back (buffer.getSample (1, i));
+            result.expected[0].push_back (e0);
+            result.expected[1].push_back (e1);
+        }
+    }
+
+    return result;
+}
+} // namespace
+
+TEST (EqualizerCoreProcessing, ChannelModesFilterTheSelectedSignals)
+{
+    for (const int mode : { 0, 1, 2, 3, 4, 7, 16384 })
+    {
+        SCOPED_TRACE (mode);
+        const auto run = runMode (mode);
+        double largestChange = 0.0;
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (size_t i = 0; i < run.out[ch].size(); ++i)
+            {
+                ASSERT_NEAR (run.out[ch][i], run.expected[ch][i], 2e-5f) << "channel " << ch << " sample " << i;
+                largestChange = std::max (largestChange, (double) std::abs (run.out[ch][i] - run.input[ch][i]));
+            }
+
+        if (mode != 7) // channel 5 does not exist on two channels
+            EXPECT_GT (largestChange, 0.05) << "the band filtered nothing";
+        else
+            EXPECT_EQ (largestChange, 0.0);
+    }
+}
+
+TEST (EqualizerCoreProcessing, OnlyDesignedBandsAreVisited)
+{
+    EqualizerOwner owner (3);
+    setBell (owner, 0, 1000.0, 6.0, 0);
+    owner.prepare();
+
+    juce::AudioBuffer<float> buffer (2, block);
+    buffer.clear();
+    owner.run (buffer);
+    EXPECT_EQ (owner.core->getLastActiveBand(), 1);
+
+    // Band 2 designed too: the scan reaches it after the type change.
+    setBell (owner, 2, 3000.0, 6.0, 0);
+    owner.run (buffer);
+    EXPECT_EQ (owner.core->getLastActiveBand(), 3);
+
+    // Bypassing band 2 keeps it in the scan while its kernel still filters, not after.
+    owner.bandParameter (2, 15)->setValueNotifyingHost (1.0f);
+    owner.run (buffer);
+    EXPECT_EQ (owner.core->getLastActiveBand(), 3);
+    settle ([&] (juce::AudioBuffer<float>& b) { owner.run (b); });
+    EXPECT_EQ (owner.core->getLastActiveBand(), 1);
+}
+
+TEST (EqualizerCoreProcessing, NaNOutputLeavesTheBlockAsItEnteredTheBand)
+{
+    EqualizerOwner owner (1);
+    setBell (owner, 0, 1000.0, 12.0, 0);
+    owner.prepare();
+    settle ([&] (juce::AudioBuffer<float>& b) { owner.run (b); });
+
+    juce::AudioBuffer<float> buffer (2, block), input (2, block);
+    fillSignal (input, 0);
+    input.setSample (1, 10, std::numeric_limits<float>::quiet_NaN());
+    buffer.makeCopyOf (input);
+    owner.run (buffer);
+
+    EXPECT_TRUE (owner.core->getBand (0)->isFailed());
+    for (int i = 0; i < block; ++i)
+        if (i != 10)
+            ASSERT_EQ (buffer.getSample (0, i), input.getSample (0, i)) << i;
+
+    fillSignal (buffer, block);
+    owner.run (buffer);
+    EXPECT_FALSE (owner.core->getBand (0)->isFailed());
+}
+
+TEST (EqualizerCoreProcessing, ChannelModeChangeTakesEffectInTheNextBlockWithoutAKernel)
+{
+    EqualizerOwner owner (1);
+    setBell (owner, 0, 1000.0, 12.0, 0);
+    owner.prepare();
+    settle ([&] (juce::AudioBuffer<float>& b) { owner.run (b); });
+
+    auto& band = *owner.core->getBand (0);
+    owner.bandParameter (0, 14)->setValueNotifyingHost (QxLib::Equalizer::channelModeToNormalised (4));
+    EXPECT_EQ (band.kernelProcessor.pendingKernels.getNumReady(), 0);
+
+    juce::AudioBuffer<float> buffer (2, block), input (2, block);
+    fillSignal (input, 0);
+    buffer.makeCopyOf (input);
+    owner.run (buffer);
+
+    for (int i = 0; i < block; ++i)
+        ASSERT_EQ (buffer.getSample (0, i), input.getSample (0, i)) << i;
+
+    EXPECT_GT (std::abs (buffer.getSample (1, 100) - input.getSample (1, 100)), 1e-4f);
+}
+
+TEST (EqualizerCoreProcessing, ProcessAllocatesNothingOncePrepared)
+{
+    EqualizerOwner owner (3);
+    setBell (owner, 0, 1000.0, 6.0, 1);
+    setBell (owner, 1, 300.0, -6.0, 2);
+    setBell (owner, 2, 5000.0, 3.0, 0);
+    owner.prepare (4);
+
+    juce::AudioBuffer<float> buffer (4, block);
+    std::size_t allocations = 0;
+
+    for (int n = 0; n < 200; ++n)
+    {
+        buffer.clear();
+        fillSignal (buffer, (long) n * block);
+
+        if (n == 50) // a retune
+            owner.bandParameter (0, 3)->setValueNotifyingHost (QxLib::Equalizer::gainToNormalised (9.0));
+
+        if (n == 100) // a rebuild with its cross-fade
+            owner.bandParameter (2, 0)->setValueNotifyingHost (QxLib::Equalizer::filterTypeToNormalised (2));
+
+        ScopedAllocationCounter counter;
+        owner.run (buffer);
+        allocations += counter.getCount();
+    }
+
+    EXPECT_EQ (allocations, 0u);
+}
+
+//==================================================================================================
+TEST (EqualizerCoreJobs, OrderJobSetsTheHostParameterFromAPlainValue)
+{
+    EqualizerOwner owner (1);
+    Core::SetParameterAsOriginalValueNotifyingHostJob job;
+    job.processor = &owner;
+    job.core = owner.core.get();
+    job.parameterIndex = owner.core->getParameterIndex (0, 7);
+    job.value = 2.0f;
+    job.perform();
+
+    EXPECT_FLOAT_EQ (owner.bandParameter (0, 7)->getValue(), 1.0f / 49.0f);
+    EXPECT_EQ (owner.core->getBandParameter (0, 7), 1.0f / 49.0f);
+
+    job.parameterIndex = owner.getParameters().size();
+    job.perform(); // past the parameters: nothing
+    EXPECT_FLOAT_EQ (owner.bandParameter (0, 7)->getValue(), 1.0f / 49.0f);
+}
+
+TEST (EqualizerCoreLinearPhase, ALinearBandIsHeardDelayedThroughTheFirProcessorOnly)
+{
+    EqualizerOwner owner (1);
+    setBell (owner, 0, 1000.0, 12.0, 0);
+    owner.core->setBandPhaseMode (0, 1);
+    EXPECT_EQ (owner.core->getBandPhaseMode (0), 1);
+    owner.core->getRequestedFirConfiguration().sizeExponent = 12;
+    owner.prepare();
+
+    auto* fir = owner.core->getFirProcessor();
+    ASSERT_NE (fir, nullptr);
+    const int latency = owner.core->getLinearPhaseLatency();
+    EXPECT_EQ (latency, 1 << (owner.core->getActiveFirConfiguration().sizeExponent - 1));
+    EXPECT_EQ (owner.core->getFirKernelDelaySamples(), (int) (rate * 0.1));
+
+    const auto run = [&] (juce::AudioBuffer<float>& b)
+    {
+        const juce::ScopedLock sl (owner.getCallbackLock());
+        owner.core->process (b, b.getNumChannels());
+        fir->process (b);
+    };
+
+    // A 1 kHz sine comes out at the bell's gain; the IIR path does not filter it a second time.
+    const auto out = runSine (run, 1000.0, rate, 48000);
+    EXPECT_NEAR (20.0 * std::log10 (sineAmplitude (out, 1000.0, rate, 4800) / 0.5), 12.0, 0.5);
+    EXPECT_EQ (owner.core->getLastActiveBand(), 1);
+
+    // An impulse comes out centred on the latency.
+    settle (run);
+    juce::AudioBuffer<float> buffer (2, block);
+    std::vector<float> response;
+
+    for (int n = 0; n < 4 * latency / block + 1; ++n)
+    {
+        buffer.clear();
+
+        if (n == 0)
+            buffer.setSample (0, 0, 1.0f);
+
+        run (buffer);
+
+        for (int i = 0; i < block; ++i)
+            response.push_back (buffer.getSample (0, i));
+    }
+
+    const auto peak = std::max_element (response.begin(), response.end(),
+                                        [] (float a, float b) { return std::abs (a) < std::abs (b); });
+    EXPECT_EQ ((int) (peak - response.begin()), latency);
+}
+
+TEST (EqualizerCoreLinearPhase, SwitchingPhaseModeIsHeardOnceWithoutAnotherEdit)
+{
+    EqualizerOwner owner (1);
+    setBell (owner, 0, 1000.0, 12.0, 0);
+    owner.core->getRequestedFirConfiguration().sizeExponent = 12;
+    owner.prepare();
+
+    auto* fir = owner.core->getFirProcessor();
+    const auto run = [&] (juce::AudioBuffer<float>& b)
+    {
+        const juce::ScopedLock sl (owner.getCallbackLock());
+        owner.core->process (b, b.getNumChannels());
+        fir->process (b);
+    };
+
+    const auto gainDb = [&]
+    {
+        const auto out = runSine (run, 1000.0, rate, 48000);
+        return 20.0 * std::log10 (sineAmplitude (out, 1000.0, rate, 4800) / 0.5);
+    };
+
+    EXPECT_NEAR (gainDb(), 12.0, 0.5) << "minimal phase";
+
+    std::size_t audioThreadAllocations = 0;
+
+    // The FIR kernels build on their own threads: run blocks until the processor has switched.
+    const auto waitForFirKernel = [&]
+    {
+        juce::AudioBuffer<float> silence (2, block);
+        int idleChecks = 0;
+
+        for (int i = 0; i < 2000; ++i)
+        {
+            silence.clear();
+            {
+                ScopedAllocationCounter counter;
+                run (silence);
+                audioThreadAllocations += counter.getCount();
+            }
+
+            const juce::ScopedLock sl (owner.getCallbackLock());
+
+            if (fir->startingKernels.getNumReady() == 0 && fir->pendingKernels.getNumReady() == 0
+                && fir->incomingKernel == nullptr && fir->crossfadeRemaining == 0 && fir->requestCountdown.load() < 0)
+            {
+                if (++idleChecks == 3) // a kernel between the processor's two rings is not missed
+                    return true;
+            }
+            else
+            {
+                idleChecks = 0;
+            }
+
+            juce::Thread::sleep (2);
+        }
+
+        return false;
+    };
+
+    for (const int mode : { 1, 0, 1 })
+    {
+        owner.core->setBandPhaseMode (0, mode);
+        ASSERT_TRUE (waitForFirKernel());
+        EXPECT_NEAR (gainDb(), 12.0, 0.5) << "after switching to phase mode " << mode;
+    }
+
+    EXPECT_EQ (audioThreadAllocations, 0u) << "while the FIR kernel was switched";
+}
