@@ -81,6 +81,8 @@ bool SpectrumAnalyzerAbstract::takeFrozenBuffers (const SpectrumAnalyzerConfigur
 
 void SpectrumAnalyzerAbstract::applyConfiguration (const SpectrumAnalyzerConfiguration& c)
 {
+    // The configuration's lock before the engine's, the order every other path takes them in.
+    const juce::ScopedLock configurationLock (c.getLock());
     const juce::ScopedLock sl (lock);
 
     frozen = c.getFrozen();

@@ -120,6 +120,17 @@ SpectrumDisplayComponent::SpectrumDisplayComponent (SpectrumAnalyzerThread& thre
     setOpaque (true);
     setRenderMode (renderModeToUse);
     startTimer (timerIntervalMs);
+
+    // A worker started here would run while a derived class is still being constructed; it
+    // starts from the message loop instead, once construction is over.
+    constructed = true;
+
+    if (renderModeToUse == 2)
+        juce::MessageManager::callAsync ([display = juce::Component::SafePointer<SpectrumDisplayComponent> (this)]
+        {
+            if (display != nullptr && display->renderMode.load() == 2 && ! display->isThreadRunning())
+                display->startThread();
+        });
 }
 
 SpectrumDisplayComponent::~SpectrumDisplayComponent()
@@ -273,7 +284,7 @@ void SpectrumDisplayComponent::setRenderMode (int mode)
         openGLContext.setContinuousRepainting (false);
         openGLContext.triggerRepaint();
     }
-    else if (mode == 2)
+    else if (mode == 2 && constructed)
     {
         startThread();
     }

@@ -225,6 +225,7 @@ public:
     SkinColourReference backgroundTop, backgroundBottom;
     juce::ChangeBroadcaster* skinBroadcaster = nullptr;
     std::atomic<int> renderMode { 1 };
+    bool constructed = false; // the worker is never started from the constructor (see there)
     std::atomic<bool> renderingOpenGL { false };
     juce::OpenGLContext openGLContext;
 

@@ -1,10 +1,38 @@
 #include "extras/Envelope.h"
 
+#include <functional>
+
 #include <algorithm>
 #include <cmath>
 
 namespace QxLib
 {
+namespace
+{
+/** Holds two envelopes' locks, always taken in the order of their addresses, so that a.copyFrom (b)
+    and b.copyFrom (a) on two threads cannot deadlock. */
+class ScopedLockOfTwo
+{
+public:
+    ScopedLockOfTwo (const juce::CriticalSection& a, const juce::CriticalSection& b)
+        : first (std::less<const juce::CriticalSection*>() (&a, &b) ? a : b), second (&first == &a ? b : a)
+    {
+        first.enter();
+        second.enter();
+    }
+
+    ~ScopedLockOfTwo()
+    {
+        second.exit();
+        first.exit();
+    }
+
+private:
+    const juce::CriticalSection& first;
+    const juce::CriticalSection& second;
+};
+} // namespace
+
 namespace
 {
 double clampUnit (double v) noexcept
@@ -165,8 +193,7 @@ void Envelope::copyFrom (const Envelope& other)
     if (&other == this)
         return; // clearing first would lose every point
 
-    const juce::ScopedLock thisLock (lock);
-    const juce::ScopedLock otherLock (other.lock);
+    const ScopedLockOfTwo locks (lock, other.lock);
 
     idCounter = other.idCounter;
     points.clear (true);
@@ -178,8 +205,7 @@ void Envelope::copyFrom (const Envelope& other)
 
 bool Envelope::equals (const Envelope& other) const
 {
-    const juce::ScopedLock thisLock (lock);
-    const juce::ScopedLock otherLock (other.lock);
+    const ScopedLockOfTwo locks (lock, other.lock);
 
     if (points.size() != other.points.size())
         return false;

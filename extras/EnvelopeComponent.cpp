@@ -344,8 +344,10 @@ void EnvelopeComponent::applyPattern (bool triangle, double fraction, int menuY)
 
 void EnvelopeComponent::paint (juce::Graphics& g)
 {
-    const juce::ScopedLock sl (envelope.getLock());
+    // Compared before this envelope's lock is taken: the comparison takes both envelopes' locks
+    // in its own order.
     const bool unchanged = envelope.equals (neutralEnvelope);
+    const juce::ScopedLock sl (envelope.getLock());
 
     if (unchanged && drawOnlyWhenChanged)
         return;

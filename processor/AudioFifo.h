@@ -7,6 +7,8 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include <vector>
+
 namespace QxLib
 {
 template <typename T>
@@ -19,8 +21,10 @@ public:
         : fifo (numSamples),
           buffer (numChannels, numSamples)
     {
-        if (numChannels > 0)
-            buffer.getWritePointer (0, 0); // marks the storage as holding data, so reads always copy
+        // The channels are reached through these pointers only: the buffer's own accessors
+        // update its "cleared" flag, which the writing and the reading thread would then share.
+        for (int ch = 0; ch < numChannels; ++ch)
+            channels.push_back (buffer.getWritePointer (ch));
     }
 
     /** Appends all frames of the source, or nothing: returns false when the free space is smaller
@@ -42,10 +46,10 @@ public:
             const auto* src = source.getChannelPointer ((size_t) ch);
 
             if (size1 > 0)
-                juce::FloatVectorOperations::copy (buffer.getWritePointer (ch, start1), src, size1);
+                juce::FloatVectorOperations::copy (channels[(size_t) ch] + start1, src, size1);
 
             if (size2 > 0)
-                juce::FloatVectorOperations::copy (buffer.getWritePointer (ch, start2), src + size1, size2);
+                juce::FloatVectorOperations::copy (channels[(size_t) ch] + start2, src + size1, size2);
         }
 
         fifo.finishedWrite (size1 + size2);
@@ -65,11 +69,13 @@ public:
 
         for (int ch = 0; ch < numChannels; ++ch)
         {
+            auto* out = destination.getWritePointer (ch);
+
             if (size1 > 0)
-                destination.copyFrom (ch, 0, buffer, ch, start1, size1);
+                juce::FloatVectorOperations::copy (out, channels[(size_t) ch] + start1, size1);
 
             if (size2 > 0)
-                destination.copyFrom (ch, size1, buffer, ch, start2, size2);
+                juce::FloatVectorOperations::copy (out + size1, channels[(size_t) ch] + start2, size2);
         }
 
         fifo.finishedRead (size1 + size2);
@@ -91,6 +97,7 @@ public:
 private:
     juce::AbstractFifo fifo;
     juce::AudioBuffer<T> buffer;
+    std::vector<T*> channels;
 
     JUCE_DECLARE_NON_COPYABLE (AudioFifo)
 };

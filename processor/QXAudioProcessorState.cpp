@@ -353,12 +353,11 @@ void QXAudioProcessor::beginBackgroundStateLoad()
 
 void QXAudioProcessor::endBackgroundStateLoad()
 {
-    {
-        const std::lock_guard<std::mutex> lock (backgroundLoadMutex);
-        jassert (numBackgroundLoads > 0);
-        --numBackgroundLoads;
-    }
-
+    // Notified under the lock: a destructor waiting for the last load may otherwise wake, return
+    // and destroy the condition variable while this thread is still notifying it.
+    const std::lock_guard<std::mutex> lock (backgroundLoadMutex);
+    jassert (numBackgroundLoads > 0);
+    --numBackgroundLoads;
     backgroundLoadsEnded.notify_all();
 }
 

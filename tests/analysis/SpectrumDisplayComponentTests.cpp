@@ -578,7 +578,10 @@ TEST_F (SpectrumDisplay, PipelineReviewImages)
         if (mode == 3)
         {
             if (! runMessageLoopUntil ([&] { return d.frames.load() > 0; }, 5000))
+            {
+                d.setRenderMode (1);
                 continue;
+            }
 
             image = d.takeCapture();
         }
@@ -589,5 +592,7 @@ TEST_F (SpectrumDisplay, PipelineReviewImages)
 
         writeReviewImage (image, "spectrum-pipeline-mode" + juce::String (mode));
         thread.stopAnalysis();
+        // The worker (or OpenGL) thread ends before the display's destruction begins.
+        d.setRenderMode (1);
     }
 }

@@ -281,7 +281,9 @@ TEST (AudioProcessorParallelizer, KnownBlockLengthsAllocateNothing)
 
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ (processBlock (256), 0u) << "prepared length";
-    EXPECT_GT (processBlock (1024), 0u) << "a longer block grows the work buffers";
+    const auto grown = processBlock (1024);
+    if (PelmoraTest::countsCAllocations)
+        EXPECT_GT (grown, 0u) << "a longer block grows the work buffers";
     for (const int n : { 1024, 128, 1024 })
         EXPECT_EQ (processBlock (n), 0u) << n;
 }

@@ -8,6 +8,13 @@
 
 namespace PelmoraTest
 {
+/** Whether malloc, calloc and realloc are counted too (not in the sanitizer builds). */
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+inline constexpr bool countsCAllocations = false;
+#else
+inline constexpr bool countsCAllocations = true;
+#endif
+
 /** Allocations seen on this thread since counting was switched on. */
 struct ScopedAllocationCounter
 {
