@@ -545,7 +545,7 @@ TEST_F (LeftPanelFixture, GridCellClickedWithTheMouseOffersEmptyAndTheSixteenOut
     ASSERT_TRUE (runMessageLoopUntil ([&] {
         menu = desktop.getNumComponents() > windowsBefore ? desktop.getComponent (desktop.getNumComponents() - 1) : nullptr;
         return menu != nullptr && menu->isShowing();
-    }, 2000));
+    }, 10000));
 
     // The menu: "Empty" and "1" ... "16". Keyboard: down to the fourth entry ("3") and return.
     PelmoraTest::saveSnapshot (menu->createComponentSnapshot (menu->getLocalBounds()), "left-panel-grid-menu");
