@@ -9,32 +9,6 @@ namespace QxLib
 {
 namespace
 {
-/** Holds two envelopes' locks, always taken in the order of their addresses, so that a.copyFrom (b)
-    and b.copyFrom (a) on two threads cannot deadlock. */
-class ScopedLockOfTwo
-{
-public:
-    ScopedLockOfTwo (const juce::CriticalSection& a, const juce::CriticalSection& b)
-        : first (std::less<const juce::CriticalSection*>() (&a, &b) ? a : b), second (&first == &a ? b : a)
-    {
-        first.enter();
-        second.enter();
-    }
-
-    ~ScopedLockOfTwo()
-    {
-        second.exit();
-        first.exit();
-    }
-
-private:
-    const juce::CriticalSection& first;
-    const juce::CriticalSection& second;
-};
-} // namespace
-
-namespace
-{
 double clampUnit (double v) noexcept
 {
     if (! (v >= 0.0)) // negative or not a number

@@ -5,10 +5,36 @@
 // point that always comes last; they cannot be removed and keep their positions when moved.
 #pragma once
 
+#include <functional>
+
 #include <juce_core/juce_core.h>
 
 namespace QxLib
 {
+/** Holds two envelopes' locks, always taken in the order of their addresses, so that a.copyFrom (b)
+    and b.copyFrom (a) on two threads cannot deadlock. Code that holds an envelope's lock while it
+    copies or compares another envelope takes both through this, in the same order. */
+class ScopedLockOfTwo
+{
+public:
+    ScopedLockOfTwo (const juce::CriticalSection& a, const juce::CriticalSection& b)
+        : first (std::less<const juce::CriticalSection*>() (&a, &b) ? a : b), second (&first == &a ? b : a)
+    {
+        first.enter();
+        second.enter();
+    }
+
+    ~ScopedLockOfTwo()
+    {
+        second.exit();
+        first.exit();
+    }
+
+private:
+    const juce::CriticalSection& first;
+    const juce::CriticalSection& second;
+};
+
 /** One point of an envelope. */
 class EnvelopePoint
 {

@@ -310,7 +310,7 @@ void EnvelopeComponent::applyPattern (bool triangle, double fraction, int menuY)
     const double v = pixelToValueY (menuY);
 
     // Readers on other threads see the old curve or the whole new one, never a half-built one.
-    const juce::ScopedLock sl (envelope.getLock());
+    const ScopedLockOfTwo sl (envelope.getLock(), neutralEnvelope.getLock());
     envelope.copyFrom (neutralEnvelope);
 
     auto addIfInside = [this] (double u, double y)
