@@ -6,7 +6,7 @@
 #include "equalizer/FIRKernel.h"
 
 #include "../support/AllocationCounter.h"
-#include "../support/TestProductProcessor.h"
+#include "EqualizerOwner.h"
 
 #include <gtest/gtest.h>
 
@@ -26,90 +26,6 @@ constexpr double rate = 48000.0;
 constexpr int block = 256;
 constexpr int bellType = 10;
 constexpr double pi = 3.141592653589793;
-
-/** A product that owns an equalizer: a few parameters of its own, then sixteen per band. Host
-    changes are applied to the bands on the message thread. */
-class EqualizerOwner : public TestProductProcessor,
-                       private juce::AudioProcessorParameter::Listener
-{
-public:
-    static constexpr int ownParameters = 3;
-
-    explicit EqualizerOwner (int numBands)
-    {
-        for (int i = 0; i < ownParameters; ++i)
-            addParameter (new juce::AudioParameterFloat ("own" + juce::String (i), "Own", 0.0f, 1.0f, 0.0f));
-
-        juce::Array<juce::AudioProcessorParameter*> bandParameters;
-
-        for (int b = 0; b < numBands; ++b)
-            for (int s = 0; s < 16; ++s)
-            {
-                auto* p = new juce::AudioParameterFloat ("b" + juce::String (b) + "s" + juce::String (s),
-                                                         QxLib::Equalizer::getBandParameterName (s),
-                                                         juce::NormalisableRange<float> (0.0f, 1.0f), defaultValue (s));
-                addParameter (p);
-                p->addListener (this);
-                bandParameters.add (p);
-            }
-
-        core = std::make_unique<Core> (this, numBands, ownParameters, bandParameters);
-
-        for (int b = 0; b < numBands; ++b)
-            for (int s = 0; s < 16; ++s)
-                core->setBandParameter (b, s, defaultValue (s));
-    }
-
-    ~EqualizerOwner() override
-    {
-        for (auto* p : getParameters())
-            p->removeListener (this);
-    }
-
-    static float defaultValue (int slot)
-    {
-        switch (slot)
-        {
-            case 1: return QxLib::Equalizer::frequencyToNormalised (1000.0);
-            case 2: return QxLib::Equalizer::qToNormalised (1.0);
-            case 3: return 0.5f;
-            case 4: return QxLib::Equalizer::bandwidthToNormalised (1.0);
-            case 6: return QxLib::Equalizer::slopeToNormalised (1.0);
-            case 7: return QxLib::Equalizer::orderToNormalised (2.0);
-            default: return 0.0f;
-        }
-    }
-
-    void prepare (int numChannels = 2)
-    {
-        const juce::ScopedLock sl (getCallbackLock());
-        core->prepareToPlay (rate, block, numChannels);
-    }
-
-    void run (juce::AudioBuffer<float>& buffer)
-    {
-        const juce::ScopedLock sl (getCallbackLock());
-        core->process (buffer, buffer.getNumChannels());
-    }
-
-    juce::AudioProcessorParameter* bandParameter (int band, int slot)
-    {
-        return getParameters()[core->getParameterIndex (band, slot)];
-    }
-
-    std::unique_ptr<Core> core;
-
-private:
-    void parameterValueChanged (int index, float value) override
-    {
-        const int slot = core != nullptr ? core->getSlotOfParameter (index) : -1;
-
-        if (slot >= 0)
-            core->setBandParameter ((index - core->getFirstParameterIndex()) / 16, slot, value);
-    }
-
-    void parameterGestureChanged (int, bool) override {}
-};
 
 /** Sets a bell through the owner's host parameters. */
 void setBell (EqualizerOwner& owner, int band, double frequency, double gainDb, int channelMode)
