@@ -1,24 +1,13 @@
 #include "editor/DisableKeyboardTool.h"
 
+#include "gui/KeyboardFocus.h"
+
 namespace QxLib
 {
-namespace
-{
-void disableFocusOfChildren (juce::Component& parent)
-{
-    for (auto* child : parent.getChildren())
-    {
-        child->setWantsKeyboardFocus (false);
-        child->setMouseClickGrabsKeyboardFocus (false);
-        disableFocusOfChildren (*child);
-    }
-}
-} // namespace
-
 void DisableKeyboardTool::disableKeyboardFocus (juce::Component* root)
 {
     if (root != nullptr)
-        disableFocusOfChildren (*root);
+        disableKeyboardFocusOfDescendants (*root);
 
     keyboardFocusDisabled = true;
 }
