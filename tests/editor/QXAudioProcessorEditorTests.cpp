@@ -27,10 +27,11 @@ struct EditorBase : EditorSettingsFixture
         return editor;
     }
 
-    /** Whether a driver test starts within the time (checked while the messages run). */
+    /** Whether a driver test starts within the time (counted as it starts, since a failing one may
+        come and go within one pass of the message loop). */
     static bool checkerAppears (TestEditor& editor, int milliseconds)
     {
-        return runMessageLoopUntil ([&] { return editor.getGLAvailabilityChecker() != nullptr; }, milliseconds);
+        return runMessageLoopUntil ([&] { return editor.driverTestStarts > 0; }, milliseconds);
     }
 };
 
@@ -138,7 +139,8 @@ TEST_F (EditorBase, UnderXvfbTheDriverTestPassesAndTheEditorRendersThroughOpenGL
     // The start is in progress: the flag is cleared on disk and the watchdog will set it again.
     EXPECT_EQ (onDisk ("openGLErrorIndicatorFlag"), "");
     EXPECT_TRUE (processor.getEditorWatchdogTimer().isTimerRunning());
-    EXPECT_EQ (editor->getOpenGLContext().getTargetComponent(), editor->getGLAvailabilityChecker());
+    EXPECT_TRUE (editor->contextOnCheckerAtStart);
+    EXPECT_EQ (editor->driverTestStarts, 1);
 
     auto& context = editor->getOpenGLContext();
     EXPECT_TRUE (runMessageLoopUntil ([&] { return context.getTargetComponent() == editor.get() && context.isAttached(); }, 30000));

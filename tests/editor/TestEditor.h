@@ -3,6 +3,7 @@
 // parameter control. It reads its size limits and renderer behaviour from an EditorTestProcessor.
 #pragma once
 
+#include "editor/GLAvailabilityChecker.h"
 #include "editor/QXAudioProcessorEditor.h"
 #include "gui/PluginParameterAssociated.h"
 #include "support/EditorTestProcessor.h"
@@ -77,6 +78,24 @@ public:
 
     void openGLDetached() override { ++detachedCalls; }
 
+    /** Counts driver tests as they start. A driver test that fails at once can start and end
+        within one pass of the message loop, so polling for the checker between passes can miss it. */
+    void childrenChanged() override
+    {
+        QXAudioProcessorEditor::childrenChanged();
+
+        auto* checker = getGLAvailabilityChecker();
+        const bool checkerIsChild = checker != nullptr && getIndexOfChildComponent (checker) >= 0;
+
+        if (checkerIsChild && ! checkerWasChild)
+        {
+            ++driverTestStarts;
+            contextOnCheckerAtStart = getOpenGLContext().getTargetComponent() == checker;
+        }
+
+        checkerWasChild = checkerIsChild;
+    }
+
     using QXAudioProcessorEditor::getGLAvailabilityChecker;
     using QXAudioProcessorEditor::getOpenGLContext;
 
@@ -87,5 +106,8 @@ public:
     ParameterControl control { 7 };
     FailingRenderer failingRenderer;
     int layoutCalls = 0, paintCalls = 0, detachedCalls = 0;
+    int driverTestStarts = 0;
+    bool contextOnCheckerAtStart = false;
+    bool checkerWasChild = false;
 };
 } // namespace PelmoraTest
