@@ -6,6 +6,7 @@
 #include "equalizer/gui/FilterKindIcons.h"
 #include "equalizer/gui/FilterTypeMenu.h"
 
+#include "../../support/ReviewImage.h"
 #include "../EqualizerOwner.h"
 
 #include <gtest/gtest.h>
@@ -262,6 +263,26 @@ TEST (FilterTypeSelector, KindItemIsAnIconBesideTheKindName)
     auto noneImage = none.createComponentSnapshot (none.getLocalBounds(), true, 1.0f);
     EXPECT_TRUE (darkPixelBounds (noneImage.getClippedImage ({ 0, 0, 105, 40 })).isEmpty()) << "\"none\" has no icon";
     EXPECT_GT (countColour (noneImage, juce::Colour (0xffff0000)), 10);
+
+    // The whole kind menu as the look and feel colours it, "Bell" under the mouse.
+    juce::Image menu (juce::Image::ARGB, 250, 9 * 40, true);
+    {
+        juce::Graphics g (menu);
+        g.fillAll (juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::PopupMenu::backgroundColourId));
+
+        for (int kind = -1; kind <= 8; ++kind)
+        {
+            if (kind == 0)
+                continue;
+
+            BasicFilterPopUpCustomComponent entry (kind);
+            entry.setSize (250, 40);
+            entry.setHighlighted (kind == 3);
+            const int row = kind < 0 ? 0 : kind;
+            g.drawImageAt (entry.createComponentSnapshot (entry.getLocalBounds(), true, 1.0f), 0, row * 40);
+        }
+    }
+    writeReviewImage (menu, "filter-kind-menu");
 }
 
 TEST (FilterTypeSelector, ButtonDrawsItsKindsIconOnePixelLowerWhilePressed)
@@ -286,6 +307,7 @@ TEST (FilterTypeSelector, ButtonDrawsItsKindsIconOnePixelLowerWhilePressed)
     button.setFilterKind (5);
     EXPECT_EQ (button.filterKind, 5);
 
+    writeReviewImage (render (juce::Button::buttonDown), "filter-kind-button-down");
     const auto up = darkPixelBounds (render (juce::Button::buttonNormal));
     const auto down = darkPixelBounds (render (juce::Button::buttonDown));
     ASSERT_FALSE (up.isEmpty());
