@@ -219,7 +219,9 @@ TEST (EqualizerGuiContext, TypedValuesReachTheNamedHostParameter)
         EXPECT_FLOAT_EQ (owner.getParameters()[c.parameter]->getValue(), c.expected) << c.text;
 
         if (juce::String (c.text) == "k")
+        {
             EXPECT_NEAR (core->getBand (1)->getFrequency(), 10.0, 1e-6) << "0 Hz: the lowest frequency";
+        }
     }
 }
 
