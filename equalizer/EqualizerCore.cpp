@@ -15,7 +15,6 @@ namespace
 {
     constexpr int slotsPerBand = 16;
     constexpr int maximumBandOrder = 18;
-    constexpr int stopTimeoutMs = 1000;
 
     /** The design parameter a slot stands for; 0 for slots without one (bandwidth: two). */
     int designParameterOfSlot (int slot) noexcept
@@ -85,19 +84,12 @@ Core::Core (QXAudioProcessor* owner, int numberOfBands, int firstIndex,
 
 Core::~Core()
 {
-    bandParameters.clear();
-    bands.clear();
-    midSideState.clear();
-
-    // The processor's kernels may still call back while it goes.
+    // Nothing may ask this Core for a kernel while it goes. The members then go in reverse order
+    // of declaration: the backups, the FIR configurations, the parameter list, the bands, the
+    // mid/side state, the FIR processor (its thread stopped, its kernels deleted), the kernel
+    // queue (its thread stopped within 1000 ms) and the settings.
     if (firProcessor != nullptr)
-    {
-        firProcessor->stopThread (stopTimeoutMs);
         firProcessor->callback = nullptr;
-        firProcessor.reset();
-    }
-
-    firKernelQueue.stopThread (stopTimeoutMs);
 }
 
 //==================================================================================================
