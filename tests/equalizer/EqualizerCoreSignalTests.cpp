@@ -202,6 +202,8 @@ TEST (EqualizerCoreEndToEnd, GainAutomatedEveryBlockIsClickFree)
     EXPECT_LE (automatedDiff.first, 1.05 * steadyDiff.first);
     EXPECT_LE (automatedDiff.second, 1.05 * steadyDiff.second);
     EXPECT_GT (largestStep (automated), 0.0f);
+    RecordProperty ("firstDifferenceRatio", juce::String (automatedDiff.first / steadyDiff.first).toStdString());
+    RecordProperty ("secondDifferenceRatio", juce::String (automatedDiff.second / steadyDiff.second).toStdString());
 }
 
 //==================================================================================================
