@@ -292,8 +292,10 @@ TEST (EqualizerCoreProcessing, OnlyDesignedBandsAreVisited)
     owner.bandParameter (2, 15)->setValueNotifyingHost (1.0f);
     owner.run (buffer);
     EXPECT_EQ (owner.core->getLastActiveBand(), 3);
+    EXPECT_EQ (owner.core->bandsChanged.load(), 1) << "rescanned in the next block";
     settle ([&] (juce::AudioBuffer<float>& b) { owner.run (b); });
     EXPECT_EQ (owner.core->getLastActiveBand(), 1);
+    EXPECT_EQ (owner.core->bandsChanged.load(), 0) << "and no longer once the fade is over";
 }
 
 TEST (EqualizerCoreProcessing, NaNOutputLeavesTheBlockAsItEnteredTheBand)
