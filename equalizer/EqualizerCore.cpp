@@ -15,7 +15,6 @@ namespace
 {
     constexpr int slotsPerBand = 16;
     constexpr int maximumBandOrder = 18;
-    constexpr int stopTimeoutMs = 1000;
 
     /** The design parameter a slot stands for; 0 for slots without one (bandwidth: two). */
     int designParameterOfSlot (int slot) noexcept
@@ -85,19 +84,12 @@ Core::Core (QXAudioProcessor* owner, int numberOfBands, int firstIndex,
 
 Core::~Core()
 {
-    bandParameters.clear();
-    bands.clear();
-    midSideState.clear();
-
-    // The processor's kernels may still call back while it goes.
+    // Nothing may ask this Core for a kernel while it goes. The members then go in reverse order
+    // of declaration: the backups, the FIR configurations, the parameter list, the bands, the
+    // mid/side state, the FIR processor (its thread stopped, its kernels deleted), the kernel
+    // queue (its thread stopped within 1000 ms) and the settings.
     if (firProcessor != nullptr)
-    {
-        firProcessor->stopThread (stopTimeoutMs);
         firProcessor->callback = nullptr;
-        firProcessor.reset();
-    }
-
-    firKernelQueue.stopThread (stopTimeoutMs);
 }
 
 //==================================================================================================
@@ -359,7 +351,7 @@ void Core::prepareToPlay (double fs, int newBlockSize, int nc)
             firProcessor->warmUpLength = latency;
         }
 
-        if (auto* kernel = createKernel())
+        if (auto* kernel = describeLinearPhaseBands (new FIRKernel()))
         {
             // Built here, on the message thread, so that the first block already has it.
             kernel->owner = firProcessor.get();
@@ -448,12 +440,14 @@ void Core::processBand (Filter& band, juce::AudioBuffer<float>& buffer, int n)
             {
                 toMidSide (buffer.getWritePointer (2 * p), buffer.getWritePointer (2 * p + 1), k);
                 midSideState.set (p, true);
+                ++pairConversions.toMidSide;
             }
         }
         else if (midSideState.getReference (p))
         {
             toLeftRight (buffer.getWritePointer (2 * p), buffer.getWritePointer (2 * p + 1), k);
             midSideState.set (p, false);
+            ++pairConversions.toLeftRight;
         }
     }
 
@@ -502,6 +496,7 @@ void Core::convertPairsBack (juce::AudioBuffer<float>& buffer, int n) noexcept
         {
             toLeftRight (buffer.getWritePointer (2 * p), buffer.getWritePointer (2 * p + 1), buffer.getNumSamples());
             midSideState.set (p, false);
+            ++pairConversions.toLeftRight;
         }
     }
 }
@@ -521,16 +516,20 @@ void Core::requestLinearPhaseRebuild()
     int expected = -1;
 
     if (firProcessor->requestCountdown.compare_exchange_strong (expected, firProcessor->crossfadeLength))
-        firProcessor->pushKernel (createKernel());
+        firProcessor->pushKernel (describeLinearPhaseBands (new FIRKernel()));
 }
 
 FIRKernel* Core::createKernel()
 {
-    FIRKernel* kernel = firKernelQueue.pop();
+    // The FIR processor asks on the audio thread: a ready-made kernel, or else one from the
+    // kernel pool or new memory. The message thread makes its own kernels (prepareToPlay and
+    // rebuild requests), so that the queue is kept for the audio thread.
+    auto* kernel = firKernelQueue.pop();
+    return describeLinearPhaseBands (kernel != nullptr ? kernel : new FIRKernel());
+}
 
-    if (kernel == nullptr)
-        kernel = new FIRKernel(); // from the kernel pool while it has room
-
+FIRKernel* Core::describeLinearPhaseBands (FIRKernel* kernel)
+{
     kernel->numChannels = numChannels;
     kernel->oversamplingFactor = processor != nullptr ? juce::jlimit (1, 256, processor->getFloatOversamplingManager().factor) : 1;
     {

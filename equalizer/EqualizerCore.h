@@ -143,6 +143,15 @@ public:
     /** Bands 0 to the returned value - 1 are visited by process. */
     int getLastActiveBand() const noexcept { return lastActiveBand; }
 
+    /** Channel-pair conversions made by process since construction, to mid/side and back to
+        left/right; the output alone does not show them. Read while process does not run. */
+    struct PairConversions
+    {
+        juce::int64 toMidSide = 0, toLeftRight = 0;
+    };
+
+    PairConversions getPairConversions() const noexcept { return pairConversions; }
+
     /** When set, bands build no IIR kernels. Read by the bands on the message thread. */
     std::atomic<bool> iirKernelsSuppressed { false };
 
@@ -198,6 +207,8 @@ private:
     void updateLastActiveBand() noexcept;
     void processBand (Filter& band, juce::AudioBuffer<float>& buffer, int n);
     void convertPairsBack (juce::AudioBuffer<float>& buffer, int n) noexcept;
+    /** Fills the kernel with the current linear-phase bands and the active configuration. */
+    FIRKernel* describeLinearPhaseBands (FIRKernel* kernel);
 
     juce::int32 numBands = 0;
     double firKernelDelaySeconds = 0.1;
@@ -212,6 +223,7 @@ private:
     AudioBufferBackup<float> bandBackup;
     AudioBufferBackup<float> secondBackup;
     juce::int32 lastActiveBand = 0;
+    PairConversions pairConversions;
     juce::int32 numChannels = 0;
     double sampleRate = 0.0;
     juce::int32 blockSize = 0;

@@ -446,16 +446,15 @@ void Core::Filter::update()
 
 void Core::Filter::prepare (int nc, int blockSize, double sampleRate, int factor)
 {
-    const juce::ScopedLock sl (lock);
-
-    numChannels = nc;
     // A processor whose oversampling stage was never prepared reports a factor below 1.
     factor = juce::jmax (1, factor);
-    oversamplingFactor = factor;
-    parameters.sampleRate = juce::jmax (1.0, sampleRate);
-    parameters.processingSampleRate = factor * parameters.sampleRate;
-    const double rate = parameters.processingSampleRate;
+    const double rate = factor * juce::jmax (1.0, sampleRate);
 
+    // The kernel processor's lock is the owner's callback lock. Inside the callback, jobs notify
+    // host-parameter listeners, and a listener on the message thread applies band values under
+    // the band lock; taking the callback lock under the band lock would close a cycle. So the
+    // kernel processor is set up and cleared first, outside the band lock. Only the message
+    // thread takes the band lock, and the audio thread passes a band without kernels unchanged.
     {
         const juce::ScopedLock psl (getProcessLock());
         kernelProcessor.inputBackup.ensureSize (nc, factor * blockSize);
@@ -464,8 +463,14 @@ void Core::Filter::prepare (int nc, int blockSize, double sampleRate, int factor
         kernelProcessor.warmUpLength = (int) (warmUpSeconds * rate);
     }
 
-    displayDesign.reset();
     kernelProcessor.clear();
+
+    const juce::ScopedLock sl (lock);
+    numChannels = nc;
+    oversamplingFactor = factor;
+    parameters.sampleRate = juce::jmax (1.0, sampleRate);
+    parameters.processingSampleRate = rate;
+    displayDesign.reset();
     update();
 }
 
@@ -488,9 +493,11 @@ void Core::Filter::resetKernels()
 
 void Core::Filter::rebuild()
 {
+    // Cleared outside the band lock, as in prepare.
+    kernelProcessor.clear();
+
     const juce::ScopedLock sl (lock);
     displayDesign.reset();
-    kernelProcessor.clear();
     update();
 }
 

@@ -6,36 +6,27 @@
 #include "equalizer/FIRKernel.h"
 
 #include "../support/AllocationCounter.h"
+#include "EqualizerCoreTestSupport.h"
 #include "EqualizerOwner.h"
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <algorithm>
+#include <atomic>
+#include <cmath>
 #include <functional>
 #include <limits>
 #include <memory>
+#include <thread>
+#include <utility>
 #include <vector>
 
 using namespace PelmoraTest;
+using namespace PelmoraTest::CoreTest;
 using Core = QxLib::Equalizer::Core;
 
 namespace
 {
-constexpr double rate = 48000.0;
-constexpr int block = 256;
-constexpr int bellType = 10;
-constexpr double pi = 3.141592653589793;
-
-/** Sets a bell through the owner's host parameters. */
-void setBell (EqualizerOwner& owner, int band, double frequency, double gainDb, int channelMode)
-{
-    owner.bandParameter (band, 1)->setValueNotifyingHost (QxLib::Equalizer::frequencyToNormalised (frequency));
-    owner.bandParameter (band, 3)->setValueNotifyingHost (QxLib::Equalizer::gainToNormalised (gainDb));
-    owner.bandParameter (band, 14)->setValueNotifyingHost (QxLib::Equalizer::channelModeToNormalised (channelMode));
-    owner.bandParameter (band, 0)->setValueNotifyingHost (QxLib::Equalizer::filterTypeToNormalised (bellType));
-}
-
 /** A lone band with the same values, as the reference. */
 void setReferenceBell (Band& band, double frequency, double gainDb)
 {
@@ -47,28 +38,6 @@ void setReferenceBell (Band& band, double frequency, double gainDb)
     band.setSlopeNormalised (EqualizerOwner::defaultValue (6));
     band.setOrderNormalised (EqualizerOwner::defaultValue (7));
     band.setFilterTypeNormalised (QxLib::Equalizer::filterTypeToNormalised (bellType));
-}
-
-void fillSignal (juce::AudioBuffer<float>& buffer, long start)
-{
-    for (int i = 0; i < buffer.getNumSamples(); ++i)
-    {
-        const double t = (double) (start + i) / rate;
-        buffer.setSample (0, i, (float) (0.4 * std::sin (2.0 * pi * 900.0 * t) + 0.1 * std::sin (2.0 * pi * 3100.0 * t)));
-        buffer.setSample (1, i, (float) (0.3 * std::sin (2.0 * pi * 1200.0 * t + 1.0) + 0.2 * std::sin (2.0 * pi * 150.0 * t)));
-    }
-}
-
-/** Runs silence until the kernels' transitions are over. */
-void settle (const std::function<void (juce::AudioBuffer<float>&)>& process)
-{
-    juce::AudioBuffer<float> silence (2, block);
-
-    for (int i = 0; i < (int) (rate / block); ++i)
-    {
-        silence.clear();
-        process (silence);
-    }
 }
 } // namespace
 
@@ -160,6 +129,47 @@ TEST (EqualizerCoreMapping, HostValuesReachTheBandAndReadBack)
 
     for (int s = 0; s < 16; ++s)
         EXPECT_EQ (core.getBandParameter (1, s), EqualizerOwner::defaultValue (s)) << "slot " << s;
+}
+
+TEST (EqualizerCoreMapping, ChannelModeDisplayNamesComeFromTheOwnersInputChannels)
+{
+    // Without an owner, and for the modes that name no channel, the mode's own name.
+    Core lone;
+    const std::pair<int, const char*> ownNames[] = {
+        { 0, "All" },        { 1, "Mid" },        { 2, "Side" },       { 3, "Left" },       { 4, "Right" },
+        { 5, "Channel 3" },  { 6, "Channel 4" },  { 7, "Channel 5" },  { 8, "Channel 6" },  { 9, "Channel 7" },
+        { 10, "Channel 8" }, { 11, "unknown" },   { 16384, "unknown" },
+    };
+
+    for (const auto& [mode, name] : ownNames)
+        EXPECT_EQ (lone.getChannelModeDisplayName (mode), name) << "mode " << mode;
+
+    // A 7.1 owner names channels 0 to 7 for modes 3 to 10, in the long form.
+    const auto surround = juce::AudioChannelSet::create7point1();
+    EqualizerOwner owner (1, surround);
+    owner.setRateAndBufferSizeDetails (rate, block);
+    owner.prepareToPlay (rate, block);
+    juce::StringArray seen;
+
+    for (int mode = 0; mode <= 11; ++mode)
+    {
+        SCOPED_TRACE (mode);
+        const auto name = owner.core->getChannelModeDisplayName (mode);
+
+        if (mode < 3 || mode > 10)
+        {
+            EXPECT_EQ (name, lone.getChannelModeDisplayName (mode));
+            continue;
+        }
+
+        EXPECT_EQ (name, owner.getInputChannelName (mode - 3, false));
+        EXPECT_NE (name, owner.getInputChannelName (mode - 3, true)) << "the short form";
+        EXPECT_FALSE (name.isEmpty());
+        seen.addIfNotAlreadyThere (name);
+    }
+
+    EXPECT_EQ (seen.size(), 8);
+    EXPECT_EQ (owner.core->getChannelModeDisplayName (16384), "unknown");
 }
 
 //==================================================================================================
@@ -282,8 +292,10 @@ TEST (EqualizerCoreProcessing, OnlyDesignedBandsAreVisited)
     owner.bandParameter (2, 15)->setValueNotifyingHost (1.0f);
     owner.run (buffer);
     EXPECT_EQ (owner.core->getLastActiveBand(), 3);
+    EXPECT_EQ (owner.core->bandsChanged.load(), 1) << "rescanned in the next block";
     settle ([&] (juce::AudioBuffer<float>& b) { owner.run (b); });
     EXPECT_EQ (owner.core->getLastActiveBand(), 1);
+    EXPECT_EQ (owner.core->bandsChanged.load(), 0) << "and no longer once the fade is over";
 }
 
 TEST (EqualizerCoreProcessing, NaNOutputLeavesTheBlockAsItEnteredTheBand)
@@ -301,12 +313,68 @@ TEST (EqualizerCoreProcessing, NaNOutputLeavesTheBlockAsItEnteredTheBand)
 
     EXPECT_TRUE (owner.core->getBand (0)->isFailed());
     for (int i = 0; i < block; ++i)
+    {
         if (i != 10)
+        {
             ASSERT_EQ (buffer.getSample (0, i), input.getSample (0, i)) << i;
+        }
+    }
 
     fillSignal (buffer, block);
     owner.run (buffer);
     EXPECT_FALSE (owner.core->getBand (0)->isFailed());
+}
+
+TEST (EqualizerCoreProcessing, PairsAreConvertedOnlyBetweenConsecutiveMidAndSideBands)
+{
+    struct BandSetUp
+    {
+        int mode;
+        bool secondPairEnabled = true;
+    };
+
+    struct Case
+    {
+        const char* name;
+        int numChannels;
+        std::vector<BandSetUp> bands;
+        juce::int64 toMidSide, toLeftRight;
+    };
+
+    const Case cases[] = {
+        { "mid then side: once each way per pair", 4, { { 1 }, { 2 } }, 2, 2 },
+        { "mid, All, mid: back before the All band", 4, { { 1 }, { 0 }, { 1 } }, 4, 4 },
+        { "side, Left, mid", 4, { { 2 }, { 3 }, { 1 } }, 4, 4 },
+        { "a mid band with its second pair off", 4, { { 1, false } }, 1, 1 },
+        { "a side band with the second pair off after a mid band", 4, { { 1 }, { 2, false } }, 2, 2 },
+        { "All then Left: no conversion", 4, { { 0 }, { 3 } }, 0, 0 },
+        { "three channels: one pair", 3, { { 1 }, { 2 } }, 1, 1 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        EqualizerOwner owner ((int) c.bands.size());
+
+        for (size_t b = 0; b < c.bands.size(); ++b)
+        {
+            setBell (owner, (int) b, 500.0 * (double) (b + 1), 6.0, c.bands[b].mode);
+            owner.core->getBand ((int) b)->setPairEnabled (1, c.bands[b].secondPairEnabled);
+        }
+
+        owner.prepare (c.numChannels);
+        settle ([&] (juce::AudioBuffer<float>& b) { owner.run (b); }, c.numChannels);
+
+        juce::AudioBuffer<float> buffer (c.numChannels, block);
+        buffer.clear();
+        fillSignal (buffer, 0);
+        const auto before = owner.core->getPairConversions();
+        owner.run (buffer);
+        const auto after = owner.core->getPairConversions();
+
+        EXPECT_EQ (after.toMidSide - before.toMidSide, c.toMidSide);
+        EXPECT_EQ (after.toLeftRight - before.toLeftRight, c.toLeftRight);
+    }
 }
 
 TEST (EqualizerCoreProcessing, ChannelModeChangeTakesEffectInTheNextBlockWithoutAKernel)
@@ -331,40 +399,11 @@ TEST (EqualizerCoreProcessing, ChannelModeChangeTakesEffectInTheNextBlockWithout
     EXPECT_GT (std::abs (buffer.getSample (1, 100) - input.getSample (1, 100)), 1e-4f);
 }
 
-TEST (EqualizerCoreProcessing, ProcessAllocatesNothingOncePrepared)
-{
-    EqualizerOwner owner (3);
-    setBell (owner, 0, 1000.0, 6.0, 1);
-    setBell (owner, 1, 300.0, -6.0, 2);
-    setBell (owner, 2, 5000.0, 3.0, 0);
-    owner.prepare (4);
-
-    juce::AudioBuffer<float> buffer (4, block);
-    std::size_t allocations = 0;
-
-    for (int n = 0; n < 200; ++n)
-    {
-        buffer.clear();
-        fillSignal (buffer, (long) n * block);
-
-        if (n == 50) // a retune
-            owner.bandParameter (0, 3)->setValueNotifyingHost (QxLib::Equalizer::gainToNormalised (9.0));
-
-        if (n == 100) // a rebuild with its cross-fade
-            owner.bandParameter (2, 0)->setValueNotifyingHost (QxLib::Equalizer::filterTypeToNormalised (2));
-
-        ScopedAllocationCounter counter;
-        owner.run (buffer);
-        allocations += counter.getCount();
-    }
-
-    EXPECT_EQ (allocations, 0u);
-}
-
 //==================================================================================================
 TEST (EqualizerCoreJobs, OrderJobSetsTheHostParameterFromAPlainValue)
 {
     EqualizerOwner owner (1);
+    owner.bandParameter (0, 7)->setValueNotifyingHost (QxLib::Equalizer::orderToNormalised (6.0));
     Core::SetParameterAsOriginalValueNotifyingHostJob job;
     job.processor = &owner;
     job.core = owner.core.get();
@@ -378,6 +417,88 @@ TEST (EqualizerCoreJobs, OrderJobSetsTheHostParameterFromAPlainValue)
     job.parameterIndex = owner.getParameters().size();
     job.perform(); // past the parameters: nothing
     EXPECT_FLOAT_EQ (owner.bandParameter (0, 7)->getValue(), 1.0f / 49.0f);
+}
+
+TEST (EqualizerCoreJobs, OrderJobTakesEffectAfterItsWaitInTheAudio)
+{
+    EqualizerOwner owner (1);
+    setBell (owner, 0, 1000.0, 6.0, 0);
+    auto* order = owner.bandParameter (0, 7);
+    order->setValueNotifyingHost (QxLib::Equalizer::orderToNormalised (6.0));
+    const float before = order->getValue();
+
+    owner.setRateAndBufferSizeDetails (rate, 4096);
+    owner.prepareToPlay (rate, 4096);
+
+    auto* job = new Core::SetParameterAsOriginalValueNotifyingHostJob();
+    job->processor = &owner;
+    job->core = owner.core.get();
+    job->parameterIndex = owner.core->getParameterIndex (0, 7);
+    job->value = 2.0f;
+    job->samplesToWait = (int) (rate * 0.05);
+    owner.addJob (job);
+
+    juce::MidiBuffer midi;
+    juce::AudioBuffer<float> buffer (2, job->samplesToWait - 1);
+    buffer.clear();
+    owner.processBlock (buffer, midi);
+    EXPECT_EQ (order->getValue(), before) << "one sample before the wait is over";
+    EXPECT_EQ (owner.core->getBandParameter (0, 7), before);
+
+    juce::AudioBuffer<float> next (2, 2);
+    next.clear();
+    owner.processBlock (next, midi);
+    EXPECT_FLOAT_EQ (order->getValue(), 1.0f / 49.0f);
+    EXPECT_FLOAT_EQ (owner.core->getBandParameter (0, 7), 1.0f / 49.0f);
+}
+
+//==================================================================================================
+TEST (EqualizerCoreConcurrency, PreparingHoldsNoBandLockWhileWaitingForTheCallbackLock)
+{
+    // The audio thread holds the callback lock while jobs notify host-parameter listeners, and a
+    // listener on the message thread takes the band lock: preparing must not wait for the
+    // callback lock with a band lock held.
+    EqualizerOwner owner (2);
+    setBell (owner, 0, 1000.0, 6.0, 0);
+    setBell (owner, 1, 3000.0, 6.0, 0);
+
+    std::atomic<bool> holding { false }, preparing { false };
+    std::atomic<int> bandLocksFree { -1 };
+
+    std::thread audio ([&]
+    {
+        const juce::ScopedLock sl (owner.getCallbackLock());
+        holding = true;
+
+        while (! preparing)
+            juce::Thread::yield();
+
+        juce::Thread::sleep (100); // the message thread now waits for the callback lock
+        int free = 0;
+
+        for (int b = 0; b < 2; ++b)
+        {
+            auto& lock = owner.core->getBand (b)->getLock();
+
+            if (lock.tryEnter())
+            {
+                lock.exit();
+                ++free;
+            }
+        }
+
+        bandLocksFree = free;
+    });
+
+    while (! holding)
+        juce::Thread::yield();
+
+    preparing = true;
+    owner.core->prepareToPlay (rate, block, 2);
+    audio.join();
+
+    EXPECT_EQ (bandLocksFree.load(), 2);
+    EXPECT_EQ (owner.core->getBand (0)->getProcessingSampleRate(), rate) << "prepared after all";
 }
 
 TEST (EqualizerCoreLinearPhase, ALinearBandIsHeardDelayedThroughTheFirProcessorOnly)

@@ -1,4 +1,6 @@
 // A test product that owns an equalizer: a few host parameters of its own, then sixteen per band.
+// Its prepare, process and reset hooks drive the Core as a product's would; prepare, run and
+// runWithLinearPhase drive it directly.
 // Host changes are applied to the bands on the message thread: a change made there is applied at
 // once, one made on another thread (automation during the audio callback) is handed over and
 // applied asynchronously. After applying, the owner tells the Core's listeners, as a product must,
@@ -29,7 +31,17 @@ public:
     static constexpr double defaultRate = 48000.0;
     static constexpr int defaultBlock = 256;
 
-    explicit EqualizerOwner (int numBands)
+    explicit EqualizerOwner (int numBands) : EqualizerOwner (numBands, makeBuses (2, 2)) {}
+
+    /** An owner whose input and output have the given layout (for a surround layout's channel
+        names). */
+    EqualizerOwner (int numBands, const juce::AudioChannelSet& layout)
+        : EqualizerOwner (numBands, BusesProperties().withInput ("Input", layout, true).withOutput ("Output", layout, true))
+    {
+    }
+
+private:
+    EqualizerOwner (int numBands, const BusesProperties& buses) : TestProductProcessor (buses)
     {
         for (int i = 0; i < ownParameters; ++i)
             addParameter (new juce::AudioParameterFloat ("own" + juce::String (i), "Own", 0.0f, 1.0f, 0.0f));
@@ -49,7 +61,7 @@ public:
                 bandParameters.add (p);
             }
 
-        // Sized by construction: atomics cannot be moved, so resize() would not compile.
+        // Atomics cannot be moved, so the flags are made at their final size.
         pending = std::vector<std::atomic<bool>> ((size_t) bandParameters.size());
 
         for (auto& flag : pending)
@@ -62,6 +74,7 @@ public:
                 core->setBandParameter (b, s, defaultValue (s));
     }
 
+public:
     ~EqualizerOwner() override
     {
         cancelPendingUpdate();
@@ -107,10 +120,10 @@ public:
     }
 
     /** Prepares the Core (message thread) for numChannels channels. */
-    void prepare (int numChannels = 2, double sampleRate = defaultRate, int blockSize = defaultBlock)
+    void prepare (int numChannels = 2, double sampleRate = defaultRate, int samplesPerBlock = defaultBlock)
     {
         const juce::ScopedLock sl (getCallbackLock());
-        core->prepareToPlay (sampleRate, blockSize, numChannels);
+        core->prepareToPlay (sampleRate, samplesPerBlock, numChannels);
     }
 
     /** The minimal-phase bands only, as the Core's process does. */
@@ -128,6 +141,29 @@ public:
 
         if (auto* fir = core->getFirProcessor())
             fir->process (buffer);
+    }
+
+    // The processor's hooks, as a product's: the Core prepared for the larger of the input and
+    // output channel counts; the bands, then the linear-phase kernel, under the callback lock the
+    // processor holds around the hook; the bands' kernels reset.
+    void prepareHook (double sampleRate, int samplesPerBlock) override
+    {
+        TestProductProcessor::prepareHook (sampleRate, samplesPerBlock);
+        core->prepareToPlay (sampleRate, samplesPerBlock, juce::jmax (getTotalNumInputChannels(), getTotalNumOutputChannels()));
+    }
+
+    void processFloatHook (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override
+    {
+        core->process (buffer, buffer.getNumChannels());
+
+        if (auto* fir = core->getFirProcessor())
+            fir->process (buffer);
+    }
+
+    void resetHook() override
+    {
+        TestProductProcessor::resetHook();
+        core->resetBands();
     }
 
     juce::AudioProcessorParameter* bandParameter (int band, int slot)
