@@ -265,10 +265,12 @@ void Core::setBandPhaseMode (int b, int mode)
     if (band.setPhaseMode (mode))
     {
         // Heard at once: process skips the band from its next block on (or rebuilds its IIR
-        // kernel when it returns to minimal phase), and the FIR kernel takes it in or leaves it out.
+        // kernel when it returns to minimal phase), and a FIR kernel that takes it in or leaves it
+        // out is built here and now rather than after the kernel delay, so the band is not left
+        // silent in between.
         band.update();
         bandsChanged = 1;
-        requestLinearPhaseRebuild();
+        pushLinearPhaseKernel (0);
         sendChangeMessage();
     }
 }
@@ -510,13 +512,19 @@ int Core::getLinearPhaseLatency() const
 
 void Core::requestLinearPhaseRebuild()
 {
+    if (firProcessor != nullptr)
+        pushLinearPhaseKernel (firProcessor->prepareDelay);
+}
+
+void Core::pushLinearPhaseKernel (int prepareDelay)
+{
     if (firProcessor == nullptr || firProcessor->callback == nullptr)
         return;
 
     int expected = -1;
 
     if (firProcessor->requestCountdown.compare_exchange_strong (expected, firProcessor->crossfadeLength))
-        firProcessor->pushKernel (describeLinearPhaseBands (new FIRKernel()));
+        firProcessor->pushKernel (describeLinearPhaseBands (new FIRKernel()), prepareDelay);
 }
 
 FIRKernel* Core::createKernel()

@@ -203,6 +203,8 @@ public:
     double knobDragPosition = 0.0;
 
 private:
+    /** The rebuild request, with the kernel's prepare delay (0: built on the calling thread). */
+    void pushLinearPhaseKernel (int prepareDelay);
     bool isValidBand (int band) const noexcept { return band >= 0 && band < numBands && band < bands.size(); }
     void updateLastActiveBand() noexcept;
     void processBand (Filter& band, juce::AudioBuffer<float>& buffer, int n);

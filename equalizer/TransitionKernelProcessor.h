@@ -206,6 +206,10 @@ public:
         included. A kernel that finds no room is retired. */
     void pushKernel (K* kernel);
 
+    /** As pushKernel, with its own prepare delay: 0 builds a self-building kernel at once on the
+        calling thread, so call it that way only off the audio thread. */
+    void pushKernel (K* kernel, int kernelPrepareDelay);
+
     /** Runs the block through the kernels in place. Audio thread only, with processLock held. */
     void process (juce::AudioBuffer<float>& buffer);
 

@@ -24,12 +24,18 @@ TransitionKernelProcessor<K>::~TransitionKernelProcessor()
 template <class K>
 void TransitionKernelProcessor<K>::pushKernel (K* kernel)
 {
+    pushKernel (kernel, prepareDelay);
+}
+
+template <class K>
+void TransitionKernelProcessor<K>::pushKernel (K* kernel, int kernelPrepareDelay)
+{
     if (kernel == nullptr)
         return;
 
     kernel->owner = this;
 
-    if (! kernel->prepare (prepareDelay, warmUpLength))
+    if (! kernel->prepare (kernelPrepareDelay, warmUpLength))
     {
         if (pendingKernels.getFreeSpace() <= 1)
             retirePendingKernels();

@@ -619,3 +619,37 @@ TEST (EqualizerCoreLinearPhase, SwitchingPhaseModeIsHeardOnceWithoutAnotherEdit)
 
     EXPECT_EQ (audioThreadAllocations, 0u) << "while the FIR kernel was switched";
 }
+
+TEST (EqualizerCoreLinearPhase, ASwitchIsHeardAfterTheWarmUpAndOneCrossFadeWithoutWaitingForTheKernelDelay)
+{
+    EqualizerOwner owner (1);
+    setBell (owner, 0, 1000.0, 12.0, 0);
+    owner.core->getRequestedFirConfiguration().sizeExponent = 12;
+    owner.prepare();
+
+    const auto run = [&] (juce::AudioBuffer<float>& b) { owner.runWithLinearPhase (b); };
+    const int latency = owner.core->getLinearPhaseLatency();
+    const int crossfade = owner.core->getFirProcessor()->crossfadeLength;
+    ASSERT_GT (owner.core->getFirKernelDelaySamples(), 0);
+    long position = 0;
+
+    const auto gainAfter = [&] (int numSamples)
+    {
+        const auto out = runSine (run, 1000.0, rate, numSamples, 0.5f, block, 2, position);
+        const double amplitude = sineAmplitude (out, 1000.0, rate, 2400, position);
+        position += numSamples;
+        return 20.0 * std::log10 (amplitude / 0.5);
+    };
+
+    EXPECT_NEAR (gainAfter (24000), 12.0, 0.5) << "minimal phase";
+
+    // Both ways, the band is back at its gain once the kernel has warmed up and faded in; with the
+    // kernel delay of the request path it would still be on its way.
+    for (const int mode : { 1, 0 })
+    {
+        owner.core->setBandPhaseMode (0, mode);
+        const int heardBy = latency + crossfade + 2 * block + 2400;
+        EXPECT_NEAR (gainAfter (heardBy), 12.0, 0.5) << "phase mode " << mode;
+        EXPECT_NEAR (gainAfter (24000), 12.0, 0.5) << "phase mode " << mode << ", settled";
+    }
+}
