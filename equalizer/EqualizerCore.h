@@ -20,6 +20,7 @@
 namespace QxLib
 {
 class SpectrumAnalyzerConfiguration;
+class SpectrumDisplayComponent;
 }
 
 namespace QxLib::Equalizer
@@ -156,6 +157,42 @@ public:
     /** Source of the display's channel colours; may be null. */
     SpectrumAnalyzerConfiguration* spectrumConfiguration = nullptr;
 
+    //==============================================================================================
+    // Display (message thread): response curves, knob positions and colours, knob drags and wheel
+    // nudges. Positions run from 0 to 1 across the display (frequencyToDisplayPosition), heights
+    // from 0 at the top to 1 at the bottom; decibelRange is half the displayed gain range.
+
+    /** Resizes curves to 19 paths and fills them for a width x height display: 0 every channel,
+        1 mid, 2 side, 3 + k channel k, each drawn only when some band has that mode (0 always);
+        the phase sum, and the area of the highlighted band's own response. */
+    void computeCurves (int width, int height, juce::Array<juce::Path>& curves, juce::Path& phaseCurve,
+                        int highlightedBand, juce::Path& highlightArea, double decibelRange) const;
+
+    /** False for a band that does not exist or has no prototype design; else the knob's place
+        (x from the frequency, y = 0.5 - gain / (2 range)) and the band's state. */
+    bool getKnobPosition (int band, double& x, double& y, bool& bypassed, bool& hasGain, double decibelRange) const;
+
+    /** Moves the band to a knob at (x, y) through its host parameters: the gain unless
+        changeGain is false, the frequency unless changeFrequency is false. With snapToPeak and a
+        spectrum display the frequency jumps to the nearest detected peak, in five steps 5 ms
+        apart. */
+    void setBandFromKnob (int band, double x, double y, double decibelRange, bool changeGain, bool changeFrequency,
+                          bool snapToPeak, SpectrumDisplayComponent* spectrumDisplay);
+
+    /** Moves the band's Q up by amount (its bandwidth or slope down when it has no Q); reversed
+        turns the direction. */
+    void nudgeBand (int band, float amount, bool reversed);
+
+    /** The spectrum configuration's colour of the channel, else the initial channel colours,
+        opaque black beyond them. */
+    juce::Colour getChannelColour (int channelIndex) const;
+
+    /** Pure red rotated in hue by 0.18 per band. */
+    static juce::Colour getBandColour (int band);
+
+    /** The display position of the last knob drag. */
+    double knobDragPosition = 0.0;
+
 private:
     bool isValidBand (int band) const noexcept { return band >= 0 && band < numBands && band < bands.size(); }
     void updateLastActiveBand() noexcept;
@@ -186,4 +223,11 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (Core)
 };
+
+/** Position 0 to 1 of a frequency on the equalizer display's logarithmic axis: 0 at or below
+    20 Hz, 1 at or above 22050 Hz. */
+double frequencyToDisplayPosition (double hz) noexcept;
+
+/** The frequency of a display position, 20 to 22050 Hz. */
+double displayPositionToFrequency (double position) noexcept;
 } // namespace QxLib::Equalizer
