@@ -98,7 +98,8 @@ void EqualizerGuiContext::handleInputResult (int result)
 
     auto* parameter = getHostParameter (core, index);
 
-    if (parameter == nullptr)
+    // Only the bands' parameters convert typed values; any other would be set to 0.
+    if (parameter == nullptr || core->getSlotOfParameter (index) < 0)
         return;
 
     const auto text = inputBox.getEditor().getText();

@@ -73,6 +73,21 @@ juce::PopupMenu createFilterTypeMenu (bool byKind, const Core* core, int band)
     return createFilterKindMenu (core, band);
 }
 
+std::function<void (int)> makeFilterTypeResultHandler (Core* core, int band, juce::Component* owner,
+                                                       float frequency, float gain)
+{
+    const bool tiedToOwner = owner != nullptr;
+    juce::Component::SafePointer<juce::Component> ownerAlive (owner);
+
+    return [=] (int result)
+    {
+        if (tiedToOwner && ownerAlive == nullptr)
+            return;
+
+        onFilterTypeChosen (result, core, band, frequency, gain);
+    };
+}
+
 void showFilterTypeMenu (bool byKind, juce::Component* target, Core* core, int band, juce::Component* owner,
                          float frequency, float gain)
 {
@@ -81,17 +96,8 @@ void showFilterTypeMenu (bool byKind, juce::Component* target, Core* core, int b
     if (target != nullptr)
         options = options.withTargetComponent (target);
 
-    const bool tiedToOwner = owner != nullptr;
-    juce::Component::SafePointer<juce::Component> ownerAlive (owner);
-
     createFilterTypeMenu (byKind, core, band)
-        .showMenuAsync (options, [=] (int result)
-                        {
-                            if (tiedToOwner && ownerAlive == nullptr)
-                                return;
-
-                            onFilterTypeChosen (result, core, band, frequency, gain);
-                        });
+        .showMenuAsync (options, makeFilterTypeResultHandler (core, band, owner, frequency, gain));
 }
 
 void onFilterTypeChosen (int result, Core* core, int band, float frequency, float gain)

@@ -7,6 +7,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
+
 namespace QxLib::Equalizer
 {
 class Core;
@@ -29,6 +31,11 @@ juce::PopupMenu createFilterTypeNameMenu (const Core* core, int band);
 /** The menu showFilterTypeMenu opens: the kind menu when byKind is set or the name menu would be
     empty, else the name menu. */
 juce::PopupMenu createFilterTypeMenu (bool byKind, const Core* core, int band);
+
+/** The result handler showFilterTypeMenu gives its menu: onFilterTypeChosen with these values,
+    dropped once owner (when given) is deleted. */
+std::function<void (int)> makeFilterTypeResultHandler (Core* core, int band, juce::Component* owner,
+                                                       float frequency, float gain);
 
 /** Opens createFilterTypeMenu at the target component (at the mouse when it is null); the result
     goes to onFilterTypeChosen with the frequency and gain, only while owner exists. */

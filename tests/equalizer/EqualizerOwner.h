@@ -49,7 +49,8 @@ public:
                 bandParameters.add (p);
             }
 
-        pending.resize ((size_t) bandParameters.size());
+        // Sized by construction: atomics cannot be moved, so resize() would not compile.
+        pending = std::vector<std::atomic<bool>> ((size_t) bandParameters.size());
 
         for (auto& flag : pending)
             flag.store (false);
