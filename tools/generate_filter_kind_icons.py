@@ -23,8 +23,8 @@ THIN_LINE_WIDTH = 2.0
 
 # Octaves from the centre frequency, across the drawing width.
 OCTAVE_SPAN = 9.0
-SHELF_GAIN_DB = 10.0
-BELL_GAIN_DB = 11.0
+SHELF_GAIN_DB = 14.0
+BELL_GAIN_DB = 14.0
 
 
 def octaves_at(column):

@@ -258,9 +258,10 @@ void CurveDisplay::FilterCurveDragKnob::paint (juce::Graphics& g)
 
     if (label.isNotEmpty())
     {
+        const auto area = getLocalBounds().reduced (3);
         g.setColour (getContrastingTextColour (colour));
-        g.setFont (juce::Font (9.0f, juce::Font::bold));
-        g.drawText (label, getLocalBounds().reduced (3), juce::Justification::centred, false);
+        g.setFont (juce::Font ((float) area.getHeight(), juce::Font::bold));
+        g.drawText (label, area, juce::Justification::centred, false);
     }
 }
 } // namespace QxLib::Equalizer::GUI

@@ -67,7 +67,20 @@ struct CurveDisplayFixture : ::testing::Test
 
     float parameter (int band, int slot) { return owner.bandParameter (band, slot)->getValue(); }
 
-    juce::Image snapshot() { return display->createComponentSnapshot (display->getLocalBounds(), true, 1.0f); }
+    /** The display without its knobs (they would hide the curves at their bands). */
+    juce::Image snapshot()
+    {
+        juce::Image image (juce::Image::ARGB, display->getWidth(), display->getHeight(), true, juce::SoftwareImageType());
+        juce::Graphics g (image);
+        display->paint (g);
+        return image;
+    }
+
+    /** What a user sees, knobs included; written for review under the name. */
+    void review (const juce::String& name)
+    {
+        writeReviewImage (display->createComponentSnapshot (display->getLocalBounds(), true, 1.0f), name);
+    }
 
     /** The pixel column of a frequency: the one whose position i / width lies just below it. */
     static int columnOf (double hz)

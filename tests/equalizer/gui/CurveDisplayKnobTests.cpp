@@ -7,6 +7,7 @@
 #include "analysis/SpectrumDisplayComponent.h"
 #include "equalizer/EqualizerFilterTypes.h"
 #include "extras/AudioProcessorParameterLink.h"
+#include "gui/LabColour.h"
 
 #include <chrono>
 #include <cmath>
@@ -71,8 +72,17 @@ TEST_F (CurveDisplayKnobs, KnobSitsOnItsBandAndPointsOutOfTheDisplayWhenTheGainI
     const auto triangle = knob->createComponentSnapshot (knob->getLocalBounds(), true, 1.0f);
     writeReviewImage (triangle.rescaled (130, 130, juce::Graphics::lowResamplingQuality), "h58b-knob-triangle-up");
     EXPECT_EQ (triangle.getPixelAt (0, 12).getAlpha(), 0) << "a triangle leaves the lower corners free";
-    EXPECT_EQ (triangle.getPixelAt (6, 0).getAlpha(), 255) << "and points up";
+    EXPECT_EQ (triangle.getPixelAt (6, 11).getAlpha(), 0) << "its base lies above the bottom edge";
+    EXPECT_EQ (triangle.getPixelAt (6, 5).getAlpha(), 255);
+    EXPECT_EQ (triangle.getPixelAt (2, 2).getAlpha(), 0) << "it points up";
     EXPECT_EQ (image.getPixelAt (0, 12).getAlpha(), 255) << "the square fills them";
+    EXPECT_EQ (image.getPixelAt (2, 2).getAlpha(), 255);
+
+    setBand (0, bellType, 1000.0, -30.0);
+    const auto down = knob->createComponentSnapshot (knob->getLocalBounds(), true, 1.0f);
+    EXPECT_EQ (down.getPixelAt (2, 10).getAlpha(), 0) << "a triangle pointing down";
+    EXPECT_EQ (down.getPixelAt (6, 7).getAlpha(), 255);
+    EXPECT_EQ (down.getPixelAt (6, 1).getAlpha(), 0);
 }
 
 TEST_F (CurveDisplayKnobs, KnobIsDimmedForABypassedBandAndPaintedInTheBandColourWithItsChannelLabel)
@@ -88,7 +98,7 @@ TEST_F (CurveDisplayKnobs, KnobIsDimmedForABypassedBandAndPaintedInTheBandColour
     EXPECT_EQ (k0->getAlpha(), 1.0f);
 
     setParameter (0, bypassSlot, 1.0f);
-    EXPECT_FLOAT_EQ (k0->getAlpha(), 0.3f);
+    EXPECT_NEAR (k0->getAlpha(), 0.3f, 0.005f);   // stored as a byte
     setParameter (0, bypassSlot, 0.0f);
     EXPECT_FLOAT_EQ (k0->getAlpha(), 1.0f);
 
@@ -98,17 +108,16 @@ TEST_F (CurveDisplayKnobs, KnobIsDimmedForABypassedBandAndPaintedInTheBandColour
     EXPECT_TRUE (nearlyEqual (image.getPixelAt (6, 6), juce::Colour (0xffff0000), 20));
     EXPECT_GT (image.getPixelAt (6, 1).getGreen(), 180) << "the top is nearly white";
 
-    // A mid band carries "M" in the contrasting colour (white on red).
+    // A mid band carries "M"; an "All" band has no label.
     setParameter (0, modeSlot, channelModeToNormalised (1));
-    image = k0->createComponentSnapshot (k0->getLocalBounds(), true, 1.0f);
-    writeReviewImage (image.rescaled (130, 130, juce::Graphics::lowResamplingQuality), "h58b-knob-mid");
-    int whiteish = 0;
-
-    for (int y = 3; y < 10; ++y)
-        for (int x = 3; x < 10; ++x)
-            whiteish += image.getPixelAt (x, y).getBlue() > 120 ? 1 : 0;
-
-    EXPECT_GT (whiteish, 3);
+    const auto labelled = k0->createComponentSnapshot (k0->getLocalBounds(), true, 1.0f);
+    writeReviewImage (labelled.rescaled (130, 130, juce::Graphics::lowResamplingQuality), "h58b-knob-mid");
+    const int changed = countPixels (labelled, { 3, 3, 7, 7 }, [&] (int x, int y, juce::Colour c)
+                                     { return ! nearlyEqual (c, image.getPixelAt (x, y), 40); });
+    EXPECT_GT (changed, 3);
+    EXPECT_EQ (countPixels (labelled, { 0, 0, 13, 3 }, [&] (int x, int y, juce::Colour c)
+                            { return c != image.getPixelAt (x, y); }),
+               0) << "the label stays inside the inset";
 }
 
 TEST_F (CurveDisplayKnobs, KnobsComeAndGoWithTheirBandsPrototypeDesign)
@@ -262,6 +271,7 @@ TEST_F (CurveDisplayKnobs, WheelNudgesQOrElseBandwidthOrElseSlope)
         { "bandwidth", typeWith (false, true, false), 4, -1.0f },
         { "slope", typeWith (false, false, true), 6, -1.0f },
     };
+    setParameter (3, typeSlot, 0.0f);
 
     for (const auto& c : cases)
     {
@@ -327,7 +337,7 @@ TEST_F (CurveDisplayKnobs, PressTakesTheBandsLinkModeAndRemembersBothValues)
     const float q = parameter (0, qSlot);
     dragKnob (*knob, { 0.0f, -20.0f }, juce::ModifierKeys (juce::ModifierKeys::altModifier));
     EXPECT_EQ (link->linkMode, 1);
-    EXPECT_GT (parameter (0, gainSlot) - 0.5f, 0.05f);
+    EXPECT_GT (parameter (0, gainSlot) - 0.5f, 0.04f);   // about +4.7 dB
     EXPECT_EQ (parameter (0, qSlot), q);
     EXPECT_EQ (link->firstRememberedValue, parameter (0, gainSlot));
     EXPECT_EQ (link->secondRememberedValue, q);

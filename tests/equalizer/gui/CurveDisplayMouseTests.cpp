@@ -127,7 +127,7 @@ TEST_F (CurveDisplayMouse, TransparentDisplayOverASpectrumDisplayDrawsItsLevelRa
     const int without = inked (snapshot());
     context.spectrumDisplay = &spectrum.display;
     const auto image = snapshot();
-    writeReviewImage (image, "h58b-level-scale");
+    review ("h58b-level-scale");
     EXPECT_GT (inked (image), without + 10);
 
     // An opaque display hides the spectrum display and draws no control of it.
@@ -223,7 +223,7 @@ TEST_F (CurveDisplayMouse, DraggedKnobMovesHostParametersCoreCurveAndSound)
 
     deliverCoreChange();
     const auto image = snapshot();
-    writeReviewImage (image, "h58b-end-to-end");
+    review ("h58b-end-to-end");
     EXPECT_NEAR (darkestRow (image, column + 1), rowOf (gain), 1.5);
     EXPECT_NEAR (knob->getY() + 6, rowOf (gain), 1.0);
 

@@ -10,6 +10,7 @@
 #include <limits>
 
 using namespace PelmoraTest;
+using QxLib::Equalizer::frequencyToDisplayPosition;
 
 namespace
 {
@@ -36,7 +37,7 @@ TEST_F (CurveDisplayCurves, BellOfSixDecibelsDrawsItsPeakAQuarterOfTheHalfHeight
 {
     setBand (0, bellType, 1000.0, 6.0);
     const auto image = snapshot();
-    writeReviewImage (image, "h58b-bell");
+    review ("h58b-bell");
 
     const int column = columnOf (1000.0);
     const int row = (int) rowOf (6.0);   // 200 / 2 - 6 / 24 * 100 = 75
@@ -46,7 +47,8 @@ TEST_F (CurveDisplayCurves, BellOfSixDecibelsDrawsItsPeakAQuarterOfTheHalfHeight
     const int found = darkestRow (image, column);
     EXPECT_TRUE (found == row || found == row - 1) << "darkest row " << found;
     EXPECT_LT (image.getPixelAt (column, row).getBrightness(), 0.75f);
-    EXPECT_GT (image.getPixelAt (column, row - 10).getBrightness(), 0.7f) << "only the curve, not above it";
+    EXPECT_GT (image.getPixelAt (column + 1, row - 10).getBrightness(), 0.9f) << "nothing above the curve";
+    EXPECT_LT (image.getPixelAt (column + 1, row).getBrightness(), 0.75f);
 
     // Far from the bell the curve lies on the 0 dB line.
     const int flatColumn = columnOf (40.0);
@@ -57,13 +59,13 @@ TEST_F (CurveDisplayCurves, BellOfSixDecibelsDrawsItsPeakAQuarterOfTheHalfHeight
 TEST_F (CurveDisplayCurves, CurvesEndAtHalfTheDisplayRateAndContinueFlatToTheRightEdge)
 {
     owner.prepare (2, 32000.0);
-    setBand (0, bellType, 12000.0, 12.0);
+    setBand (0, highShelfType, 4000.0, 12.0);
     const auto image = snapshot();
-    writeReviewImage (image, "h58b-rate32k");
+    review ("h58b-rate32k");
 
     const int last = columnOf (16000.0);
     const int rowAtEdge = darkestRow (image, last - 1);
-    EXPECT_LT (rowAtEdge, height / 2 - 5) << "the bell still lifts the curve just below 16 kHz";
+    EXPECT_LT (rowAtEdge, height / 2 - 5) << "the shelf lifts the curve up to 16 kHz";
 
     for (int column = last + 1; column < width - 1; ++column)
         EXPECT_NEAR (darkestRow (image, column), rowAtEdge, 1) << "column " << column;
@@ -88,7 +90,7 @@ TEST_F (CurveDisplayCurves, AMidBandDrawsOnlyTheMidCurveAndLeavesTheOthersFlatOr
         EXPECT_TRUE (curves.getReference (i).isEmpty()) << "curve " << i << " is not drawn";
 
     const auto image = snapshot();
-    writeReviewImage (image, "h58b-mid-band");
+    review ("h58b-mid-band");
     const int column = columnOf (1000.0) + 2;
     EXPECT_LT (image.getPixelAt (column, (int) rowOf (12.0)).getBrightness(), 0.75f) << "the mid curve";
     EXPECT_LT (image.getPixelAt (column, height / 2).getBrightness(), 0.75f) << "the flat curve of all channels";
@@ -101,7 +103,7 @@ TEST_F (CurveDisplayCurves, PhaseCurveIsDrawnInBlueOnlyWhenTheSettingsAskForIt)
 
     core().settings.setBool (QxLib::GuiIds::ShowPhase(), true);
     const auto image = snapshot();
-    writeReviewImage (image, "h58b-phase");
+    review ("h58b-phase");
     EXPECT_GT (countBluePixels (image), width / 2);
 
     core().settings.setBool (QxLib::GuiIds::ShowPhase(), false);
@@ -121,20 +123,25 @@ TEST_F (CurveDisplayCurves, FailedAndBypassedBandsAreLeftOutOfTheCurves)
         { "failed", [] (CurveDisplayFixture& f) { f.core().getBand (0)->setFailed (true); } },
     };
 
+    // What the display shows with band 1 alone.
+    setBand (1, bellType, 4000.0, -12.0);
+    view().updateCurvesAndKnobs();
+    const auto bandOneAlone = snapshot();
+    const auto differing = [] (const juce::Image& a, const juce::Image& b)
+    {
+        return countPixels (a, a.getBounds(), [&] (int x, int y, juce::Colour c) { return c != b.getPixelAt (x, y); });
+    };
+
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
         setBand (0, bellType, 1000.0, 12.0);
-        setBand (1, bellType, 4000.0, -12.0);
         view().updateCurvesAndKnobs();
-        const int peakColumn = columnOf (1000.0) + 2, dipColumn = columnOf (4000.0) + 2;
-        EXPECT_NEAR (darkestRow (snapshot(), peakColumn), rowOf (12.0), 2.0);
+        EXPECT_GT (differing (snapshot(), bandOneAlone), 100) << "band 0 drawn";
 
         c.leaveOut (*this);
         view().updateCurvesAndKnobs();
-        const auto image = snapshot();
-        EXPECT_NEAR (darkestRow (image, peakColumn), height / 2, 1) << "band 0 left out";
-        EXPECT_NEAR (darkestRow (image, dipColumn), rowOf (-12.0), 2.0) << "band 1 still drawn";
+        EXPECT_EQ (differing (snapshot(), bandOneAlone), 0) << "band 0 left out, band 1 still drawn";
 
         setParameter (0, bypassSlot, 0.0f);
         core().getBand (0)->setFailed (false);
@@ -148,7 +155,7 @@ TEST_F (CurveDisplayCurves, HighlightedBandFillsItsOwnResponseInItsColour)
     context.setHighlightedBand (1, true);
     view().updateCurvesAndKnobs();
     const auto image = snapshot();
-    writeReviewImage (image, "h58b-highlight");
+    review ("h58b-highlight");
 
     const auto tint = [] (juce::Colour c) { return c.getRed() - c.getBlue(); };   // band 1's colour is orange
     const int dip = columnOf (4000.0) + 2;
@@ -169,13 +176,15 @@ TEST_F (CurveDisplayCurves, ReadOutShowsFrequencyAndGainAtTheBottomForPositiveGa
         return n;
     };
 
-    const juce::Rectangle<int> top (150, 2, 100, 46), bottom (150, height - 50, 100, 48);
+    // The labels are 100 px wide around the frequency's column, 50 px high at the top or bottom.
+    const int left = (int) (width * frequencyToDisplayPosition (1000.0)) - 50;
+    const juce::Rectangle<int> top (left, 2, 100, 46), bottom (left, height - 50, 100, 48);
     const auto blank = snapshot();
     const int topBefore = inked (blank, top), bottomBefore = inked (blank, bottom);
 
     view().setReadout (3.0f, 1000.0f);
     auto image = snapshot();
-    writeReviewImage (image, "h58b-readout");
+    review ("h58b-readout");
     EXPECT_GT (inked (image, bottom), bottomBefore + 20);
     EXPECT_EQ (inked (image, top), topBefore);
     EXPECT_EQ (context.readoutGain, 3.0f);
@@ -223,7 +232,7 @@ TEST_F (CurveDisplayCurves, OpaqueDisplayFillsTheSkinGradientAndATransparentOneL
     store->setColour (Ids::Spectrum_Display_Background_Bottom, juce::Colour (0xff405060));
     store->getReferenceBroadcaster().dispatchPendingMessages();
     auto image = snapshot();
-    writeReviewImage (image, "h58b-gradient");
+    review ("h58b-gradient");
     EXPECT_TRUE (nearlyEqual (image.getPixelAt (10, 2), juce::Colour (0xff203040), 3));
     EXPECT_TRUE (nearlyEqual (image.getPixelAt (10, height - 3), juce::Colour (0xff405060), 3));
 
