@@ -9,6 +9,9 @@
 #include "../../support/Display.h"
 #include "../../support/MessageLoop.h"
 
+#include <memory>
+#include <vector>
+
 using namespace PelmoraTest;
 using QxLib::Equalizer::GUI::FilterBandParameterPanel;
 using QxLib::Equalizer::GUI::FilterBandsPanel;
@@ -54,4 +57,77 @@ TEST_F (BandPanelWindow, MovingOverAnyChildHighlightsItsStripAtOnce)
     EXPECT_EQ (context.highlightedBand, 3);
 
     bands.removeFromDesktop();
+}
+
+namespace
+{
+juce::Component* openMenuWindow()
+{
+    auto& desktop = juce::Desktop::getInstance();
+
+    for (int i = desktop.getNumComponents(); --i >= 0;)
+        if (auto* c = desktop.getComponent (i); c->getName() == "menu" && c->isVisible())
+            return c;
+
+    return nullptr;
+}
+
+/** Opens the button's menu through the strip and picks the n-th item with the keyboard. */
+bool pickFromMenu (FilterBandParameterPanel& panel, juce::Button& button, int n)
+{
+    panel.buttonClicked (&button);
+
+    if (! runMessageLoopUntil ([] { return openMenuWindow() != nullptr; }, 2000))
+        return false;
+
+    auto* menu = openMenuWindow();
+
+    for (int i = 0; i < n; ++i)
+        menu->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
+
+    menu->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    return true;
+}
+} // namespace
+
+TEST_F (BandPanelWindow, ButtonsOpenTheirMenusWhoseChoicesReachTheBand)
+{
+    PELMORA_REQUIRE_DISPLAY();
+
+    auto panel = std::make_unique<FilterBandParameterPanel> (1, &core, &context, QxLib::Equalizer::Core::getBandColour (1));
+    panel->setBounds (100, 100, 600, 120);
+    panel->setVisible (true);
+    panel->addToDesktop (0);
+    runMessageLoopFor (50);
+
+    // "Side", the third item.
+    ASSERT_TRUE (pickFromMenu (*panel, panel->getChannelModeButton(), 3));
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return core.getBandChannelMode (1) == 2; }, 2000));
+    EXPECT_FLOAT_EQ (value (1, QxLib::Equalizer::slotChannelMode), 2.0f / 16384.0f);
+
+    // "Linear", the second item.
+    ASSERT_TRUE (pickFromMenu (*panel, panel->getPhaseModeButton(), 2));
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return core.getBandPhaseMode (1) == 1; }, 2000));
+    deliver();
+    EXPECT_EQ (panel->getPhaseModeButton().getButtonText(), "Linear");
+
+    // The type buttons open the filter-type menus; dismissed, they change nothing.
+    for (juce::Button* button : { (juce::Button*) &panel->getTypeIconButton(), (juce::Button*) &panel->getTypeNameButton(),
+                                  (juce::Button*) &panel->getChannelModeButton() })
+    {
+        panel->buttonClicked (button);
+        ASSERT_TRUE (runMessageLoopUntil ([] { return openMenuWindow() != nullptr; }, 2000)) << button->getName();
+        juce::PopupMenu::dismissAllActiveMenus();
+        runMessageLoopFor (50);
+        deliver();
+        EXPECT_EQ (core.getBandFilterType (1), BandTypes::standardBell);
+        EXPECT_EQ (core.getBandChannelMode (1), 2);
+    }
+
+    // A choice that arrives after the strip went away is dropped.
+    ASSERT_TRUE (pickFromMenu (*panel, panel->getChannelModeButton(), 1));
+    panel.reset();
+    runMessageLoopFor (200);
+    deliver();
+    EXPECT_EQ (core.getBandChannelMode (1), 2);
 }
