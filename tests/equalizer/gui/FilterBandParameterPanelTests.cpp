@@ -483,6 +483,14 @@ TEST_F (BandPanelLayout, LowStripsShrinkTheirRowsToFit)
             bottom = juce::jmax (bottom, child->getBoundsInParent().getBottom());
     EXPECT_LE (bottom, 220);
     EXPECT_EQ (panel.getBypassButton().getHeight(), 15) << "buttons are not shrunk";
+
+    juce::Image image (juce::Image::ARGB, bands.getWidth(), bands.getHeight(), true, juce::SoftwareImageType());
+    {
+        juce::Graphics g (image);
+        g.fillAll (juce::Colour (0xff303030));
+        bands.paintEntireComponent (g, true);
+    }
+    writeReviewImage (image, "band-panels-low");
 }
 
 TEST (BandPanelSizes, HeightScaleAndButtonHeight)
