@@ -73,10 +73,10 @@ void CurveDisplay::updateCurvesAndKnobs()
 
     for (int i = 0; i < numBands; ++i)
     {
-        double x = 0.0, heightProportion = 0.5;
+        double position = 0.0, heightProportion = 0.5;
         bool bypassed = false, hasGain = false;
 
-        if (! core->getKnobPosition (i, x, heightProportion, bypassed, hasGain, decibelRange))
+        if (! core->getKnobPosition (i, position, heightProportion, bypassed, hasGain, decibelRange))
         {
             knobs.set (i, nullptr, true);
             continue;
@@ -94,21 +94,21 @@ void CurveDisplay::updateCurvesAndKnobs()
 
         if (hasGain)
         {
-            const int y = (int) (h * heightProportion);
+            const int row = (int) (h * heightProportion);
 
-            if (y < 0)
+            if (row < 0)
             {
                 top = 0;
                 knob->setShape (-1);
             }
-            else if (y > h)
+            else if (row > h)
             {
                 top = h - knobSize;
                 knob->setShape (1);
             }
             else
             {
-                top = y - (knobSize - 1) / 2;
+                top = row - (knobSize - 1) / 2;
                 knob->setShape (0);
             }
         }
@@ -118,7 +118,7 @@ void CurveDisplay::updateCurvesAndKnobs()
             knob->setShape (0);
         }
 
-        const int left = (int) ((w - 1) * x + 0.5) - (knobSize - 1) / 2;
+        const int left = (int) ((w - 1) * position + 0.5) - (knobSize - 1) / 2;
         knob->setBounds (left, top, knobSize, knobSize);
         knob->setAlpha (bypassed ? 0.3f : 1.0f);
 

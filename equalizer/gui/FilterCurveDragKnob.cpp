@@ -109,6 +109,20 @@ juce::PopupMenu CurveDisplay::FilterCurveDragKnob::createBandMenu (const Core& c
     return menu;
 }
 
+std::function<void (int)> CurveDisplay::FilterCurveDragKnob::createMenuResultHandler()
+{
+    const juce::Component::SafePointer<FilterCurveDragKnob> alive (this);
+    auto* core = &display.getCore();
+    auto* broadcaster = &display.channelOptionsBroadcaster;
+    const int band = bandIndex;
+
+    return [alive, core, band, broadcaster] (int result)
+    {
+        if (alive != nullptr)
+            onBandContextMenuResult (result, core, band, broadcaster);
+    };
+}
+
 //==================================================================================================
 void CurveDisplay::FilterCurveDragKnob::mouseMove (const juce::MouseEvent&)
 {
@@ -126,20 +140,8 @@ void CurveDisplay::FilterCurveDragKnob::mouseDown (const juce::MouseEvent& e)
     context.selectedBand = bandIndex;
 
     if (e.mods.isPopupMenu())
-    {
-        auto* broadcaster = &display.channelOptionsBroadcaster;
-        const juce::Component::SafePointer<FilterCurveDragKnob> alive (this);
-        const int band = bandIndex;
-        auto* corePointer = &core;
-
         createBandMenu (core, bandIndex, context.showActiveChannelsItem)
-            .showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this),
-                            [alive, corePointer, band, broadcaster] (int result)
-                            {
-                                if (alive != nullptr)
-                                    onBandContextMenuResult (result, corePointer, band, broadcaster);
-                            });
-    }
+            .showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this), createMenuResultHandler());
 
     if (link != nullptr)
     {

@@ -11,6 +11,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <memory>
 
 namespace QxLib
@@ -48,6 +49,10 @@ public:
     /** The band menu: "Bypass" (50), the channel modes the Core's channels allow (mode + 1) and,
         when the context offers it, "active M/S Channels" (40). */
     static juce::PopupMenu createBandMenu (const Core& core, int band, bool withActiveChannelsItem);
+
+    /** What the band menu's result does: onBandContextMenuResult for this knob's band, the
+        display's Core and its channel-options broadcaster, only while this knob exists. */
+    std::function<void (int)> createMenuResultHandler();
 
     /** The gain/Q link of the band; null when the Core has no processor with those parameters. */
     AudioProcessorParameterLink* getLink() const noexcept { return link.get(); }

@@ -396,3 +396,39 @@ TEST_F (CurveDisplayKnobs, BandMenuOffersBypassTheChannelModesOfTheCoreAndOption
     owner.prepare (8, 48000.0);
     EXPECT_EQ (items (Knob::createBandMenu (core(), 0, false)).size(), 12u);
 }
+
+TEST_F (CurveDisplayKnobs, BandMenuResultActsOnTheKnobsBandOnlyWhileTheKnobExists)
+{
+    setBand (1, bellType, 1000.0, 0.0);
+    auto* knob = view().getKnob (1);
+    ASSERT_NE (knob, nullptr);
+    auto handler = knob->createMenuResultHandler();
+
+    handler (3);   // "Side"
+    EXPECT_EQ (parameter (1, modeSlot), channelModeToNormalised (2));
+    handler (50);
+    EXPECT_EQ (parameter (1, bypassSlot), 1.0f);
+    EXPECT_EQ (parameter (0, bypassSlot), 0.0f);
+
+    int channelOptionRequests = 0;
+    struct Listener : juce::ChangeListener
+    {
+        explicit Listener (int& n) : count (n) {}
+        void changeListenerCallback (juce::ChangeBroadcaster*) override { ++count; }
+        int& count;
+    } listener (channelOptionRequests);
+
+    view().channelOptionsBroadcaster.addChangeListener (&listener);
+    handler (40);
+    view().channelOptionsBroadcaster.dispatchPendingMessages();
+    EXPECT_EQ (channelOptionRequests, 1);
+
+    // The band loses its design and its knob; a late result changes nothing.
+    setParameter (1, typeSlot, 0.0f);
+    ASSERT_EQ (view().getKnob (1), nullptr);
+    handler (50);
+    handler (1);
+    EXPECT_EQ (parameter (1, bypassSlot), 1.0f);
+    EXPECT_EQ (parameter (1, modeSlot), channelModeToNormalised (2));
+    view().channelOptionsBroadcaster.removeChangeListener (&listener);
+}
