@@ -76,7 +76,8 @@ struct BandSliderTest : ::testing::Test
 
     EqualizerOwner owner { 2 };
     EqualizerGuiContext context { owner.core.get() };
-    FilterBandParameterPanel panel;
+    /** The band's own strip; the sliders under test are made apart from it. */
+    FilterBandParameterPanel panel { 0, owner.core.get(), &context, QxLib::Equalizer::Core::getBandColour (0) };
 };
 
 juce::Image snapshot (juce::Component& c)
