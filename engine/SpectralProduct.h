@@ -57,8 +57,8 @@ public:
         bool accumulate;
     };
 
-    /** Runs the sums one after another, as multiplySum would; the AVX2 kernel reads the spectra
-        of each sum ahead while it computes the one before. */
+    /** Gives each sum what multiplySum gives it; the AVX2 kernel reads the spectra of each sum
+        ahead while it computes the one before. The sums' destinations must not overlap. */
     static void multiplySums (const Sum* sums, int numSums) noexcept
     {
         functions.multiplySums (sums, numSums);
