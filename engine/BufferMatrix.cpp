@@ -7,6 +7,11 @@
 
 namespace ZCONVOLUTION4
 {
+namespace
+{
+constexpr int cacheLine = 64;
+}
+
 BufferMatrix::BufferMatrix (MemoryManager& manager) noexcept
     : memory (manager)
 {
@@ -40,29 +45,22 @@ void BufferMatrix::resize (int newRows, int newColumns, int newSize)
 
         table.assign ((size_t) rows * (size_t) columns, nullptr);
 
-        // One region for the whole table: the products stream through all of it.
-        const size_t blockBytes = (((size_t) size * sizeof (float) + 15) & ~(size_t) 15) + 16;
+        // One region for the whole table: the products stream through all of it. Each buffer
+        // starts on a cache line.
+        const size_t blockBytes = (((size_t) size * sizeof (float) + 15) & ~(size_t) 15) + cacheLine;
         memory.reserve (blockBytes * table.size());
 
         for (int row = 0; row < rows; ++row)
         {
             for (int column = 0; column < columns; ++column)
             {
-                table[(size_t) row * (size_t) columns + (size_t) column] = static_cast<float*> (memory.allocate (size * (int) sizeof (float), "SB ch:" + std::to_string (row) + " b:" + std::to_string (column)));
+                table[(size_t) row * (size_t) columns + (size_t) column] = static_cast<float*> (memory.allocate (size * (int) sizeof (float), "SB ch:" + std::to_string (row) + " b:" + std::to_string (column), cacheLine));
                 ++numAllocated;
             }
         }
 
         memory.reserve (0);
     }
-}
-
-float* BufferMatrix::get (int row, int column) const noexcept
-{
-    if (row < 0 || row >= rows || column < 0 || column >= columns || table.empty())
-        return nullptr;
-
-    return table[(size_t) row * (size_t) columns + (size_t) column];
 }
 
 void BufferMatrix::set (float* buffer, int row, int column) noexcept

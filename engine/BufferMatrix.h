@@ -3,6 +3,7 @@
 // these (rows = channels, columns = partitions).
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 namespace ZCONVOLUTION4
@@ -21,8 +22,15 @@ public:
         Throws std::bad_alloc when an allocation fails. */
     void resize (int rows, int columns, int size);
 
-    /** The buffer of a cell, or nullptr when the row or column is out of range. */
-    float* get (int row, int column) const noexcept;
+    /** The buffer of a cell, or nullptr when the row or column is out of range. Inline: the
+        products look up every pair's spectra this way. */
+    float* get (int row, int column) const noexcept
+    {
+        if (row < 0 || row >= rows || column < 0 || column >= columns || table.empty())
+            return nullptr;
+
+        return table[(std::size_t) row * (std::size_t) columns + (std::size_t) column];
+    }
 
     /** Stores a buffer pointer in a cell (nothing is freed); out-of-range cells are ignored. */
     void set (float* buffer, int row, int column) noexcept;

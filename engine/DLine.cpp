@@ -12,41 +12,67 @@
 namespace ZCONVOLUTION4
 {
 //==============================================================================
-void DLine::ProductBatch::start (float* destination, int numBlocks, bool accumulateIntoDst) noexcept
+void DLine::ProductList::setCapacity (int pairs, int numSums)
 {
+    a.assign ((size_t) std::clamp (pairs, 1, maxPairs), nullptr);
+    b.assign (a.size(), nullptr);
+    sums.assign ((size_t) std::max (numSums, 1), SpectralProduct::Sum {});
+    pairCount = sumCount = openStart = 0;
+}
+
+void DLine::ProductList::begin (float* destination, int numBlocks, bool accumulateIntoDst) noexcept
+{
+    if (sumCount == (int) sums.size())
+        run();
+
     dst = destination;
     blocks = numBlocks;
     accumulate = accumulateIntoDst;
-    count = 0;
+    openStart = pairCount;
     wroteAny = false;
 }
 
-void DLine::ProductBatch::add (const float* x, const float* y) noexcept
+void DLine::ProductList::closeOpenSum() noexcept
 {
-    if (count == capacity)
-    {
-        SpectralProduct::multiplySum (a, b, count, dst, blocks, accumulate);
-        accumulate = true;
-        wroteAny = true;
-        count = 0;
-    }
+    if (pairCount == openStart)
+        return;
 
-    a[count] = x;
-    b[count] = y;
-    ++count;
+    sums[(size_t) sumCount++] = { a.data() + openStart, b.data() + openStart, pairCount - openStart, dst, blocks, accumulate };
+    wroteAny = true;
 }
 
-bool DLine::ProductBatch::finish() noexcept
+void DLine::ProductList::add (const float* x, const float* y) noexcept
 {
-    if (count > 0)
+    if (pairCount == (int) a.size())
     {
-        SpectralProduct::multiplySum (a, b, count, dst, blocks, accumulate);
-        accumulate = true;
-        wroteAny = true;
-        count = 0;
+        // Full: the pairs of the open sum so far go with the rest, and the sum goes on adding.
+        const bool hadPairs = pairCount > openStart;
+        closeOpenSum();
+        run();
+        openStart = 0;
+
+        if (hadPairs)
+            accumulate = true;
     }
 
+    a[(size_t) pairCount] = x;
+    b[(size_t) pairCount] = y;
+    ++pairCount;
+}
+
+bool DLine::ProductList::end() noexcept
+{
+    closeOpenSum();
+    openStart = pairCount;
     return wroteAny;
+}
+
+void DLine::ProductList::run() noexcept
+{
+    if (sumCount > 0)
+        SpectralProduct::multiplySums (sums.data(), sumCount);
+
+    sumCount = pairCount = openStart = 0;
 }
 
 //==============================================================================
@@ -118,6 +144,7 @@ void DLine::configure (int q, int ins, int imps, int outs, int partition, const 
     segmentLength = -1;
 
     routes.assign (routeTable, routeTable + maxChannels * maxChannels);
+    products.setCapacity (1, 1); // sized by setLength
 
     // Routed cells grouped by output, so that each output's products can be summed at once.
     cellsByOutput.clear();
@@ -144,16 +171,17 @@ std::string DLine::channelLabel (int channel, const char* text) const
 
 float* DLine::allocateBuffer (int floats, const std::string& label)
 {
-    return static_cast<float*> (memory->allocate (floats * (int) sizeof (float), label));
+    return static_cast<float*> (memory->allocate (floats * (int) sizeof (float), label, cacheLine));
 }
 
 void DLine::allocateLineBuffers()
 {
     const std::string basis = "Basis " + std::to_string (order);
 
-    // One region for all of the line's buffers (each takes its size + 16 bytes).
-    const size_t bufferBytes = sizeof (float) * (size_t) floatsPerBuffer + 16;
-    memory->reserve (2 * (sizeof (float) * (size_t) fftSize + 16)
+    // One region for all of the line's buffers (each takes its size + its alignment); the
+    // channel buffers start on cache lines.
+    const size_t bufferBytes = sizeof (float) * (size_t) floatsPerBuffer + cacheLine;
+    memory->reserve (2 * (sizeof (float) * (size_t) fftSize + cacheLine)
                      + bufferBytes * (size_t) (2 * channelsIn() + 4 * channelsOut()));
     workArea = static_cast<int*> (memory->allocate (fftSize * (int) sizeof (int),
                                                     basis + " Workarea, Singles: " + std::to_string (fftSize)));
@@ -217,6 +245,11 @@ void DLine::setLength (int length)
     // Kernel spectra keep only their half spectrum, back to back: the products stream through
     // all of them once per partition, and the transform workspace is only needed while loading.
     kernelSpectra->resize (std::max (numImpulses, 0), numPartitions, halfSpectrumFloats());
+
+    // A step multiplies every routed cell with at most all partitions; one sum per output and
+    // quarter of the spectrum.
+    const long long stepPairs = (long long) cellsByOutput.size() * numPartitions;
+    products.setCapacity ((int) std::min<long long> (stepPairs, ProductList::maxPairs), 4 * channelsOut());
 
     // A matrix that keeps its size keeps its contents: history from an earlier set-up of this
     // line must not reach the new kernels.
@@ -415,7 +448,7 @@ void DLine::fullProduct (int first, int last) noexcept
 
     for (int o = 0; o < channelsOut(); ++o)
     {
-        batch.start (workBuffer[o], blocks, firstWrite[o][0] == 0);
+        products.begin (workBuffer[o], blocks, firstWrite[o][0] == 0);
 
         for (int c = outputCellStart[(size_t) o]; c < outputCellStart[(size_t) o + 1]; ++c)
         {
@@ -424,13 +457,15 @@ void DLine::fullProduct (int first, int last) noexcept
             for (int l = first; l <= last; ++l)
             {
                 const int slot = (writeSlot + 3 * numPartitions - l - 1) % numPartitions;
-                batch.add (inputSpectra->get (cell.input, slot), kernelSpectra->get (cell.impulse, l));
+                products.add (inputSpectra->get (cell.input, slot), kernelSpectra->get (cell.impulse, l));
             }
         }
 
-        if (batch.finish())
+        if (products.end())
             std::fill (firstWrite[o], firstWrite[o] + 4, (std::uint8_t) 0);
     }
+
+    products.run();
 
     quartersDone = quarterCount;
 }
@@ -457,25 +492,26 @@ void DLine::productByQuarters (int a, bool forced) noexcept
     const int quarterBlocks = floatsPerBuffer / 64;
     const int firstRow = b / 4, lastRow = a / 4;
 
-    for (int o = 0; o < channelsOut(); ++o)
+    // Each quarter of the spectrum is covered by a contiguous run of rows j. Quarter by quarter,
+    // so that the input spectra's quarters of those rows stay in the cache for all outputs.
+    for (int q = 0; q < 4; ++q)
     {
-        const int cellsBegin = outputCellStart[(size_t) o], cellsEnd = outputCellStart[(size_t) o + 1];
+        const int jFrom = q >= b % 4 ? firstRow : firstRow + 1;
+        const int jTo = q <= a % 4 ? lastRow : lastRow - 1;
 
-        if (cellsBegin == cellsEnd)
+        if (jFrom > jTo)
             continue;
 
-        // Each quarter of the spectrum is covered by a contiguous run of rows j.
-        for (int q = 0; q < 4; ++q)
+        for (int o = 0; o < channelsOut(); ++o)
         {
-            const int jFrom = q >= b % 4 ? firstRow : firstRow + 1;
-            const int jTo = q <= a % 4 ? lastRow : lastRow - 1;
+            const int cellsBegin = outputCellStart[(size_t) o], cellsEnd = outputCellStart[(size_t) o + 1];
 
-            if (jFrom > jTo)
+            if (cellsBegin == cellsEnd)
                 continue;
 
             const int offset = q * quarterFloats;
             const int blocks = quarterBlocks + (q == 3 ? 1 : 0);
-            batch.start (workBuffer[o] + offset, blocks, firstWrite[o][q] == 0);
+            products.begin (workBuffer[o] + offset, blocks, firstWrite[o][q] == 0);
 
             for (int c = cellsBegin; c < cellsEnd; ++c)
             {
@@ -485,15 +521,17 @@ void DLine::productByQuarters (int a, bool forced) noexcept
                 {
                     const int slot = (productRingBase + 4 * numPartitions + j) % numPartitions;
                     const int kernelPartition = numPartitions - 1 - j;
-                    batch.add (inputSpectra->get (cell.input, slot) + offset,
-                               kernelSpectra->get (cell.impulse, kernelPartition) + offset);
+                    products.add (inputSpectra->get (cell.input, slot) + offset,
+                                  kernelSpectra->get (cell.impulse, kernelPartition) + offset);
                 }
             }
 
-            if (batch.finish())
+            if (products.end())
                 firstWrite[o][q] = 0;
         }
     }
+
+    products.run();
 
     quartersDone = a + 1;
 }

@@ -6,6 +6,7 @@
 
 #include "engine/MemoryManager.h"
 #include "engine/BufferMatrix.h"
+#include "engine/SpectralProduct.h"
 #include "engine/SplitRadixFFT.h"
 
 #include <cstdint>
@@ -26,6 +27,7 @@ public:
     };
 
     static constexpr int maxChannels = 200;
+    static constexpr int cacheLine = 64; // alignment of the line's buffers and spectra
 
     /** Creates the line for FFT order q (2^q complex points) and configures it. A partition of -1
         means half the FFT size. The route table is [input][impulse] -> output, 200 × 200. */
@@ -90,22 +92,37 @@ protected:
         int input, impulse, output;
     };
 
-    /** Sums spectral products for one output in register-friendly batches. */
-    struct ProductBatch
+    /** The spectral sums of one product step, handed to the product kernel together, so that it
+        reads each sum's spectra ahead while it computes the one before. setLength sizes it for
+        the line's routed cells (at most maxPairs pairs); a step that would overflow it runs what
+        it holds first and goes on, so processing neither allocates nor locks. A destination is
+        written only when the list runs: each step runs its list before it reads a result. */
+    struct ProductList
     {
-        static constexpr int capacity = 128;
-        const float* a[capacity];
-        const float* b[capacity];
-        int count = 0;
+        static constexpr int maxPairs = 4096;
+
+        /** Room for `pairs` pairs (1..maxPairs) and `sums` sums (at least 1). Allocates. */
+        void setCapacity (int pairs, int sums);
+        /** Begins a sum into destination: = when accumulateIntoDst is false, else +=. */
+        void begin (float* destination, int numBlocks, bool accumulateIntoDst) noexcept;
+        void add (const float* x, const float* y) noexcept;
+        /** Closes the sum begun last; true when it has any pair, i.e. it writes its destination. */
+        bool end() noexcept;
+        /** Computes every sum held and empties the list. */
+        void run() noexcept;
+
+        int getPairCapacity() const noexcept { return (int) a.size(); }
+        int getSumCapacity() const noexcept { return (int) sums.size(); }
+
+    private:
+        void closeOpenSum() noexcept;
+
+        std::vector<const float*> a, b;
+        std::vector<SpectralProduct::Sum> sums;
+        int pairCount = 0, sumCount = 0, openStart = 0;
         float* dst = nullptr;
         int blocks = 0;
-        bool accumulate = false;
-
-        void start (float* destination, int numBlocks, bool accumulateIntoDst) noexcept;
-        void add (const float* x, const float* y) noexcept;
-        /** Returns true when anything was written since start. */
-        bool finish() noexcept;
-        bool wroteAny = false;
+        bool accumulate = false, wroteAny = false;
     };
 
     /** The full spectral product over partitions first..last into the accumulation buffers. */
@@ -160,7 +177,7 @@ protected:
     int stepsPerTransform = 0, leafBlocks = 0;
     int productRingBase = 0, completionPosition = 0;
 
-    ProductBatch batch;
+    ProductList products;
 
     int channelsIn() const noexcept { return numInputs > 0 ? numInputs : 0; }
     int channelsOut() const noexcept { return numOutputs > 0 ? numOutputs : 0; }

@@ -79,13 +79,16 @@ void MemoryManager::releasePool (int index) noexcept
         activePool = -1;
 }
 
-void* MemoryManager::allocate (int bytes, const std::string& label)
+void* MemoryManager::allocate (int bytes, const std::string& label, int alignment)
 {
-    if (bytes < 0 || bytes > INT_MAX - 32)
+    if (alignment < 16 || alignment > 4096 || (alignment & (alignment - 1)) != 0)
+        alignment = 16;
+
+    if (bytes < 0 || bytes > INT_MAX - 32 - alignment)
         throw std::bad_alloc();
 
     const int rounded = (bytes + 15) & ~15;
-    const int total = rounded + 16;
+    const int total = rounded + alignment;
 
     Block block;
     block.label = label;
@@ -112,7 +115,8 @@ void* MemoryManager::allocate (int bytes, const std::string& label)
     }
 
     std::memset (block.raw, 0, (size_t) total);
-    block.aligned = reinterpret_cast<void*> ((reinterpret_cast<std::uintptr_t> (block.raw) + 15) & ~(std::uintptr_t) 15);
+    const auto mask = (std::uintptr_t) alignment - 1;
+    block.aligned = reinterpret_cast<void*> ((reinterpret_cast<std::uintptr_t> (block.raw) + mask) & ~mask);
     blocks.push_back (std::move (block));
     return blocks.back().aligned;
 }

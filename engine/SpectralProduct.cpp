@@ -77,6 +77,14 @@ void multiplySumScalar (const float* const* a, const float* const* b, int count,
     }
 }
 
+/** A list of sums, one multiplySum call each. */
+template <void (*SumOne) (const float* const*, const float* const*, int, float*, int, bool) noexcept>
+void multiplySumsInTurn (const SpectralProduct::Sum* sums, int numSums) noexcept
+{
+    for (int i = 0; i < numSums; ++i)
+        SumOne (sums[i].a, sums[i].b, sums[i].count, sums[i].dst, sums[i].blocks, sums[i].accumulate);
+}
+
 #if ZCONV_X86
 //==============================================================================
 // SSE: four bins per vector, straight from the split layout.
@@ -184,6 +192,10 @@ void multiplySumSse (const float* const* a, const float* const* b, int count, fl
 // X·K = [ar·br | ai·bi] and X·K' = [ar·bi | ai·br], so re = lo − hi of the first sum and
 // im = lo + hi of the second; the halves are combined once, after all pairs are summed.
 #define ZCONV_AVX2 __attribute__ ((target ("avx2,fma")))
+// Helpers of the AVX2 kernels are forced inline: GCC declines to inline a plain function into
+// one with the target attribute, and it treats a call to a helper that only prefetches as a call
+// without effect, which it drops, read-ahead and all.
+#define ZCONV_AVX2_INLINE __attribute__ ((target ("avx2,fma"), always_inline)) inline
 
 ZCONV_AVX2 void accumulateAvx2 (const float* a, const float* b, float* dst, int blocks) noexcept
 {
@@ -234,8 +246,11 @@ ZCONV_AVX2 inline void storeCombined (float* dst, __m256 direct, __m256 crossed,
 // The sum kernels stream the pairs one after another through a tile of the spectrum whose
 // running sums stay in a small scratch area (first-level cache): each spectrum is then read as
 // one sequential run that the prefetchers follow, where summing all pairs per block would keep
-// hundreds of streams open at once. The lines of the next pass are prefetched during the current
-// one. Per bin the pairs are summed in the same order as before, so the result is unchanged.
+// hundreds of streams open at once. A tile's last pass takes up to maxFinalPairs pairs and writes
+// the combined sums straight to the destination, so a sum of few pairs never touches the scratch
+// area. The passes of all sums of a list form one sequence, and each pass reads ahead the lines
+// of the pass after it, across tiles and sums. Per bin the pairs are summed in list order, one
+// fused multiply-add after the other, however the sum is cut into passes and tiles.
 constexpr int tileBlocks = 128;    // blocks of a tile when the spectrum is cut up
 constexpr int maxTileBlocks = tileBlocks + 32; // a rest up to this size is taken into the last tile
 
@@ -244,57 +259,105 @@ inline int nextTileSize (int remaining) noexcept
     return remaining <= maxTileBlocks ? remaining : tileBlocks;
 }
 
-constexpr int pairsPerPass = 8; // pairs summed in registers before the tile's sums are updated
+constexpr int pairsPerPass = 8;   // pairs summed in registers before the tile's sums are updated
+constexpr int maxFinalPairs = 12; // pairs the last pass of a tile may take
 
-/** The spectra the pass after the current one reads: the next pairs in this tile, or the first
-    ones in the next tile; none when nothing follows. */
-struct NextPass
+/** Where a pass stands in a list of sums: the sum, its tile, the first pair and the width. */
+struct PassCursor
 {
-    const float* x[pairsPerPass] = {};
-    const float* y[pairsPerPass] = {};
+    int sum = 0, tileStart = 0, tile = 0, first = 0, width = 0;
+    bool final = false;
+};
+
+inline void setWidth (PassCursor& p, int count) noexcept
+{
+    const int left = count - p.first;
+    p.final = left <= maxFinalPairs;
+    p.width = p.final ? left : pairsPerPass;
+}
+
+/** The first pass of sum `index` or of the next one that has any pairs; sum == numSums at the end. */
+inline PassCursor firstPassFrom (const SpectralProduct::Sum* sums, int numSums, int index) noexcept
+{
+    PassCursor p;
+
+    while (index < numSums && (sums[index].count <= 0 || sums[index].blocks <= 0))
+        ++index;
+
+    p.sum = index;
+
+    if (index < numSums)
+    {
+        p.tile = nextTileSize (sums[index].blocks);
+        setWidth (p, sums[index].count);
+    }
+
+    return p;
+}
+
+inline PassCursor passAfter (const SpectralProduct::Sum* sums, int numSums, PassCursor p) noexcept
+{
+    const SpectralProduct::Sum& s = sums[p.sum];
+
+    if (! p.final)
+    {
+        p.first += p.width;
+        setWidth (p, s.count);
+        return p;
+    }
+
+    p.tileStart += p.tile;
+
+    if (p.tileStart >= s.blocks)
+        return firstPassFrom (sums, numSums, p.sum + 1);
+
+    p.tile = nextTileSize (s.blocks - p.tileStart);
+    p.first = 0;
+    setWidth (p, s.count);
+    return p;
+}
+
+/** The spectra (and, for a last pass adding into its destination, the destination) that a pass
+    reads, from its tile's first block; none past the end of the list. */
+struct PassStreams
+{
+    const float* x[maxFinalPairs] = {};
+    const float* y[maxFinalPairs] = {};
+    const float* dst = nullptr;
     int pairs = 0, blocks = 0;
 };
 
-inline int passWidth (int c, int count) noexcept
+inline PassStreams streamsOf (const SpectralProduct::Sum* sums, int numSums, const PassCursor& p) noexcept
 {
-    return std::min (pairsPerPass, count - c);
-}
+    PassStreams streams;
 
-inline NextPass nextPass (const float* const* a, const float* const* b, int count, int c, int width,
-                          int tileStart, int tileSize, int blocks) noexcept
-{
-    NextPass next;
-    int offset = tileStart * 8, first = c + width, size = tileSize;
+    if (p.sum >= numSums)
+        return streams;
 
-    if (first >= count)
+    const SpectralProduct::Sum& s = sums[p.sum];
+    const int offset = p.tileStart * 8;
+    streams.pairs = p.width;
+    streams.blocks = p.tile;
+
+    for (int i = 0; i < p.width; ++i)
     {
-        if (tileStart + tileSize >= blocks)
-            return next;
-
-        first = 0;
-        offset = (tileStart + tileSize) * 8;
-        size = nextTileSize (blocks - tileStart - tileSize);
+        streams.x[i] = s.a[p.first + i] + offset;
+        streams.y[i] = s.b[p.first + i] + offset;
     }
 
-    next.blocks = size;
-    next.pairs = passWidth (first, count);
+    if (p.final && s.accumulate)
+        streams.dst = s.dst + offset;
 
-    for (int p = 0; p < next.pairs; ++p)
-    {
-        next.x[p] = a[first + p] + offset;
-        next.y[p] = b[first + p] + offset;
-    }
-
-    return next;
+    return streams;
 }
 
-inline void prefetchLine (const float* p) noexcept
+ZCONV_AVX2_INLINE void prefetchLine (const float* p) noexcept
 {
-    _mm_prefetch (reinterpret_cast<const char*> (p), _MM_HINT_T0);
+    __builtin_prefetch (p, 0, 3);
 }
 
-/** Prefetches the line of blocks k and k + 1 of every spectrum of the next pass. */
-inline void prefetchNext (const NextPass& next, int k) noexcept
+/** Prefetches the line of blocks k and k + 1 of every stream of the next pass. */
+ZCONV_AVX2_INLINE void prefetchNext (const PassStreams& next, int k) noexcept
 {
     if (k >= next.blocks)
         return;
@@ -304,12 +367,22 @@ inline void prefetchNext (const NextPass& next, int k) noexcept
         prefetchLine (next.x[p] + 8 * k);
         prefetchLine (next.y[p] + 8 * k);
     }
+
+    if (next.dst != nullptr)
+        prefetchLine (next.dst + 8 * k);
 }
 
-/** One pass of `Width` pairs over a tile: the sums start from the first pair's products when
-    `Starts`, else the pairs are added to them. */
+/** Prefetches what the loop over a tile of `tile` blocks leaves of the next pass. */
+ZCONV_AVX2_INLINE void prefetchRest (const PassStreams& next, int tile) noexcept
+{
+    for (int k = tile + (tile & 1); k < next.blocks; k += 2)
+        prefetchNext (next, k);
+}
+
+/** One pass of `Width` pairs over a tile into the scratch sums: they start from the first pair's
+    products when `Starts`, else the pairs are added to them. */
 template <int Width, bool Starts>
-ZCONV_AVX2 void sumPass (const float* const* x, const float* const* y, float* sums, int tile, const NextPass& next) noexcept
+ZCONV_AVX2 void sumPass (const float* const* x, const float* const* y, float* sums, int tile, const PassStreams& next) noexcept
 {
     for (int k = 0; k < tile; ++k)
     {
@@ -340,67 +413,118 @@ ZCONV_AVX2 void sumPass (const float* const* x, const float* const* y, float* su
         _mm256_store_ps (sums + 16 * k, d);
         _mm256_store_ps (sums + 16 * k + 8, cr);
     }
+
+    prefetchRest (next, tile);
+}
+
+/** The last pass of a tile: `Width` pairs added to the scratch sums (or, when `Starts`, summed
+    alone), combined and written (or added) to the destination. */
+template <int Width, bool Starts>
+ZCONV_AVX2 void finalPass (const float* const* x, const float* const* y, const float* sums, float* dst, int tile,
+                           bool accumulateIntoDst, const PassStreams& next) noexcept
+{
+    for (int k = 0; k < tile; ++k)
+    {
+        if ((k & 1) == 0)
+            prefetchNext (next, k);
+
+        __m256 d, cr;
+        int p = 0;
+
+        if (Starts)
+        {
+            const __m256 x0 = _mm256_loadu_ps (x[0] + 8 * k), y0 = _mm256_loadu_ps (y[0] + 8 * k);
+            d = _mm256_mul_ps (x0, y0);
+            cr = _mm256_mul_ps (x0, swapHalves (y0));
+            p = 1;
+        }
+        else
+        {
+            d = _mm256_load_ps (sums + 16 * k);
+            cr = _mm256_load_ps (sums + 16 * k + 8);
+        }
+
+        for (; p < Width; ++p)
+        {
+            const __m256 xp = _mm256_loadu_ps (x[p] + 8 * k), yp = _mm256_loadu_ps (y[p] + 8 * k);
+            d = _mm256_fmadd_ps (xp, yp, d);
+            cr = _mm256_fmadd_ps (xp, swapHalves (yp), cr);
+        }
+
+        storeCombined (dst + 8 * k, d, cr, accumulateIntoDst);
+    }
+
+    prefetchRest (next, tile);
 }
 
 template <bool Starts>
-ZCONV_AVX2 void sumPassOf (int width, const float* const* x, const float* const* y, float* sums, int tile,
-                           const NextPass& next) noexcept
+ZCONV_AVX2 void finalPassOf (int width, const float* const* x, const float* const* y, const float* sums, float* dst,
+                             int tile, bool accumulateIntoDst, const PassStreams& next) noexcept
 {
     switch (width)
     {
-        case 1: sumPass<1, Starts> (x, y, sums, tile, next); break;
-        case 2: sumPass<2, Starts> (x, y, sums, tile, next); break;
-        case 3: sumPass<3, Starts> (x, y, sums, tile, next); break;
-        case 4: sumPass<4, Starts> (x, y, sums, tile, next); break;
-        case 5: sumPass<5, Starts> (x, y, sums, tile, next); break;
-        case 6: sumPass<6, Starts> (x, y, sums, tile, next); break;
-        case 7: sumPass<7, Starts> (x, y, sums, tile, next); break;
-        default: sumPass<8, Starts> (x, y, sums, tile, next); break;
+        case 1: finalPass<1, Starts> (x, y, sums, dst, tile, accumulateIntoDst, next); break;
+        case 2: finalPass<2, Starts> (x, y, sums, dst, tile, accumulateIntoDst, next); break;
+        case 3: finalPass<3, Starts> (x, y, sums, dst, tile, accumulateIntoDst, next); break;
+        case 4: finalPass<4, Starts> (x, y, sums, dst, tile, accumulateIntoDst, next); break;
+        case 5: finalPass<5, Starts> (x, y, sums, dst, tile, accumulateIntoDst, next); break;
+        case 6: finalPass<6, Starts> (x, y, sums, dst, tile, accumulateIntoDst, next); break;
+        case 7: finalPass<7, Starts> (x, y, sums, dst, tile, accumulateIntoDst, next); break;
+        case 8: finalPass<8, Starts> (x, y, sums, dst, tile, accumulateIntoDst, next); break;
+        case 9: finalPass<9, Starts> (x, y, sums, dst, tile, accumulateIntoDst, next); break;
+        case 10: finalPass<10, Starts> (x, y, sums, dst, tile, accumulateIntoDst, next); break;
+        case 11: finalPass<11, Starts> (x, y, sums, dst, tile, accumulateIntoDst, next); break;
+        default: finalPass<12, Starts> (x, y, sums, dst, tile, accumulateIntoDst, next); break;
+    }
+}
+
+ZCONV_AVX2 void multiplySumsAvx2 (const SpectralProduct::Sum* list, int numSums) noexcept
+{
+    // Per block: the running sums of X·K (direct) and X·K' (crossed), 8 floats each.
+    alignas (64) float sums[maxTileBlocks * 16];
+
+    // Sums without pairs: zero when they replace, nothing when they add.
+    for (int i = 0; i < numSums; ++i)
+        if (list[i].count <= 0 && ! list[i].accumulate && list[i].blocks > 0)
+            std::fill (list[i].dst, list[i].dst + 8 * list[i].blocks, 0.0f);
+
+    PassCursor pass = firstPassFrom (list, numSums, 0);
+    PassStreams current = streamsOf (list, numSums, pass);
+
+    while (pass.sum < numSums)
+    {
+        const SpectralProduct::Sum& s = list[pass.sum];
+        const PassCursor following = passAfter (list, numSums, pass);
+        const PassStreams next = streamsOf (list, numSums, following);
+
+        if (pass.final)
+        {
+            float* dst = s.dst + pass.tileStart * 8;
+
+            if (pass.first == 0)
+                finalPassOf<true> (pass.width, current.x, current.y, sums, dst, pass.tile, s.accumulate, next);
+            else
+                finalPassOf<false> (pass.width, current.x, current.y, sums, dst, pass.tile, s.accumulate, next);
+        }
+        else if (pass.first == 0)
+        {
+            sumPass<pairsPerPass, true> (current.x, current.y, sums, pass.tile, next);
+        }
+        else
+        {
+            sumPass<pairsPerPass, false> (current.x, current.y, sums, pass.tile, next);
+        }
+
+        pass = following;
+        current = next;
     }
 }
 
 ZCONV_AVX2 void multiplySumAvx2 (const float* const* a, const float* const* b, int count, float* dst, int blocks,
                                  bool accumulateIntoDst) noexcept
 {
-    // Per block: the running sums of X·K (direct) and X·K' (crossed), 8 floats each.
-    alignas (32) float sums[maxTileBlocks * 16];
-
-    for (int tileStart = 0; tileStart < blocks;)
-    {
-        const int tile = nextTileSize (blocks - tileStart);
-        const int offset = tileStart * 8;
-
-        if (count == 0)
-            std::fill (sums, sums + tile * 16, 0.0f);
-
-        for (int c = 0; c < count;)
-        {
-            const int width = passWidth (c, count);
-            const float* x[pairsPerPass];
-            const float* y[pairsPerPass];
-
-            for (int p = 0; p < width; ++p)
-            {
-                x[p] = a[c + p] + offset;
-                y[p] = b[c + p] + offset;
-            }
-
-            const NextPass next = nextPass (a, b, count, c, width, tileStart, tile, blocks);
-
-            if (c == 0)
-                sumPassOf<true> (width, x, y, sums, tile, next);
-            else
-                sumPassOf<false> (width, x, y, sums, tile, next);
-
-            c += width;
-        }
-
-        for (int k = 0; k < tile; ++k)
-            storeCombined (dst + offset + 8 * k, _mm256_load_ps (sums + 16 * k), _mm256_load_ps (sums + 16 * k + 8),
-                           accumulateIntoDst);
-
-        tileStart += tile;
-    }
+    const SpectralProduct::Sum sum { a, b, count, dst, blocks, accumulateIntoDst };
+    multiplySumsAvx2 (&sum, 1);
 }
 
 #endif
@@ -411,12 +535,13 @@ SpectralProduct::Functions SpectralProduct::functionsFor (Implementation impl) n
 {
 #if ZCONV_X86
     if (impl == Implementation::avx2)
-        return { accumulateAvx2, overwriteAvx2, multiplySumAvx2, Implementation::avx2 };
+        return { accumulateAvx2, overwriteAvx2, multiplySumAvx2, multiplySumsAvx2, Implementation::avx2 };
     if (impl == Implementation::sse)
-        return { accumulateSse, overwriteSse, multiplySumSse, Implementation::sse };
+        return { accumulateSse, overwriteSse, multiplySumSse, multiplySumsInTurn<multiplySumSse>, Implementation::sse };
 #endif
     (void) impl;
-    return { accumulateScalar, overwriteScalar, multiplySumScalar, Implementation::scalar };
+    return { accumulateScalar, overwriteScalar, multiplySumScalar, multiplySumsInTurn<multiplySumScalar>,
+             Implementation::scalar };
 }
 
 bool SpectralProduct::isSupported (Implementation impl) noexcept

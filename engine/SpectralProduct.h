@@ -44,6 +44,26 @@ public:
         functions.multiplySum (a, b, count, dst, blocks, accumulateIntoDst);
     }
 
+    /** One sum of products for multiplySums: dst = (or +=, when accumulate) the sum over i of
+        a[i] × b[i] for `count` pairs, over `blocks` blocks. A sum without pairs zeroes dst when it
+        replaces and leaves it alone when it adds. */
+    struct Sum
+    {
+        const float* const* a;
+        const float* const* b;
+        int count;
+        float* dst;
+        int blocks;
+        bool accumulate;
+    };
+
+    /** Gives each sum what multiplySum gives it; the AVX2 kernel reads the spectra of each sum
+        ahead while it computes the one before. The sums' destinations must not overlap. */
+    static void multiplySums (const Sum* sums, int numSums) noexcept
+    {
+        functions.multiplySums (sums, numSums);
+    }
+
     /** The implementation in use. */
     static Implementation getImplementation() noexcept { return functions.implementation; }
 
@@ -60,12 +80,14 @@ public:
 private:
     using Kernel = void (*) (const float*, const float*, float*, int) noexcept;
     using SumKernel = void (*) (const float* const*, const float* const*, int, float*, int, bool) noexcept;
+    using SumListKernel = void (*) (const Sum*, int) noexcept;
 
     struct Functions
     {
         Kernel accumulate;
         Kernel overwrite;
         SumKernel multiplySum;
+        SumListKernel multiplySums;
         Implementation implementation;
     };
 

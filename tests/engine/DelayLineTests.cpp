@@ -93,8 +93,9 @@ TEST (TDLine, BuffersAreLabelledAndAligned)
     EXPECT_EQ ("Basis 10Channel: 0 Inputbuffer, Singles: 2048 Channel0", blocks[2].label);
     EXPECT_EQ ("Basis 10Channel: 2 OutConverbuffer, Singles: 2048 Channel2", blocks.back().label);
 
-    for (const auto& b : blocks)
-        EXPECT_EQ (0u, reinterpret_cast<std::uintptr_t> (b.aligned) % 16);
+    // The work area on 16 bytes, every other buffer on a cache line.
+    for (size_t i = 0; i < blocks.size(); ++i)
+        EXPECT_EQ (0u, reinterpret_cast<std::uintptr_t> (blocks[i].aligned) % (i == 0 ? 16 : 64)) << blocks[i].label;
 
     line.setLength (0);
     EXPECT_TRUE (line.isEmpty());

@@ -52,6 +52,46 @@ TEST (MemoryManager, BlocksAreAlignedZeroedAndRoundedUp)
     EXPECT_EQ (memory.getNumBlocks(), (int) std::size (cases));
 }
 
+TEST (MemoryManager, BlocksStartOnTheRequestedAlignment)
+{
+    // Powers of two from 16 to 4096 are honoured, anything else gives 16; from malloc and from a
+    // reserved region, whose blocks follow each other at odd sizes.
+    struct Case
+    {
+        int requested, expected;
+    };
+    const Case cases[] = { { 16, 16 }, { 32, 32 }, { 64, 64 }, { 4096, 4096 }, { 0, 16 }, { 24, 16 }, { 8192, 16 } };
+
+    for (bool pooled : { false, true })
+    {
+        SCOPED_TRACE (pooled ? "reserved region" : "malloc");
+        MemoryManager memory;
+
+        if (pooled)
+            memory.reserve ((size_t) 4 << 20);
+
+        for (int round = 0; round < 3; ++round)
+        {
+            for (auto& c : cases)
+            {
+                SCOPED_TRACE (c.requested);
+                const int bytes = 100 + 48 * round; // sizes that shift the next block off any line
+                void* block = memory.allocate (bytes, "aligned", c.requested);
+                ASSERT_NE (block, nullptr);
+                EXPECT_EQ (reinterpret_cast<std::uintptr_t> (block) % (std::uintptr_t) c.expected, 0u);
+                EXPECT_TRUE (isZero (block, bytes));
+
+                const auto* record = memory.findBlock (block);
+                ASSERT_NE (record, nullptr);
+                EXPECT_EQ (record->totalSize, record->size + c.expected);
+                EXPECT_LE (static_cast<char*> (record->aligned) + record->size,
+                           static_cast<char*> (record->raw) + record->totalSize);
+                EXPECT_EQ (record->pool >= 0, pooled);
+            }
+        }
+    }
+}
+
 TEST (MemoryManager, FreeReleasesOnlyItsOwnBlocksOnce)
 {
     MemoryManager memory, other;
@@ -141,6 +181,7 @@ TEST (BufferMatrix, ResizeAllocatesLabelledZeroedBuffersRowByRow)
             ASSERT_NE (buffer, nullptr);
             EXPECT_EQ (buffer, memory.getBlocks()[(size_t) (row * 3 + column)].aligned);
             EXPECT_EQ (memory.findBlock (buffer)->size, 48); // 40 bytes rounded up
+            EXPECT_EQ (reinterpret_cast<std::uintptr_t> (buffer) % 64, 0u); // on a cache line
         }
     }
 }

@@ -166,3 +166,99 @@ TEST (SpectralProduct, ComplexProductOfOneBin)
     EXPECT_FLOAT_EQ (5.0f, dst.data[6]);
     EXPECT_FLOAT_EQ (0.0f, dst.data[0]);
 }
+
+TEST (SpectralProduct, SumListGivesEachSumInTurn)
+{
+    // A delay line's step: sums of few and many pairs (around the widths of the kernel's passes),
+    // replacing and adding, one and several tiles, and sums without pairs, which zero a replaced
+    // destination and leave an added one alone. The list must give what each sum gives alone.
+    using Impl = SpectralProduct::Implementation;
+    ImplementationGuard guard;
+
+    struct SumCase
+    {
+        int blocks, pairs;
+        bool accumulate;
+    };
+    const SumCase cases[] = { { 17, 1, false }, { 17, 15, true },  { 129, 8, false }, { 33, 0, false },
+                              { 513, 12, true }, { 300, 13, false }, { 33, 0, true }, { 129, 20, true },
+                              { 161, 9, false }, { 2, 30, false },  { 257, 4, true } };
+
+    std::vector<std::vector<AlignedSpectrum>> a, b;
+    std::vector<std::vector<const float*>> ap, bp;
+    unsigned seed = 100;
+
+    for (const auto& c : cases)
+    {
+        a.emplace_back();
+        b.emplace_back();
+        ap.emplace_back();
+        bp.emplace_back();
+
+        for (int p = 0; p < c.pairs; ++p)
+        {
+            a.back().emplace_back (c.blocks, seed++);
+            b.back().emplace_back (c.blocks, seed++);
+        }
+
+        for (int p = 0; p < c.pairs; ++p)
+        {
+            ap.back().push_back (a.back()[(size_t) p].data);
+            bp.back().push_back (b.back()[(size_t) p].data);
+        }
+    }
+
+    // The scalar kernel's sums, one at a time.
+    std::vector<AlignedSpectrum> reference;
+    SpectralProduct::setImplementation (Impl::scalar);
+
+    for (size_t i = 0; i < std::size (cases); ++i)
+    {
+        reference.emplace_back (cases[i].blocks, 500u + (unsigned) i);
+        SpectralProduct::multiplySum (ap[i].data(), bp[i].data(), cases[i].pairs, reference[i].data, cases[i].blocks,
+                                      cases[i].accumulate);
+    }
+
+    for (Impl impl : { Impl::scalar, Impl::sse, Impl::avx2 })
+    {
+        if (! SpectralProduct::setImplementation (impl))
+            continue;
+
+        SCOPED_TRACE ((int) impl);
+        std::vector<AlignedSpectrum> alone, listed;
+        std::vector<SpectralProduct::Sum> list;
+
+        for (size_t i = 0; i < std::size (cases); ++i)
+        {
+            alone.emplace_back (cases[i].blocks, 500u + (unsigned) i);
+            listed.emplace_back (cases[i].blocks, 500u + (unsigned) i);
+        }
+
+        for (size_t i = 0; i < std::size (cases); ++i)
+        {
+            const auto& c = cases[i];
+            SpectralProduct::multiplySum (ap[i].data(), bp[i].data(), c.pairs, alone[i].data, c.blocks, c.accumulate);
+            list.push_back ({ ap[i].data(), bp[i].data(), c.pairs, listed[i].data, c.blocks, c.accumulate });
+        }
+
+        PelmoraTest::ScopedAllocationCounter counter;
+        SpectralProduct::multiplySums (list.data(), (int) list.size());
+        EXPECT_EQ (counter.getCount(), 0u);
+
+        for (size_t i = 0; i < std::size (cases); ++i)
+        {
+            const AlignedSpectrum before (cases[i].blocks, 500u + (unsigned) i);
+
+            for (int f = 0; f < 8 * cases[i].blocks; ++f)
+            {
+                ASSERT_EQ (alone[i].data[f], listed[i].data[f]) << "sum " << i << ", float " << f;
+                ASSERT_NEAR (reference[i].data[f], listed[i].data[f], 1.0e-4f) << "sum " << i << ", float " << f;
+
+                if (cases[i].pairs == 0)
+                {
+                    ASSERT_EQ (listed[i].data[f], cases[i].accumulate ? before.data[f] : 0.0f) << "sum " << i;
+                }
+            }
+        }
+    }
+}

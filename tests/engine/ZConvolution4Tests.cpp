@@ -199,6 +199,13 @@ TEST (ZConvolution4, RandomKernelsMatchDoublePrecisionReference)
 {
     // Sparse routes: input 2 feeds two outputs, output 1 sums two inputs, impulse 3 serves two inputs.
     const std::vector<Route> routes { { 0, 0, 0 }, { 1, 1, 1 }, { 2, 2, 1 }, { 2, 3, 0 }, { 0, 3, 2 } };
+
+    // Every input with every impulse, 36 cells per output: with calls of 1000 samples a step
+    // multiplies more pairs than a delay line's product list holds, so the list runs in parts.
+    std::vector<Route> dense;
+    for (int i = 0; i < 12; ++i)
+        for (int k = 0; k < 12; ++k)
+            dense.push_back ({ i, k, (i + k) % 4 });
     const std::vector<ExactnessCase> cases {
         { 64, 100000, 3, 4, 3, routes, { 64 } },                     // head + mid + tail
         { 64, 100000, 3, 4, 3, routes, { 1000, 3, 64, 17, 4096, 1 } }, // same, any call sizes
@@ -207,6 +214,7 @@ TEST (ZConvolution4, RandomKernelsMatchDoublePrecisionReference)
         { 32, 600, 3, 4, 3, routes, { 32, 7 } },                     // mid line of one partition
         { 1, 2000, 3, 4, 3, routes, { 1, 5 } },                      // head partitions of one sample
         { 10000, 60000, 3, 4, 3, routes, { 10000, 777 } },           // head partition capped at 8192
+        { 64, 16000, 12, 12, 4, dense, { 1000, 64 } },               // 144 cells: product list overflows
     };
 
     for (const auto& c : cases)
