@@ -32,6 +32,17 @@ void highlightTwo (EqualizerGuiContext& context)
     context.setHighlightedBand (2, true);
     runMessageLoopFor (20);
 }
+
+/** Every host parameter's value, to show that nothing was written. */
+juce::Array<float> allValues (EqualizerOwner& owner)
+{
+    juce::Array<float> values;
+
+    for (auto* p : owner.getParameters())
+        values.add (p->getValue());
+
+    return values;
+}
 } // namespace
 
 //==================================================================================================
@@ -143,24 +154,14 @@ TEST (EqualizerGuiContext, BandMenuResultsWriteChannelModeAndBypassOrAskForChann
     juce::ChangeBroadcaster channelOptions;
     ChangeCounter asks (channelOptions);
 
-    const auto allValues = [&owner]
-    {
-        juce::Array<float> values;
-
-        for (auto* p : owner.getParameters())
-            values.add (p->getValue());
-
-        return values;
-    };
-
-    const auto before = allValues();
+    const auto before = allValues (owner);
 
     for (int ignored : { 0, 13, 39, 41, 49, 51, -1 })
         QxLib::Equalizer::GUI::onBandContextMenuResult (ignored, core, 1, &channelOptions);
 
     QxLib::Equalizer::GUI::onBandContextMenuResult (3, core, 3, &channelOptions); // no band 3
     QxLib::Equalizer::GUI::onBandContextMenuResult (50, nullptr, 1, &channelOptions);
-    EXPECT_EQ (allValues(), before);
+    EXPECT_EQ (allValues (owner), before);
 
     QxLib::Equalizer::GUI::onBandContextMenuResult (3, core, 1, &channelOptions);
     EXPECT_EQ (owner.bandParameter (1, 14)->getValue(), 2.0f / 16384.0f);
@@ -231,17 +232,7 @@ TEST (EqualizerGuiContext, TypedValueWithoutAUsableParameterNumberChangesNothing
     EqualizerGuiContext context (owner.core.get());
     context.inputBox.getEditor().setText ("1.5k");
 
-    const auto allValues = [&owner]
-    {
-        juce::Array<float> values;
-
-        for (auto* p : owner.getParameters())
-            values.add (p->getValue());
-
-        return values;
-    };
-
-    const auto before = allValues();
+    const auto before = allValues (owner);
 
     context.handleInputResult (EqualizerGuiContext::inputResultId); // no "parameterNumber"
 
@@ -264,7 +255,7 @@ TEST (EqualizerGuiContext, TypedValueWithoutAUsableParameterNumberChangesNothing
     withoutCore.inputBox.getEditor().setText ("1.5k");
     withoutCore.handleInputResult (EqualizerGuiContext::inputResultId);
 
-    EXPECT_EQ (allValues(), before);
+    EXPECT_EQ (allValues (owner), before);
 }
 
 TEST (EqualizerGuiContext, InputBoxDoneButtonAppliesTheTypedValue)
