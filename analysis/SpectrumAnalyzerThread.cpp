@@ -116,16 +116,18 @@ void SpectrumAnalyzerThread::reconfigure()
         return;
     }
 
+    int newHop;
+
     if (configuration.getIsTimeBufferDefinedInMS())
-        hop = SampleCounts::toIntSaturated (configuration.getTimeBufferInMS() * sampleRate / 1000.0);
+        newHop = SampleCounts::toIntSaturated (configuration.getTimeBufferInMS() * sampleRate / 1000.0);
     else
-        hop = (1 << configuration.getFFTSizePowerOfTwo()) / configuration.getTimeBufferDivisor();
+        newHop = (1 << configuration.getFFTSizePowerOfTwo()) / configuration.getTimeBufferDivisor();
 
     analysedConfiguration.restoreState (configuration.getState());
 
     maxSlice = (inputFifoStorage->getTotalSize() - 1) / 2;
-    hop = hop <= 15 ? 16 : juce::jmin (hop, maxSlice);
-    slice = hop;
+    hop = newHop <= 15 ? 16 : juce::jmin (newHop, maxSlice);
+    slice = hop.load();
 
     engine.reset();
 
@@ -135,9 +137,10 @@ void SpectrumAnalyzerThread::reconfigure()
         engine = std::make_unique<SpectrumAnalyzerAnalog> (configuration, sampleRate, &displayTransformer);
 
     analysedChannels = numChannels;
-    workBuffer = std::make_unique<juce::AudioBuffer<float>> (numChannels, juce::jmax (1, hop));
+    workBuffer = std::make_unique<juce::AudioBuffer<float>> (numChannels, juce::jmax (1, hop.load()));
     workBuffer->clear();
     workLength = workBuffer->getNumSamples();
+    analysisBlockSize = engine->getAnalysisBlockSize();
     publishChannelMap (numChannels);
 
     cpuLoad = 0.9f;
@@ -165,14 +168,16 @@ void SpectrumAnalyzerThread::stopAnalysis()
 
     workBuffer.reset();
     workLength = 0;
+    analysisBlockSize = 0;
     notifyReceivers();
 }
 
 void SpectrumAnalyzerThread::handleConfigurationChange()
 {
     const juce::ScopedLock sl (lock);
+    bool rebuild = isThreadRunning();
 
-    if (engine != nullptr && isThreadRunning())
+    if (engine != nullptr && rebuild)
     {
         const juce::ScopedLock cl (configuration.getLock());
 
@@ -184,20 +189,19 @@ void SpectrumAnalyzerThread::handleConfigurationChange()
                 configuration.freeze (engine->getMagnitudeBuffer(), engine->getHoldBuffer(), engine->getRMSBuffer());
         }
 
-        if (! configuration.differsInAnalysisSetup (analysedConfiguration))
+        rebuild = configuration.differsInAnalysisSetup (analysedConfiguration);
+
+        if (! rebuild)
         {
             engine->applyConfiguration (configuration);
             wakeUp();
         }
-        else
-        {
-            reconfigure();
-        }
     }
-    else if (isThreadRunning())
-    {
+
+    // Outside the configuration's lock: stopping notifies the displays, whose render threads
+    // read the configuration.
+    if (rebuild)
         reconfigure();
-    }
 }
 
 //==============================================================================
@@ -242,26 +246,35 @@ void SpectrumAnalyzerThread::setDisplayTransformer (const DisplayTransformer& tr
     const juce::ScopedLock sl (lock);
     displayTransformer = transformer;
 
+    {
+        const juce::ScopedLock tl (transformerLock);
+        publishedTransformer = transformer;
+    }
+
     if (engine != nullptr && engine->setDisplayTransformer (transformer))
         wakeUp();
 }
 
 DisplayTransformer SpectrumAnalyzerThread::getDisplayTransformer() const
 {
-    const juce::ScopedLock sl (lock);
-    return displayTransformer;
+    const juce::ScopedLock tl (transformerLock);
+    return publishedTransformer;
 }
 
 juce::String SpectrumAnalyzerThread::getStatisticsText() const
 {
-    const juce::ScopedLock sl (lock);   // hop and the work buffer change only under it
-    const double slicePercent = hop > 0 ? (double) juce::jmax (1, slice.load()) / (double) hop * 100.0 : 0.0;
+    // Every value is published atomically: a render thread may call this while the thread lock
+    // waits for that render thread (stopping notifies the displays under it).
+    const int currentHop = hop.load();
+    const double slicePercent = currentHop > 0 ? (double) juce::jmax (1, slice.load()) / (double) currentHop * 100.0 : 0.0;
 
     juce::String text = "lost Buffer: " + juce::String (lostBuffers.load())
                       + " Time Slice " + juce::String (slicePercent, 1) + "%"
                       + " CPU " + juce::String ((double) cpuLoad.load() * 100.0, 1) + "%";
 
-    if (workBuffer != nullptr && engine != nullptr && engine->getAnalysisBlockSize() < workLength.load())
+    const int blockSize = analysisBlockSize.load();
+
+    if (blockSize > 0 && blockSize < workLength.load())
         text << " no overlap";
 
     return text;
@@ -441,8 +454,8 @@ void SpectrumAnalyzerThread::run()
         {
             if (work.getNumSamples() == 0)
             {
-                slice = hop;
-                work.setSize (numChannels, juce::jmax (1, hop), false, false, true);
+                slice = hop.load();
+                work.setSize (numChannels, juce::jmax (1, hop.load()), false, false, true);
                 workLength = work.getNumSamples();
                 fifo->discard (fifo->getNumReady());
                 engine->resetFadeIn();
@@ -475,8 +488,8 @@ void SpectrumAnalyzerThread::run()
 
                     if (available - 2 * length > 0)
                         newLength = juce::jmin ((int) (length * 1.1), maxSlice);
-                    else if (length > hop && cpuLoad.load() < 0.5f)
-                        newLength = juce::jmax (hop, (int) (length * 0.9));
+                    else if (length > hop.load() && cpuLoad.load() < 0.5f)
+                        newLength = juce::jmax (hop.load(), (int) (length * 0.9));
 
                     if (newLength != length)
                     {

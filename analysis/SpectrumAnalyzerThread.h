@@ -71,13 +71,16 @@ public:
     float getFocusEnd() const noexcept { return focusEnd.load(); }
 
     void setDisplayTransformer (const DisplayTransformer& transformer);
+    /** A copy of the geometry, under a lock of its own that is never held while taking another:
+        render threads read it while the thread lock may wait for them. */
     DisplayTransformer getDisplayTransformer() const;
 
     float getCpuLoad() const noexcept { return cpuLoad.load(); }
     SpectrumAnalyzerConfiguration* getConfiguration() const noexcept { return &configuration; }
     bool isReceivingInput() const noexcept { return receivedInput.load(); }
 
-    /** "lost Buffer: n Time Slice x% CPU y%", with " no overlap" when slices exceed the FFT. */
+    /** "lost Buffer: n Time Slice x% CPU y%", with " no overlap" when slices exceed the FFT.
+        Takes no lock (render threads call it). */
     juce::String getStatisticsText() const;
 
     void addReceiver (SpectrumReciever* receiver);
@@ -90,7 +93,7 @@ public:
     void pushBlock (const float* const* inputChannels, int numInputChannels, int numSamples) noexcept;
 
     int getLostBuffers() const noexcept { return lostBuffers.load(); }
-    int getHop() const noexcept { return hop; }
+    int getHop() const noexcept { return hop.load(); }
     int getMaxSlice() const noexcept { return maxSlice; }
     int getSlice() const noexcept { return slice.load(); }
     /** The running engine, for inspection under its own lock; null before a successful reconfigure. */
@@ -128,11 +131,14 @@ private:
     std::unique_ptr<juce::AudioBuffer<float>> workBuffer;
     std::atomic<int> workLength { 0 };
     DisplayTransformer displayTransformer;
+    juce::CriticalSection transformerLock;
+    DisplayTransformer publishedTransformer;   // displayTransformer's copy for readers, under transformerLock
     SpectrumAnalyzerConfiguration& configuration;
     SpectrumAnalyzerConfiguration analysedConfiguration;
     std::atomic<int> lostBuffers { 0 };
     std::atomic<float> cpuLoad { 0.0f };
-    int hop = 0;
+    std::atomic<int> hop { 0 };
+    std::atomic<int> analysisBlockSize { 0 };   // the engine's, 0 without an engine or a work buffer
     int maxSlice = 0;
     std::atomic<int> slice { 0 };
     double sampleRate = 0.0;

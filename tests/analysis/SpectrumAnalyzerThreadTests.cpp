@@ -476,3 +476,60 @@ TEST (SpectrumAnalyzerThread, StartStopAndDestroyWhileFed)
         f.reset();   // destroyed while running
     }
 }
+
+TEST (SpectrumAnalyzerThread, GeometryAndStatisticsStayReadableWhileReceiversAreNotified)
+{
+    // A display's notification may hand over to its render thread and wait for it; that thread
+    // reads the geometry and the statistics, so stopping must not hold them while it notifies.
+    struct RenderingReceiver : public SpectrumReciever
+    {
+        explicit RenderingReceiver (SpectrumAnalyzerThread& t) : thread (t) {}
+
+        void newOutputAvailable() override
+        {
+            if (! armed.exchange (false))
+                return;
+
+            render = std::thread ([this]
+            {
+                transformer = thread.getDisplayTransformer();
+                statistics = thread.getStatisticsText();
+                finished.signal();
+            });
+
+            renderedInTime = finished.wait (2000);
+        }
+
+        SpectrumAnalyzerThread& thread;
+        std::atomic<bool> armed { false }, renderedInTime { false };
+        juce::WaitableEvent finished { true };
+        std::thread render;
+        DisplayTransformer transformer;
+        juce::String statistics;
+    };
+
+    const std::function<void (SpectrumAnalyzerThread&)> stops[] = {
+        [] (SpectrumAnalyzerThread& t) { t.stopAnalysis(); },
+        [] (SpectrumAnalyzerThread& t) { t.reconfigure(); },   // restarts after stopping
+    };
+
+    for (const auto& stop : stops)
+    {
+        ThreadFixture f;
+        RenderingReceiver receiver (f.thread);
+        f.thread.addReceiver (&receiver);
+        f.thread.reconfigure();
+        ASSERT_TRUE (f.thread.isThreadRunning());
+
+        receiver.armed = true;   // no input flows, so this notification is the stop's
+        stop (f.thread);
+        ASSERT_TRUE (receiver.render.joinable()) << "the stop notified its receivers";
+        receiver.render.join();
+        EXPECT_TRUE (receiver.renderedInTime.load()) << "the reader had to wait for the stop to finish";
+        EXPECT_EQ (receiver.transformer.width, display().width);
+        EXPECT_TRUE (receiver.statistics.startsWith ("lost Buffer: 0 Time Slice ")) << receiver.statistics;
+
+        f.thread.stopAnalysis();
+        f.thread.removeReceiver (&receiver);
+    }
+}

@@ -473,6 +473,15 @@ TEST_F (SpectrumDisplay, BackgroundFramesKeepAnAfterglowOfTheShineTime)
     d.resized();
     const auto white = juce::Colour (0xffffffff);
 
+    // The thread's last analysis may still be on its way (slow under sanitizers); it must not
+    // replace the hand-made frames below, so wait until nothing has arrived for a while.
+    for (int quietMs = 0, waitedMs = 0; quietMs < 500 && waitedMs < 20000; waitedMs += 10)
+    {
+        snapshot();
+        quietMs = d.outputs.getNumReady() == 0 && d.renderManager.readyImages.getNumReady() == 0 ? quietMs + 10 : 0;
+        runMessageLoopFor (10);
+    }
+
     auto frame = [&] (bool withBar)
     {
         auto result = makeResult (-72.0f, -12.0f);
