@@ -122,7 +122,8 @@ public:
     /** Prepares the Core (message thread) for numChannels channels. */
     void prepare (int numChannels = 2, double sampleRate = defaultRate, int samplesPerBlock = defaultBlock)
     {
-        const juce::ScopedLock sl (getCallbackLock());
+        // As the host's prepareToPlay reaches the hook: without the callback lock, which the Core
+        // takes itself where it must. Holding it here would order it before the band locks.
         core->prepareToPlay (sampleRate, samplesPerBlock, numChannels);
     }
 

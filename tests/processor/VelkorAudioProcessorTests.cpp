@@ -81,9 +81,13 @@ TEST (VelkorAudioProcessor, WithoutImpulseChannelsOnlyTheDryPathSoundsAndNothing
             auto buffer = makeSignal (4, 512, block);
             const auto input = buffer;
 
-            PelmoraTest::ScopedAllocationCounter allocations;
-            p.processBlock (buffer, midi);
-            EXPECT_EQ (allocations.getCount(), 0u);
+            {
+                // As a host calls it: under the callback lock, which the job thread's fades take.
+                const juce::ScopedLock sl (p.getCallbackLock());
+                PelmoraTest::ScopedAllocationCounter allocations;
+                p.processBlock (buffer, midi);
+                EXPECT_EQ (allocations.getCount(), 0u);
+            }
 
             if (block == 1)
             {
