@@ -1,6 +1,7 @@
 // Hands objects built on one thread (the engine container's "CCalc" thread, or the caller of an
 // immediate rebuild) to the audio thread without blocking it. The audio thread retires the objects
-// it replaces into a deletion queue that the builder side empties.
+// it replaces into a deletion queue that the builder side empties; it never frees one itself; when
+// the deletion queue has no room, a newer object waits until the builder side has emptied it.
 #pragma once
 
 #include <atomic>
@@ -31,9 +32,13 @@ public:
     }
 
     /** Builder side: queues an object (ownership passes to the exchange). When the ring is full,
-        the object waits as the pending one, replacing (and deleting) an older pending object. */
+        the object waits as the pending one, replacing (and deleting) an older pending object.
+        Empties the deletion queue first, so that the audio thread has room for what the new
+        object replaces even when no deletion pass runs between pushes. */
     void push (T* object)
     {
+        deleteRetired();
+
         const juce::ScopedLock sl (lock);
 
         if (fifo.push (object))
@@ -49,29 +54,36 @@ public:
         }
     }
 
-    /** Audio side: takes the newest object. Returns true when the current object changed.
-        Takes the lock only when the ring is full or a pending object waits. */
+    /** Audio side: takes the newest object it has room to retire the replaced ones for. Returns
+        true when the current object changed. Takes the lock only when the ring is full or a
+        pending object waits. Never allocates or frees: an object that would have to be retired
+        into a full deletion queue stays where it is, and a newer one waits for the next update. */
     bool update()
     {
         if (fifo.getNumReady() >= capacity - 1 || pending.load() != nullptr)
         {
             const juce::ScopedLock sl (lock);
 
-            if (auto* newest = pending.exchange (nullptr))
+            if (pending.load() != nullptr)
             {
-                retire (current);
-                current = newest;
+                const auto toRetire = fifo.getNumReady() + (current != nullptr ? 1 : 0);
 
-                while (fifo.getNumReady() > 0)
-                    retire (fifo.pop());
+                if (roomToRetire() >= toRetire)
+                {
+                    retire (current);
+                    current = pending.exchange (nullptr);
 
-                return true;
+                    while (fifo.getNumReady() > 0)
+                        retire (fifo.pop());
+
+                    return true;
+                }
             }
         }
 
         bool changed = false;
 
-        while (fifo.getNumReady() > 0)
+        while (fifo.getNumReady() > 0 && (current == nullptr || roomToRetire() > 0))
         {
             auto* next = fifo.pop();
             retire (current);
@@ -85,16 +97,32 @@ public:
     /** The object the audio thread uses (audio side only). */
     T* getCurrent() const noexcept { return current; }
 
-    /** Deletes every retired object; called by the thread that may free memory. */
-    void deleteRetired() { retired.deleteAll(); }
+    /** Deletes every retired object; for threads that may free memory (the builder's deletion
+        pass and every push, serialised here). */
+    void deleteRetired()
+    {
+        const juce::ScopedLock sl (deleteLock);
+        retired.deleteAll();
+    }
+
+    /** Objects waiting in the deletion queue (for tests and status). */
+    int getNumRetired() const noexcept { return retired.getNumReady(); }
 
     int getDroppedCount() const noexcept { return droppedCount.load(); }
 
 private:
+    /** The deletion queue's free slots; only the builder side's deletion makes it grow. */
+    int roomToRetire() const noexcept { return retired.getFreeSpace() - 1; }
+
     void retire (T* object)
     {
-        if (object != nullptr && ! retired.push (object))
-            delete object;
+        if (object == nullptr)
+            return;
+
+        // update() checked the room first, and only the builder side takes from the queue.
+        const auto queued = retired.push (object);
+        jassert (queued);
+        juce::ignoreUnused (queued);
     }
 
     CircularFIFO<T*, juce::DummyCriticalSection, juce::DummyCriticalSection> fifo { capacity };
@@ -103,6 +131,7 @@ private:
     std::atomic<int> droppedCount { 0 };
     std::atomic<T*> pending { nullptr };
     juce::CriticalSection lock;
+    juce::CriticalSection deleteLock; // never taken on the audio thread
 
     JUCE_DECLARE_NON_COPYABLE (RealtimeObjectExchange)
 };

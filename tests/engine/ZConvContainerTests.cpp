@@ -145,6 +145,49 @@ TEST (RealtimeObjectExchange, AnOlderPendingObjectIsDroppedForANewerOne)
     EXPECT_EQ (exchange.getCurrent()->id, 4);
 }
 
+TEST (RealtimeObjectExchange, TheAudioSideNeverFreesWhenReplacementsOutrunTheDeletionPasses)
+{
+    // Each case: how many objects are pushed between two updates, for how many rounds; no
+    // deletion pass runs except the one inside every push.
+    struct Case { const char* name; int pushesPerRound, rounds; };
+
+    for (auto c : { Case { "three pushes, one update", 3, 1 },
+                    Case { "push and update, more rounds than the queue holds", 1, 8 },
+                    Case { "two pushes per update", 2, 6 } })
+    {
+        SCOPED_TRACE (c.name);
+        std::vector<std::pair<int, std::thread::id>> deleted;
+        QxLib::RealtimeObjectExchange<Tracked> exchange;
+        int nextId = 0;
+
+        exchange.push (new Tracked (nextId++, deleted));
+        ASSERT_TRUE (exchange.update()); // an object is current from here on
+
+        for (int round = 0; round < c.rounds; ++round)
+        {
+            for (int i = 0; i < c.pushesPerRound; ++i)
+                exchange.push (new Tracked (nextId++, deleted));
+
+            const auto deletedBefore = deleted.size();
+            {
+                PelmoraTest::ScopedAllocationCounter counter;
+                EXPECT_TRUE (exchange.update());
+                EXPECT_EQ (counter.getFreeCount(), 0u) << "round " << round;
+                EXPECT_EQ (counter.getAllocationCount(), 0u) << "round " << round;
+            }
+            EXPECT_EQ (deleted.size(), deletedBefore) << "round " << round;
+            EXPECT_LE (exchange.getNumRetired(), 2);
+        }
+
+        // Whatever had to wait for room is taken once the builder side has deleted.
+        exchange.deleteRetired();
+        exchange.update();
+        ASSERT_NE (exchange.getCurrent(), nullptr);
+        EXPECT_EQ (exchange.getCurrent()->id, nextId - 1);
+        EXPECT_EQ (exchange.getDroppedCount(), 0);
+    }
+}
+
 //==============================================================================
 TEST_F (ContainerFixture, AudioPassesUnchangedBeforeTheFirstRebuild)
 {
@@ -374,6 +417,44 @@ TEST_F (ContainerFixture, ProcessingDoesNotAllocateOnceWarm)
         process (buffer, 0.5f, 0.25f * (float) (block % 3), 0.5f, 0.25f * (float) ((block + 1) % 3));
 
     EXPECT_EQ (allocations.getCount(), 0u);
+}
+
+TEST_F (ContainerFixture, RebuildsInABurstAreTakenWithoutFreeingOnTheAudioThread)
+{
+    // Three routings in a row, as a host's prepare, restore and prepare again give them; the
+    // builder thread is stopped, so no deletion pass runs between them.
+    const std::vector<std::vector<std::array<int, 3>>> routings { { { 0, 0, 0 } }, { { 0, 0, 1 } }, { { 0, 0, 2 } }, { { 0, 0, 3 } } };
+    generator.fill = routes (routings[0]);
+    container.rebuild();
+    auto buffer = distinctSignals (8, 512);
+    process (buffer, 1.0f, 0.0f, 1.0f, 0.0f);
+
+    for (size_t r = 1; r < routings.size(); ++r)
+    {
+        generator.fill = routes (routings[r]);
+        container.rebuild();
+    }
+
+    size_t events = 0;
+
+    for (int block = 0; block < 4; ++block)
+    {
+        buffer = distinctSignals (8, 512);
+        PelmoraTest::ScopedAllocationCounter counter;
+        process (buffer, 1.0f, 0.0f, 1.0f, 0.0f);
+        events += counter.getCount();
+    }
+
+    EXPECT_EQ (events, 0u) << "allocations and frees on the audio thread";
+
+    // Once the builder side has deleted what was retired, the last routing is heard.
+    generator.fill = routes (routings.back());
+    container.rebuild();
+    buffer = distinctSignals (8, 512);
+    const auto original = buffer;
+    process (buffer, 1.0f, 0.0f, 1.0f, 0.0f);
+    EXPECT_NEAR (buffer.getSample (3, 100), original.getSample (0, 100), 1.0e-5f);
+    EXPECT_NEAR (buffer.getSample (2, 100), 0.0f, 1.0e-6f);
 }
 
 //==============================================================================

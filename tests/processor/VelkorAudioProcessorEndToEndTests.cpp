@@ -192,3 +192,66 @@ TEST_F (EndToEndTest, PresetSwitchFromTheAudioThreadLoadsAsynchronouslyWithoutBl
     // The preset did not take over the switch paths: they were already set.
     EXPECT_EQ (p.getPresetSwitchPath (0), presetFile.getFullPathName());
 }
+
+TEST_F (EndToEndTest, PrepareRestoreAndPrepareInBurstsNeverAllocateOrFreeOnTheAudioThread)
+{
+    VelkorAudioProcessor p;
+    prepare (p);
+    loadKernel (p);
+    const auto expected = render (p);
+    ASSERT_GT (peakOf (expected), 0.05f);
+
+    juce::MemoryBlock chunk;
+    p.getStateInformation (chunk);
+    p.getProject().setRestoreSettleTime (0);
+
+    std::atomic<bool> stop { false };
+    std::atomic<size_t> allocations { 0 }, frees { 0 };
+    std::atomic<int> callbacks { 0 };
+
+    std::thread audio ([&]
+    {
+        juce::MidiBuffer midi;
+        juce::AudioBuffer<float> buffer (2, blockSize);
+
+        while (! stop)
+        {
+            buffer.clear();
+            {
+                PelmoraTest::ScopedAllocationCounter counter;
+                callback (p, buffer, midi);
+                allocations += counter.getAllocationCount();
+                frees += counter.getFreeCount();
+            }
+            ++callbacks;
+            std::this_thread::sleep_for (std::chrono::microseconds (300));
+        }
+    });
+
+    // Hosts prepare with the audio stopped (the callback lock stands in for that here) and restore
+    // while it runs; each step hands the audio thread a new engine and dry matrix.
+    auto prepareAgain = [&]
+    {
+        const juce::ScopedLock sl (p.getCallbackLock());
+        p.prepareToPlay (rate, blockSize);
+    };
+
+    for (int burst = 0; burst < 6; ++burst)
+    {
+        prepareAgain();
+        p.setStateInformation (chunk.getData(), (int) chunk.getSize());
+        prepareAgain();
+        p.setStateInformation (chunk.getData(), (int) chunk.getSize());
+
+        const auto seen = callbacks.load();
+        while (callbacks.load() < seen + 3)
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    }
+
+    stop = true;
+    audio.join();
+
+    EXPECT_EQ (allocations.load(), 0u);
+    EXPECT_EQ (frees.load(), 0u);
+    EXPECT_EQ (render (p, 60), expected) << "the restored project is heard after the bursts";
+}

@@ -9,12 +9,14 @@
 
 // Without a sanitizer (which brings its own allocator) the C allocation functions are replaced
 // too, so that juce::HeapBlock and everything else built on malloc is counted. They forward to
-// the C library's own allocator, so free and the aligned forms need no replacement.
+// the C library's own allocator; the aligned forms (posix_memalign, aligned_alloc) are not
+// replaced, but what they return is freed through the counted free.
 #if ! defined(__SANITIZE_ADDRESS__) && ! defined(__SANITIZE_THREAD__)
  #define PELMORA_COUNT_MALLOC 1
 extern "C" void* __libc_malloc (std::size_t);
 extern "C" void* __libc_calloc (std::size_t, std::size_t);
 extern "C" void* __libc_realloc (void*, std::size_t);
+extern "C" void __libc_free (void*);
 #else
  #define PELMORA_COUNT_MALLOC 0
 #endif
@@ -23,6 +25,7 @@ namespace
 {
 thread_local bool counting = false;
 thread_local std::size_t count = 0;
+thread_local std::size_t frees = 0;
 
 // Failure injection: the allocation with this index (counted per thread while armed) fails.
 thread_local bool failureArmed = false;
@@ -66,6 +69,21 @@ void* countedAllocate (std::size_t size, std::size_t alignment = 0)
 
     return p;
 }
+
+void countedFree (void* p) noexcept
+{
+    if (p == nullptr)
+        return;
+
+    if (counting)
+        ++frees;
+
+#if PELMORA_COUNT_MALLOC
+    __libc_free (p); // counted above, not again
+#else
+    std::free (p);
+#endif
+}
 } // namespace
 
 #if PELMORA_COUNT_MALLOC
@@ -92,19 +110,29 @@ extern "C" void* realloc (void* p, std::size_t size)
 
     return __libc_realloc (p, size);
 }
+
+extern "C" void free (void* p)
+{
+    if (p != nullptr && counting)
+        ++frees;
+
+    __libc_free (p);
+}
 #endif
 
 namespace PelmoraTest
 {
 ScopedAllocationCounter::ScopedAllocationCounter()
-    : startCount (count), wasCounting (counting)
+    : startAllocations (count), startFrees (frees), wasCounting (counting)
 {
     counting = true;
 }
 
 ScopedAllocationCounter::~ScopedAllocationCounter() { counting = wasCounting; }
 
-std::size_t ScopedAllocationCounter::getCount() const noexcept { return count - startCount; }
+std::size_t ScopedAllocationCounter::getCount() const noexcept { return getAllocationCount() + getFreeCount(); }
+std::size_t ScopedAllocationCounter::getAllocationCount() const noexcept { return count - startAllocations; }
+std::size_t ScopedAllocationCounter::getFreeCount() const noexcept { return frees - startFrees; }
 
 std::size_t allocationsOnThisThread() noexcept { return count; }
 
@@ -167,11 +195,11 @@ void* operator new[] (std::size_t size, std::align_val_t alignment)
 void* operator new (std::size_t size, const std::nothrow_t&) noexcept { return countedAllocate (size); }
 void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept { return countedAllocate (size); }
 
-void operator delete (void* p) noexcept { std::free (p); }
-void operator delete[] (void* p) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete (void* p, std::align_val_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::align_val_t) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
+void operator delete (void* p) noexcept { countedFree (p); }
+void operator delete[] (void* p) noexcept { countedFree (p); }
+void operator delete (void* p, std::size_t) noexcept { countedFree (p); }
+void operator delete[] (void* p, std::size_t) noexcept { countedFree (p); }
+void operator delete (void* p, std::align_val_t) noexcept { countedFree (p); }
+void operator delete[] (void* p, std::align_val_t) noexcept { countedFree (p); }
+void operator delete (void* p, std::size_t, std::align_val_t) noexcept { countedFree (p); }
+void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { countedFree (p); }

@@ -1,7 +1,8 @@
-// Counts heap allocations made by the current thread while a ScopedAllocationCounter is alive.
-// The test binary replaces the global operator new/delete (AllocationCounter.cpp), so every
-// allocation through new and std containers is seen; outside the sanitizer builds malloc, calloc
-// and realloc are replaced as well, so juce::HeapBlock (and so juce::AudioBuffer) is counted too.
+// Counts heap allocations and frees made by the current thread while a ScopedAllocationCounter
+// is alive: a real-time thread must do neither. The test binary replaces the global operator
+// new/delete (AllocationCounter.cpp), so everything through new, delete and std containers is
+// seen; outside the sanitizer builds malloc, calloc, realloc and free are replaced as well, so
+// juce::HeapBlock (and so juce::AudioBuffer) is counted too.
 #pragma once
 
 #include <cstddef>
@@ -15,19 +16,23 @@ inline constexpr bool countsCAllocations = false;
 inline constexpr bool countsCAllocations = true;
 #endif
 
-/** Allocations seen on this thread since counting was switched on. */
+/** Allocations and frees seen on this thread since counting was switched on. */
 struct ScopedAllocationCounter
 {
     ScopedAllocationCounter();
     ~ScopedAllocationCounter();
 
+    /** Allocations plus frees: what a real-time section must keep at 0. */
     std::size_t getCount() const noexcept;
+
+    std::size_t getAllocationCount() const noexcept;
+    std::size_t getFreeCount() const noexcept;
 
     ScopedAllocationCounter (const ScopedAllocationCounter&) = delete;
     ScopedAllocationCounter& operator= (const ScopedAllocationCounter&) = delete;
 
 private:
-    std::size_t startCount;
+    std::size_t startAllocations, startFrees;
     bool wasCounting;
 };
 
