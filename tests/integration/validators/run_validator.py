@@ -104,6 +104,9 @@ def main():
     parser.add_argument("--work", required=True, help="a folder for logs and the throwaway homes")
     parser.add_argument("--timeout", type=int, default=600, help="seconds")
     args = parser.parse_args()
+    # The validators get the plug-in's plain path: with ".." in a bundle path the VST3 validator
+    # finds no module and pluginval did not finish.
+    args.plugin = os.path.realpath(args.plugin)
 
     folder, reason = validators_folder()
     if folder is None:
@@ -121,7 +124,7 @@ def main():
             command.append(args.plugin)
         else:
             command = [os.path.join(folder, "pluginval"), "--strictness-level", "10", "--validate-in-process",
-                       "--timeout-ms", str(args.timeout * 1000), "--output-dir", args.work]
+                       "--timeout-ms", "120000", "--output-dir", args.work]
             if args.randomise:
                 disabled = os.path.join(args.work, "disabled-tests.txt")
                 with open(disabled, "w") as f:
