@@ -1,15 +1,21 @@
 # Mends to the framework's VST3 plug-in wrapper, which Debian ships as JUCE 7.0.5 sources. The
 # repository holds only the patch: configure copies the wrapper's module (juce_audio_plugin_client)
-# and the one header of juce_audio_processors that the wrapper alone includes (juce_VST3Common.h)
+# and the one header of juce_audio_processors that, in a plug-in build, only the wrapper includes
+# (juce_VST3Common.h, where the wrapper's channel mapping lives)
 # into the build folder, applies the patch there and builds the VST3 from that copy. Every other
 # target keeps the installed modules.
 #
 # The patch mends, in the VST3 wrapper only:
 #  - a discrete channel set (our default buses) is announced as an arrangement that reads back as
 #    other speakers, so a host that processes with the announced arrangement, without calling
-#    setBusArrangements first, made the wrapper copy from and to channel -1;
+#    setBusArrangements first, made the wrapper copy from and to channel -1. The arrangement
+#    announced stays as it was (projects that hosts saved keep matching); it now reads back as the
+#    discrete set it came from, and a layout that still does not read back as itself keeps the
+#    host's channel order instead of indexing outside the buffers;
 #  - the wrapper copied each input bus's channel mapping (with its heap storage) in every block;
-#  - a state whose private-data size was altered made the wrapper read outside the state.
+#  - a state whose private-data size, VST2-style header length or bank size was altered (or a
+#    preset file whose chunk offsets were) made the wrapper read outside the state; each size is
+#    now checked against the state it came with.
 
 set(PELMORA_JUCE_PATCH "${CMAKE_CURRENT_LIST_DIR}/vst3-wrapper.patch")
 set(PELMORA_PATCHED_JUCE_DIR "${CMAKE_BINARY_DIR}/juce-patched")
