@@ -403,6 +403,35 @@ TEST_F (Vst3WrapperAbi, StateWithAlteredSizesIsReadWithinItsBounds)
         stop();
     }
 
+    // Private data that JUCE's own tree format nests a million levels deep, in a state whose
+    // sizes all match: the wrapper must not read it (a recursive read overflows the stack).
+    {
+        std::vector<char> nested;
+
+        for (int i = 0; i < 1000000; ++i)
+            nested.insert (nested.end(), { 'a', 0, 0, 1, 1 });  // type "a", no properties, one child
+
+        nested.insert (nested.end(), { 'a', 0, 0, 0 });
+
+        std::uint64_t ownPrivateSize = 0;
+        std::memcpy (&ownPrivateSize, state.data() + privateSizeOffset, 8);
+        std::vector<char> deep (state.begin(), state.begin() + (long) (privateSizeOffset - ownPrivateSize));
+        const auto size = littleEndian (nested.size());
+        deep.insert (deep.end(), nested.begin(), nested.end());
+        deep.insert (deep.end(), size.begin(), size.end());
+        deep.insert (deep.end(), marker.begin(), marker.end());
+
+        const auto chunkSize = (std::uint32_t) (deep.size() - 16 - 160);
+        const unsigned char bigEndianChunkSize[] = { (unsigned char) (chunkSize >> 24), (unsigned char) (chunkSize >> 16),
+                                                     (unsigned char) (chunkSize >> 8), (unsigned char) chunkSize };
+        std::memcpy (deep.data() + 16 + 156, bigEndianChunkSize, 4);
+
+        setState (deep);
+        start (Vst::SpeakerArr::kStereo);
+        EXPECT_TRUE (processBlocksPassesThrough (2, 2));
+        stop();
+    }
+
     // The unaltered state restores.
     EXPECT_EQ (setState (state), kResultOk);
     MemoryStream again;
