@@ -5,7 +5,7 @@ PELMORA_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 # Everything the build, the tests, the benchmarks and the test host need on a fresh Debian 12.
 PELMORA_PACKAGES=(
-    g++ cmake ninja-build pkgconf ccache
+    g++ cmake ninja-build pkgconf ccache patch
     juce-modules-source
     libgtest-dev libbenchmark-dev
     libmpg123-dev libzita-convolver-dev libfftw3-dev libcurl4-gnutls-dev

@@ -71,6 +71,11 @@ std::string HostRunner::vst3Bundle()
     return std::filesystem::path (PELMORA_VST3_LIBRARY).parent_path().parent_path().parent_path().string();
 }
 
+std::string HostRunner::vst3Library()
+{
+    return PELMORA_VST3_LIBRARY;
+}
+
 std::string HostRunner::vst2Library()
 {
     return PELMORA_VST2_LIBRARY;

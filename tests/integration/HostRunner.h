@@ -27,6 +27,7 @@ struct HostRunner
     static bool canStartPrivateDisplay();
 
     static std::string vst3Bundle();
+    static std::string vst3Library();   // the binary inside the bundle
     static std::string vst2Library();
 
     /** A fresh path in the scratch folder, unique to the running test. */

@@ -1,0 +1,88 @@
+# Mends to the framework's VST3 plug-in wrapper, which Debian ships as JUCE 7.0.5 sources. The
+# repository holds only the patch: configure copies the wrapper's module (juce_audio_plugin_client)
+# and the one header of juce_audio_processors that, in a plug-in build, only the wrapper includes
+# (juce_VST3Common.h, where the wrapper's channel mapping lives)
+# into the build folder, applies the patch there and builds the VST3 from that copy. Every other
+# target keeps the installed modules.
+#
+# The patch mends, in the VST3 wrapper only:
+#  - a discrete channel set (our default buses) is announced as an arrangement that reads back as
+#    other speakers, so a host that processes with the announced arrangement, without calling
+#    setBusArrangements first, made the wrapper copy from and to channel -1. The arrangement
+#    announced stays as it was (projects that hosts saved keep matching); it now reads back as the
+#    discrete set it came from, and a layout that still does not read back as itself keeps the
+#    host's channel order instead of indexing outside the buffers;
+#  - the wrapper copied each input bus's channel mapping (with its heap storage) in every block;
+#  - a state whose private-data size, VST2-style header length or bank size was altered (or a
+#    preset file whose chunk offsets were) made the wrapper read outside the state; each size is
+#    now checked against the state it came with.
+
+set(PELMORA_JUCE_PATCH "${CMAKE_CURRENT_LIST_DIR}/vst3-wrapper.patch")
+set(PELMORA_PATCHED_JUCE_DIR "${CMAKE_BINARY_DIR}/juce-patched")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${PELMORA_JUCE_PATCH}")
+
+function(pelmora_apply_juce_patch)
+    file(SHA256 "${PELMORA_JUCE_PATCH}" patch_hash)
+    set(stamp_text "${JUCE_VERSION} ${JUCE_MODULES_DIR} ${patch_hash}")
+    set(stamp "${PELMORA_PATCHED_JUCE_DIR}/.applied")
+
+    if(EXISTS "${stamp}")
+        file(READ "${stamp}" previous)
+        if(previous STREQUAL stamp_text)
+            return()
+        endif()
+    endif()
+
+    find_program(PELMORA_PATCH_PROGRAM patch)
+    if(NOT PELMORA_PATCH_PROGRAM)
+        message(FATAL_ERROR "The 'patch' program is needed to mend JUCE's VST3 wrapper (apt-get install patch)")
+    endif()
+
+    file(REMOVE_RECURSE "${PELMORA_PATCHED_JUCE_DIR}")
+    file(COPY "${JUCE_MODULES_DIR}/juce_audio_plugin_client" DESTINATION "${PELMORA_PATCHED_JUCE_DIR}")
+    file(COPY "${JUCE_MODULES_DIR}/juce_audio_processors/format_types/juce_VST3Common.h"
+         DESTINATION "${PELMORA_PATCHED_JUCE_DIR}/juce_audio_processors/format_types")
+
+    # The framework's sources have Windows line ends; the patch is kept with Unix ones so that it
+    # reads plainly, so the files it names get Unix line ends before it is applied.
+    file(STRINGS "${PELMORA_JUCE_PATCH}" patched_files REGEX "^\\+\\+\\+ b/")
+    foreach(line IN LISTS patched_files)
+        string(REGEX REPLACE "^\\+\\+\\+ b/([^\t]*).*$" "\\1" relative "${line}")
+        set(file "${PELMORA_PATCHED_JUCE_DIR}/${relative}")
+        if(NOT EXISTS "${file}")
+            message(FATAL_ERROR "JUCE patch: ${relative} is not in the copied sources")
+        endif()
+        file(READ "${file}" text)
+        string(REPLACE "\r\n" "\n" text "${text}")
+        file(WRITE "${file}" "${text}")
+    endforeach()
+
+    execute_process(
+        COMMAND "${PELMORA_PATCH_PROGRAM}" -p1 --forward --batch --no-backup-if-mismatch
+                -r - -d "${PELMORA_PATCHED_JUCE_DIR}" -i "${PELMORA_JUCE_PATCH}"
+        RESULT_VARIABLE result
+        OUTPUT_VARIABLE output
+        ERROR_VARIABLE output)
+
+    if(NOT result EQUAL 0)
+        file(REMOVE_RECURSE "${PELMORA_PATCHED_JUCE_DIR}")
+        message(FATAL_ERROR "The JUCE patch ${PELMORA_JUCE_PATCH} does not apply to the JUCE "
+                            "${JUCE_VERSION} sources in ${JUCE_MODULES_DIR}:\n${output}")
+    endif()
+
+    file(WRITE "${stamp}" "${stamp_text}")
+endfunction()
+
+pelmora_apply_juce_patch()
+
+# The wrapper's sources come from this interface target of the framework; the VST3 target compiles
+# the copies instead, and finds the patched header before the installed one.
+get_target_property(pelmora_vst3_client_sources juce_audio_plugin_client_VST3 INTERFACE_SOURCES)
+list(TRANSFORM pelmora_vst3_client_sources
+    REPLACE "^${JUCE_MODULES_DIR}/juce_audio_plugin_client/" "${PELMORA_PATCHED_JUCE_DIR}/juce_audio_plugin_client/")
+if(NOT pelmora_vst3_client_sources MATCHES "juce-patched/juce_audio_plugin_client/juce_audio_plugin_client_VST3.cpp")
+    message(FATAL_ERROR "The framework's VST3 wrapper target no longer lists its sources where expected: "
+                        "${pelmora_vst3_client_sources}")
+endif()
+set_property(TARGET juce_audio_plugin_client_VST3 PROPERTY INTERFACE_SOURCES ${pelmora_vst3_client_sources})
+target_include_directories(Pelmora_VST3 BEFORE PRIVATE "${PELMORA_PATCHED_JUCE_DIR}")

@@ -1,0 +1,440 @@
+// Our VST3 build driven directly through its interfaces, the way any VST3 host may drive it: the
+// module is opened with dlopen and only the published interfaces are called, in orders that the
+// framework's own hosting never uses (processing with the announced arrangements, without
+// setBusArrangements; states whose sizes were altered).
+#include "HostRunner.h"
+
+#include <pluginterfaces/base/ibstream.h>
+#include <pluginterfaces/base/ipluginbase.h>
+#include <pluginterfaces/vst/ivstaudioprocessor.h>
+#include <pluginterfaces/vst/ivstcomponent.h>
+#include <pluginterfaces/vst/vstspeaker.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <dlfcn.h>
+#include <new>
+#include <optional>
+#include <string>
+#include <vector>
+
+using namespace Steinberg;
+
+//==============================================================================
+// Every operator new of the process, the plug-in's included (it binds to the program's), counted
+// while the calling thread says so.
+namespace
+{
+thread_local bool countThisThread = false;
+std::atomic<int> countedAllocations { 0 };
+
+void* allocate (std::size_t size)
+{
+    if (countThisThread)
+        ++countedAllocations;
+
+    if (auto* p = std::malloc (size == 0 ? 1 : size))
+        return p;
+
+    throw std::bad_alloc();
+}
+
+struct CountAllocations
+{
+    CountAllocations() { countedAllocations = 0; countThisThread = true; }
+    ~CountAllocations() { countThisThread = false; }
+    int count() const { return countedAllocations.load(); }
+};
+}
+
+void* operator new (std::size_t size) { return allocate (size); }
+void* operator new[] (std::size_t size) { return allocate (size); }
+void operator delete (void* p) noexcept { std::free (p); }
+void operator delete[] (void* p) noexcept { std::free (p); }
+void operator delete (void* p, std::size_t) noexcept { std::free (p); }
+void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
+
+//==============================================================================
+namespace
+{
+using GetFactory = IPluginFactory* (PLUGIN_API*) ();
+using ModuleEntryFunction = bool (*) (void*);
+
+bool sameIid (const TUID a, const TUID b) { return std::memcmp (a, b, sizeof (TUID)) == 0; }
+
+/** A host's memory stream for getState and setState. */
+class MemoryStream final : public IBStream
+{
+public:
+    MemoryStream() = default;
+    explicit MemoryStream (std::vector<char> bytes) : data (std::move (bytes)) {}
+
+    tresult PLUGIN_API queryInterface (const TUID iid, void** obj) override
+    {
+        if (sameIid (iid, FUnknown_iid) || sameIid (iid, IBStream_iid))
+        {
+            *obj = this;
+            return kResultOk;
+        }
+
+        *obj = nullptr;
+        return kNoInterface;
+    }
+
+    uint32 PLUGIN_API addRef() override { return 1; }
+    uint32 PLUGIN_API release() override { return 1; }
+
+    tresult PLUGIN_API read (void* buffer, int32 numBytes, int32* numBytesRead) override
+    {
+        const auto n = std::min ((std::size_t) std::max (0, numBytes), data.size() - position);
+        std::memcpy (buffer, data.data() + position, n);
+        position += n;
+
+        if (numBytesRead != nullptr)
+            *numBytesRead = (int32) n;
+
+        return kResultOk;
+    }
+
+    tresult PLUGIN_API write (void* buffer, int32 numBytes, int32* numBytesWritten) override
+    {
+        const auto* bytes = static_cast<const char*> (buffer);
+        data.resize (std::max (data.size(), position + (std::size_t) numBytes));
+        std::memcpy (data.data() + position, bytes, (std::size_t) numBytes);
+        position += (std::size_t) numBytes;
+
+        if (numBytesWritten != nullptr)
+            *numBytesWritten = numBytes;
+
+        return kResultOk;
+    }
+
+    tresult PLUGIN_API seek (int64 pos, int32 mode, int64* result) override
+    {
+        const auto base = mode == kIBSeekSet ? 0 : mode == kIBSeekCur ? (int64) position : (int64) data.size();
+        position = (std::size_t) std::clamp<int64> (base + pos, 0, (int64) data.size());
+
+        if (result != nullptr)
+            *result = (int64) position;
+
+        return kResultOk;
+    }
+
+    tresult PLUGIN_API tell (int64* pos) override
+    {
+        *pos = (int64) position;
+        return kResultOk;
+    }
+
+    std::vector<char> data;
+
+private:
+    std::size_t position = 0;
+};
+
+/** A project whose dry path plays at 0 dB and whose wet path is off: the plug-in passes audio
+    through unchanged. */
+const std::string dryProject = "<VelkorProject>\r\n  <parameters dry=\"0\" wet=\"-oo\"/>\r\n</VelkorProject>\r\n";
+
+constexpr int blockSize = 256;
+
+class Vst3WrapperAbi : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        library = dlopen (HostRunner::vst3Library().c_str(), RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE (library, nullptr) << dlerror();
+
+        auto entry = reinterpret_cast<ModuleEntryFunction> (dlsym (library, "ModuleEntry"));
+        ASSERT_NE (entry, nullptr) << "ModuleEntry is not exported";
+        ASSERT_TRUE (entry (library));
+
+        auto getFactory = reinterpret_cast<GetFactory> (dlsym (library, "GetPluginFactory"));
+        ASSERT_NE (getFactory, nullptr) << "GetPluginFactory is not exported";
+        factory = getFactory();
+        ASSERT_NE (factory, nullptr);
+    }
+
+    // The module stays loaded: the framework's message thread may still be winding down.
+
+    void SetUp() override
+    {
+        if (factory == nullptr)
+            GTEST_SKIP() << "the plug-in did not load";
+
+        for (int32 i = 0; i < factory->countClasses(); ++i)
+        {
+            PClassInfo info {};
+
+            if (factory->getClassInfo (i, &info) == kResultOk && std::strcmp (info.category, kVstAudioEffectClass) == 0)
+            {
+                void* object = nullptr;
+                ASSERT_EQ (factory->createInstance (info.cid, Vst::IComponent_iid, &object), kResultOk);
+                component = static_cast<Vst::IComponent*> (object);
+            }
+        }
+
+        ASSERT_NE (component, nullptr) << "no audio module class";
+        ASSERT_EQ (component->initialize (nullptr), kResultOk);
+
+        void* object = nullptr;
+        ASSERT_EQ (component->queryInterface (Vst::IAudioProcessor_iid, &object), kResultOk);
+        processor = static_cast<Vst::IAudioProcessor*> (object);
+
+        setState (wrapInState (dryProject));
+    }
+
+    void TearDown() override
+    {
+        if (processor != nullptr)
+            processor->release();
+
+        if (component != nullptr)
+        {
+            component->terminate();
+            component->release();
+        }
+    }
+
+    /** The host's side of starting to process: buses on, processing set up, activated. */
+    void start (std::optional<Vst::SpeakerArrangement> arrangement)
+    {
+        if (arrangement.has_value())
+        {
+            auto in = *arrangement, out = *arrangement;
+            ASSERT_EQ (processor->setBusArrangements (&in, 1, &out, 1), kResultTrue);
+        }
+
+        ASSERT_EQ (component->activateBus (Vst::kAudio, Vst::kInput, 0, true), kResultOk);
+        ASSERT_EQ (component->activateBus (Vst::kAudio, Vst::kOutput, 0, true), kResultOk);
+
+        Vst::ProcessSetup setup { Vst::kRealtime, Vst::kSample32, blockSize, 48000.0 };
+        ASSERT_EQ (processor->setupProcessing (setup), kResultOk);
+        ASSERT_EQ (component->setActive (true), kResultOk);
+        processor->setProcessing (true);
+    }
+
+    void stop()
+    {
+        processor->setProcessing (false);
+        component->setActive (false);
+    }
+
+    Vst::SpeakerArrangement arrangement (Vst::BusDirection direction)
+    {
+        Vst::SpeakerArrangement arr = 0;
+        EXPECT_EQ (processor->getBusArrangement (direction, 0, arr), kResultTrue);
+        return arr;
+    }
+
+    /** Processes `numBlocks` blocks of a distinct ramp on each channel; true when every output
+        channel equals its input channel. Adds the allocations made in the process calls to
+        `allocations`. */
+    bool processBlocksPassesThrough (int numChannels, int numBlocks, int* allocations = nullptr)
+    {
+        std::vector<std::vector<float>> in ((size_t) numChannels, std::vector<float> (blockSize));
+        std::vector<std::vector<float>> out ((size_t) numChannels, std::vector<float> (blockSize));
+        std::vector<float*> inPointers, outPointers;
+
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            for (int i = 0; i < blockSize; ++i)
+                in[(size_t) ch][(size_t) i] = (float) (ch * 1000 + i) / 65536.0f;
+
+            inPointers.push_back (in[(size_t) ch].data());
+            outPointers.push_back (out[(size_t) ch].data());
+        }
+
+        Vst::AudioBusBuffers inputBus, outputBus;
+        inputBus.numChannels = numChannels;
+        inputBus.channelBuffers32 = inPointers.data();
+        outputBus.numChannels = numChannels;
+        outputBus.channelBuffers32 = outPointers.data();
+
+        Vst::ProcessData data;
+        data.processMode = Vst::kRealtime;
+        data.symbolicSampleSize = Vst::kSample32;
+        data.numSamples = blockSize;
+        data.numInputs = 1;
+        data.numOutputs = 1;
+        data.inputs = &inputBus;
+        data.outputs = &outputBus;
+
+        auto passes = true;
+
+        for (int block = 0; block < numBlocks; ++block)
+        {
+            for (auto& channel : out)
+                std::fill (channel.begin(), channel.end(), -9.0f);
+
+            tresult result;
+            {
+                CountAllocations counter;
+                result = processor->process (data);
+
+                if (allocations != nullptr)
+                    *allocations += counter.count();
+            }
+
+            passes = result == kResultOk && passes;
+
+            for (int ch = 0; ch < numChannels; ++ch)
+                passes = out[(size_t) ch] == in[(size_t) ch] && passes;
+        }
+
+        return passes;
+    }
+
+    /** A project text as the state a VST3 host stores: what getState writes after it is set. */
+    std::vector<char> wrapInState (const std::string& project)
+    {
+        // A state holding only the project text: the wrapper hands text without its own header
+        // and trailer to the plug-in as it is.
+        setState (std::vector<char> (project.begin(), project.end()));
+        MemoryStream stream;
+        EXPECT_EQ (component->getState (&stream), kResultOk);
+        return stream.data;
+    }
+
+    tresult setState (std::vector<char> bytes)
+    {
+        MemoryStream stream (std::move (bytes));
+        return component->setState (&stream);
+    }
+
+    static inline void* library = nullptr;
+    static inline IPluginFactory* factory = nullptr;
+    Vst::IComponent* component = nullptr;
+    Vst::IAudioProcessor* processor = nullptr;
+};
+}
+
+TEST_F (Vst3WrapperAbi, AnnouncesSixteenChannelsEachWayThatReadBackAsAnnounced)
+{
+    const auto in = arrangement (Vst::kInput);
+    const auto out = arrangement (Vst::kOutput);
+    EXPECT_EQ (Vst::SpeakerArr::getChannelCount (in), 16);
+    EXPECT_EQ (in, out);
+
+    // A host that hands the announced arrangements back gets them announced again, unchanged.
+    auto inCopy = in, outCopy = out;
+    ASSERT_EQ (processor->setBusArrangements (&inCopy, 1, &outCopy, 1), kResultTrue);
+    EXPECT_EQ (arrangement (Vst::kInput), in);
+    EXPECT_EQ (arrangement (Vst::kOutput), out);
+}
+
+TEST_F (Vst3WrapperAbi, ProcessesEachHostOrderChannelForChannelWithoutAllocating)
+{
+    const auto announced = arrangement (Vst::kOutput);
+
+    struct Case { const char* name; std::optional<Vst::SpeakerArrangement> set; int channels; };
+    const Case cases[] = {
+        { "announced arrangement, setBusArrangements never called", std::nullopt, 16 },
+        { "announced arrangement set by the host", announced, 16 },
+        { "stereo", Vst::SpeakerArr::kStereo, 2 },
+        { "mono", Vst::SpeakerArr::kMono, 1 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        start (c.set);
+        EXPECT_EQ (Vst::SpeakerArr::getChannelCount (arrangement (Vst::kInput)), c.channels);
+
+        // The first blocks may settle the plug-in; later ones allocate nothing.
+        EXPECT_TRUE (processBlocksPassesThrough (c.channels, 4));
+        auto allocations = 0;
+        EXPECT_TRUE (processBlocksPassesThrough (c.channels, 16, &allocations));
+        EXPECT_EQ (allocations, 0);
+
+        stop();
+    }
+}
+
+TEST_F (Vst3WrapperAbi, StateWithAlteredSizesIsReadWithinItsBounds)
+{
+    const auto state = wrapInState (dryProject);
+    const std::string marker = "JUCEPrivateData";
+    ASSERT_GT (state.size(), 16 + 160 + marker.size() + 8);
+    ASSERT_EQ (std::string (state.end() - (long) marker.size(), state.end()), marker);
+
+    // Sizes the state carries: the private data's before the trailing marker, the VST2-style
+    // header's length, and the bank's chunk size (big-endian, after the 16-byte header).
+    const auto privateSizeOffset = state.size() - marker.size() - 8;
+    const auto littleEndian = [] (std::uint64_t value)
+    {
+        std::vector<unsigned char> bytes;
+
+        for (int i = 0; i < 8; ++i)
+            bytes.push_back ((unsigned char) (value >> (8 * i)));
+
+        return bytes;
+    };
+
+    // The plug-in's chunk follows the 16-byte header and the 160-byte bank; its private data
+    // and the two sizes around it, with the marker, must fit in it.
+    const auto largestFittingSize = state.size() - 16 - 160 - marker.size() - 16;
+
+    struct Case { const char* name; std::size_t offset; std::vector<unsigned char> bytes; };
+    const Case cases[] = {
+        { "private-data size, two high bytes changed", privateSizeOffset + 6, { 0x12, 0x34 } },
+        { "private-data size one beyond the state", privateSizeOffset, littleEndian (largestFittingSize + 1) },
+        { "private-data size that wraps around", privateSizeOffset, littleEndian (~std::uint64_t { 0 } - 15) },
+        { "header length beyond the state", 4, { 0x7f, 0xff, 0xff, 0xf0 } },
+        { "header length below zero", 4, { 0xff, 0xff, 0xff, 0x00 } },
+        { "bank chunk size below zero", 16 + 156, { 0x80, 0x00, 0x00, 0x00 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto altered = state;
+        std::memcpy (altered.data() + c.offset, c.bytes.data(), c.bytes.size());
+        setState (altered);
+
+        // Restored or refused, the dry project plays on.
+        start (Vst::SpeakerArr::kStereo);
+        EXPECT_TRUE (processBlocksPassesThrough (2, 2));
+        stop();
+    }
+
+    // Private data that JUCE's own tree format nests a million levels deep, in a state whose
+    // sizes all match: the wrapper must not read it (a recursive read overflows the stack).
+    {
+        std::vector<char> nested;
+
+        for (int i = 0; i < 1000000; ++i)
+            nested.insert (nested.end(), { 'a', 0, 0, 1, 1 });  // type "a", no properties, one child
+
+        nested.insert (nested.end(), { 'a', 0, 0, 0 });
+
+        std::uint64_t ownPrivateSize = 0;
+        std::memcpy (&ownPrivateSize, state.data() + privateSizeOffset, 8);
+        std::vector<char> deep (state.begin(), state.begin() + (long) (privateSizeOffset - ownPrivateSize));
+        const auto size = littleEndian (nested.size());
+        deep.insert (deep.end(), nested.begin(), nested.end());
+        deep.insert (deep.end(), size.begin(), size.end());
+        deep.insert (deep.end(), marker.begin(), marker.end());
+
+        const auto chunkSize = (std::uint32_t) (deep.size() - 16 - 160);
+        const unsigned char bigEndianChunkSize[] = { (unsigned char) (chunkSize >> 24), (unsigned char) (chunkSize >> 16),
+                                                     (unsigned char) (chunkSize >> 8), (unsigned char) chunkSize };
+        std::memcpy (deep.data() + 16 + 156, bigEndianChunkSize, 4);
+
+        setState (deep);
+        start (Vst::SpeakerArr::kStereo);
+        EXPECT_TRUE (processBlocksPassesThrough (2, 2));
+        stop();
+    }
+
+    // The unaltered state restores.
+    EXPECT_EQ (setState (state), kResultOk);
+    MemoryStream again;
+    ASSERT_EQ (component->getState (&again), kResultOk);
+    EXPECT_EQ (again.data, state);
+}
