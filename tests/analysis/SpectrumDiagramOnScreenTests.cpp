@@ -133,7 +133,7 @@ TEST_F (SpectrumDiagramOnScreen, GridLevelButtonsAndSpectrumShowInEveryRenderMod
 
     // The reference: the window as painted by the framework in mode 1 (spectrum, then the grid,
     // the labels and the buttons over it).
-    openWindow (1, result);
+    auto& d = openWindow (1, result);
     ASSERT_TRUE (runMessageLoopUntil ([&] { return display->renderState.output != nullptr; }, 5000));
     const auto reference = paintedDiagram();
     writeReviewImage (reference, "spectrum-diagram-painted");
@@ -170,16 +170,28 @@ TEST_F (SpectrumDiagramOnScreen, GridLevelButtonsAndSpectrumShowInEveryRenderMod
     // Around the OpenGL badge mode 3 differs by intent.
     const juce::Rectangle<int> badge (stripWidth + 5, 5, 30, 9);
 
+    // The same display switched from mode to mode (the other test builds one in mode 3).
     for (const int mode : { 1, 2, 3 })
     {
         SCOPED_TRACE ("render mode " + std::to_string (mode));
-        auto& d = openWindow (mode, result);
+        d.setRenderMode (mode);
+        ASSERT_TRUE (d.outputs.push (new Output (result)));
+        d.newOutputAvailable();
 
         if (mode == 3 && ! runMessageLoopUntil ([&] { return d.frames.load() > 0; }, 10000))
             GTEST_SKIP() << "no OpenGL context";
 
+        // In mode 3 the window shows the OpenGL picture once its badge is there.
+        auto showsBadge = [&] (const juce::Image& capture)
+        {
+            return countPixels (capture, badge, [] (int, int, juce::Colour c) { return c.getBrightness() < 0.1f; }) > 100;
+        };
+
         auto matchesReference = [&] (const juce::Image& capture)
         {
+            if (mode == 3 && ! showsBadge (capture))
+                return false;
+
             for (const auto& p : points)
                 if (! nearlyEqual (capture.getPixelAt (p.x, p.y), reference.getPixelAt (p.x, p.y), 40))
                     return false;
@@ -202,10 +214,7 @@ TEST_F (SpectrumDiagramOnScreen, GridLevelButtonsAndSpectrumShowInEveryRenderMod
             return ! (mode == 3 && badge.expanded (1).contains (x, y)) && ! nearlyEqual (c, reference.getPixelAt (x, y), 40);
         });
         EXPECT_LT (differing, capture.getWidth() * capture.getHeight() / 200);
-
-        if (mode == 3)
-            EXPECT_GT (countPixels (capture, badge, [] (int, int, juce::Colour c) { return c.getBrightness() < 0.1f; }), 100)
-                << "the black OpenGL badge";
+        EXPECT_EQ (showsBadge (capture), mode == 3) << "the black OpenGL badge";
     }
 }
 
