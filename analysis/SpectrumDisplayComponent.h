@@ -147,10 +147,6 @@ public:
             flags change what the control shows, the display repaints the control's area. */
         void step();
 
-        /** The strip at the right edge of a display of width x height where the level-range
-            control draws its buttons, track and labels. */
-        static juce::Rectangle<int> getControlArea (int width, int height);
-
         int stepDirection = 0;
         bool upFlag = false, downFlag = false, autoAdjustFlag = false;
         int showCounter = 0;
@@ -161,6 +157,9 @@ public:
         static constexpr int controlWidth = 117; // from the "Auto Adjust" label to the right edge
 
     private:
+        /** The strip at the right edge of a display of width x height where the level-range
+            control draws its buttons, track and labels. */
+        static juce::Rectangle<int> getControlArea (int width, int height);
         void advance();
         void timerCallback() override { step(); }
         SpectrumDisplayComponent& owner;
