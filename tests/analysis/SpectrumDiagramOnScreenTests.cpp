@@ -38,7 +38,6 @@ struct FrameCountingDisplay : QxLib::SpectrumDisplayComponent
 
 /** The x of a frequency in the diagram (the spectrum area starts after the dB strip). */
 int diagramColumnOf (double hz) { return stripWidth + SpectrumDisplayFixture::columnOf (hz); }
-
 } // namespace
 
 struct SpectrumDiagramOnScreen : SpectrumDisplayFixture
