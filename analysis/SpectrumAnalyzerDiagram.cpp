@@ -65,10 +65,18 @@ SpectrumAnalyzerDiagram::SpectrumAnalyzerDiagram (SpectrumDisplayComponent* disp
 
     addAndMakeVisible (*axes);
     diagramDisplay->updateGrid();
+
+    // Rendered through OpenGL, the spectrum would hide the grid and the level-range control;
+    // the display renders into this whole frame instead, with them painted over it.
+    if (display != nullptr)
+        display->setOpenGLFrame (this);
 }
 
 SpectrumAnalyzerDiagram::~SpectrumAnalyzerDiagram()
 {
+    if (display != nullptr && display->getParentComponent() == this)
+        display->setOpenGLFrame (nullptr);
+
     axes.reset();
 
     if (display != nullptr && display->getParentComponent() == this)

@@ -3,8 +3,10 @@
 // passes the mouse on to the display and draws the level-range control (two round buttons at the
 // right edge and, while they are in use, a track with the selected range). The grid labels sit in
 // two strips, dB values left and frequencies below the spectrum area; the diagram places the
-// display in the area between them. The equalizer's curve display draws the level-range control
-// through paintLevelScale. Message thread only.
+// display in the area between them. With the display rendering through OpenGL the diagram is the
+// frame its context covers, so the grid and the control are painted into the same picture. The
+// equalizer's curve display draws the level-range control through paintLevelScale. Message thread
+// only.
 #pragma once
 
 #include "gui/DiagramDisplay.h"

@@ -35,6 +35,23 @@ SpectrumDisplayComponent::RangeStepper::~RangeStepper()
 
 void SpectrumDisplayComponent::RangeStepper::step()
 {
+    auto shown = [this] { return (upFlag ? 1 : 0) | (downFlag ? 2 : 0) | (showCounter > 0 ? 4 : 0) | (autoAdjustFlag ? 8 : 0); };
+    const int before = shown();
+    advance();
+
+    // The control is drawn over the display; painted into the OpenGL picture, it changes on
+    // screen only when its part of the display is repainted.
+    if (shown() != before)
+        owner.repaint (getControlArea (owner.getWidth(), owner.getHeight()));
+}
+
+juce::Rectangle<int> SpectrumDisplayComponent::RangeStepper::getControlArea (int width, int height)
+{
+    return { width - controlWidth, 0, controlWidth, height };
+}
+
+void SpectrumDisplayComponent::RangeStepper::advance()
+{
     auto& configuration = owner.getConfiguration();
     const float minDb = configuration.getDisplayMinDb();
     const float maxDb = configuration.getDisplayMaxDb();
@@ -115,8 +132,6 @@ SpectrumDisplayComponent::SpectrumDisplayComponent (SpectrumAnalyzerThread& thre
     skinBroadcaster = &skinStore->getReferenceBroadcaster();
     skinBroadcaster->addChangeListener (this);
 
-    // The renderer draws everything itself; the component paints nothing in OpenGL mode.
-    openGLContext.setComponentPaintingEnabled (false);
     setOpaque (true);
     setRenderMode (renderModeToUse);
     startTimer (timerIntervalMs);
@@ -144,6 +159,10 @@ SpectrumDisplayComponent::~SpectrumDisplayComponent()
     analysisThread->removeReceiver (this);
     getConfiguration().removeChangeListener (this);
     setRenderMode (1);
+
+    if (auto* frame = openGLFrame.getComponent())
+        frame->removeComponentListener (&frameWatcher);
+
     stopThread (workerStopTimeoutMs);
     cancelPendingUpdate();
 }
@@ -268,8 +287,7 @@ void SpectrumDisplayComponent::setRenderMode (int mode)
         // The analysis thread triggers the context under this lock, so it never meets a context
         // that is being attached or detached.
         const juce::ScopedLock cl (contextLock);
-        openGLContext.detach();
-        openGLContext.setRenderer (nullptr);
+        detachOpenGLContext();
         renderMode = mode;
     }
 
@@ -277,16 +295,88 @@ void SpectrumDisplayComponent::setRenderMode (int mode)
         stopThread (workerStopTimeoutMs);
 
     if (mode == 3)
+        attachOpenGLContext();
+    else if (mode == 2 && constructed)
+        startThread();
+}
+
+void SpectrumDisplayComponent::setOpenGLFrame (juce::Component* frame)
+{
+    if (frame == this)
+        frame = nullptr;
+
+    if (frame == openGLFrame.getComponent())
+        return;
+
+    jassert (frame == nullptr || frame->isParentOf (this));
+    const bool attached = renderMode.load() == 3;
+
+    if (attached)
     {
         const juce::ScopedLock cl (contextLock);
-        openGLContext.setRenderer (this);
-        openGLContext.attachTo (*this);
-        openGLContext.setContinuousRepainting (false);
-        openGLContext.triggerRepaint();
+        detachOpenGLContext();
     }
-    else if (mode == 2 && constructed)
+
+    if (auto* previous = openGLFrame.getComponent())
+        previous->removeComponentListener (&frameWatcher);
+
+    openGLFrame = frame;
+
+    if (frame != nullptr)
+        frame->addComponentListener (&frameWatcher);
+
+    updateOpenGLArea();
+
+    if (attached)
+        attachOpenGLContext();
+}
+
+juce::Component& SpectrumDisplayComponent::getOpenGLTarget() noexcept
+{
+    if (auto* frame = openGLFrame.getComponent())
+        return *frame;
+
+    return *this;
+}
+
+void SpectrumDisplayComponent::attachOpenGLContext()
+{
+    const juce::ScopedLock cl (contextLock);
+    auto& target = getOpenGLTarget();
+
+    // Over the spectrum the display itself paints nothing; a frame's components are painted
+    // into the picture after the renderer, so that they lie over the spectrum as on screen.
+    openGLContext.setComponentPaintingEnabled (&target != this);
+    openGLContext.setRenderer (this);
+    openGLContext.attachTo (target);
+    openGLContext.setContinuousRepainting (false);
+    openGLContext.triggerRepaint();
+}
+
+void SpectrumDisplayComponent::detachOpenGLContext()
+{
+    openGLContext.detach();
+    openGLContext.setRenderer (nullptr);
+}
+
+void SpectrumDisplayComponent::updateOpenGLArea()
+{
+    componentWidth = getWidth();
+    componentHeight = getHeight();
+
+    if (auto* frame = openGLFrame.getComponent())
     {
-        startThread();
+        const auto area = frame->getLocalArea (this, getLocalBounds());
+        areaX = area.getX();
+        areaY = area.getY();
+        frameWidth = frame->getWidth();
+        frameHeight = frame->getHeight();
+    }
+    else
+    {
+        areaX = areaY = 0;
+        frameWidth = getWidth();
+        frameHeight = getHeight();
     }
 }
 
@@ -517,10 +607,14 @@ void SpectrumDisplayComponent::paint (juce::Graphics& g)
     renderState.paintSpectrum (g, getWidth(), getHeight());
 }
 
+void SpectrumDisplayComponent::moved()
+{
+    updateOpenGLArea();
+}
+
 void SpectrumDisplayComponent::resized()
 {
-    componentWidth = getWidth();
-    componentHeight = getHeight();
+    updateOpenGLArea();
     double lowest, highest;
 
     {
@@ -649,13 +743,23 @@ void SpectrumDisplayComponent::renderOpenGL()
 
     const float scale = (float) openGLContext.getRenderingScale();
     const int w = componentWidth.load(), h = componentHeight.load();
+    const int targetWidth = frameWidth.load(), targetHeight = frameHeight.load();
+    const juce::Point<int> origin (areaX.load(), areaY.load());
+    const bool framed = origin != juce::Point<int>() || targetWidth != w || targetHeight != h;
 
-    if (w > 0 && h > 0)
+    if (w > 0 && h > 0 && targetWidth > 0 && targetHeight > 0)
     {
-        if (auto context = juce::createOpenGLGraphicsContext (openGLContext, juce::roundToInt ((float) w * scale),
-                                                              juce::roundToInt ((float) h * scale)))
+        // Outside the display the frame's components cover the picture; where they leave gaps,
+        // nothing of an earlier picture may show.
+        if (framed)
+            juce::OpenGLHelpers::clear (juce::Colours::black);
+
+        if (auto context = juce::createOpenGLGraphicsContext (openGLContext, juce::roundToInt ((float) targetWidth * scale),
+                                                              juce::roundToInt ((float) targetHeight * scale)))
         {
             juce::Graphics g (*context);
+            g.addTransform (juce::AffineTransform::translation ((float) origin.x * scale, (float) origin.y * scale));
+            g.reduceClipRegion (0, 0, juce::roundToInt ((float) w * scale), juce::roundToInt ((float) h * scale));
             renderState.setScale (scale);
             renderState.paintSpectrum (g, w, h);
 

@@ -143,7 +143,8 @@ public:
         ~RangeStepper() override;
 
         /** One step: the held direction moves the range by stepDb, the show counter is refreshed
-            or counted down, and the auto adjustment follows the head's loudest level. */
+            or counted down, and the auto adjustment follows the head's loudest level. When the
+            flags change what the control shows, the display repaints the control's area. */
         void step();
 
         int stepDirection = 0;
@@ -153,8 +154,13 @@ public:
         static constexpr float stepDb = 1.0f;
         static constexpr int intervalMs = 50;
         static constexpr int showSteps = 20;   // the indicator stays about a second after release
+        static constexpr int controlWidth = 117; // from the "Auto Adjust" label to the right edge
 
     private:
+        /** The strip at the right edge of a display of width x height where the level-range
+            control draws its buttons, track and labels. */
+        static juce::Rectangle<int> getControlArea (int width, int height);
+        void advance();
         void timerCallback() override { step(); }
         SpectrumDisplayComponent& owner;
     };
@@ -173,6 +179,17 @@ public:
     void requestRepaint();
     void setRenderMode (int mode);
     int getRenderMode() const noexcept { return renderMode.load(); }
+
+    /** In mode 3 the OpenGL context shows its picture in a window of its own over the component
+        it is attached to, which hides whatever the message thread paints there. A component that
+        holds this display and draws over it (the spectrum diagram) names itself the frame: the
+        context is then attached to the frame, the spectrum is rendered into the display's area of
+        it and the frame's components are painted over the spectrum into the same picture. Without
+        a frame (nullptr, the default) the context is attached to the display itself. The frame
+        must contain the display and set nullptr again before it goes. */
+    void setOpenGLFrame (juce::Component* frame);
+    /** The component the context is attached to in mode 3: the frame, or this display. */
+    juce::Component& getOpenGLTarget() noexcept;
     bool isOverCornerButton (juce::Point<int> point) const;
 
     /** The peak label under the mouse: its log frequency and level. */
@@ -199,6 +216,7 @@ public:
     void visibilityChanged() override;
     void paint (juce::Graphics& g) override;
     void resized() override;
+    void moved() override;
 
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
     void timerCallback() override;
@@ -230,9 +248,26 @@ public:
     juce::OpenGLContext openGLContext;
 
 private:
+    /** Keeps the display's place in the frame up to date for the OpenGL thread. */
+    struct FrameWatcher : juce::ComponentListener
+    {
+        explicit FrameWatcher (SpectrumDisplayComponent& d) : display (d) {}
+        void componentMovedOrResized (juce::Component&, bool, bool) override { display.updateOpenGLArea(); }
+        SpectrumDisplayComponent& display;
+    };
+
+    void attachOpenGLContext();
+    void detachOpenGLContext();
+    void updateOpenGLArea();
+
     juce::SharedResourcePointer<SkinDb::SkinStoreInternal> skinStore;
     juce::CriticalSection contextLock;
     std::atomic<int> componentWidth { 0 }, componentHeight { 0 };
+    juce::Component::SafePointer<juce::Component> openGLFrame;
+    FrameWatcher frameWatcher { *this };
+    // The display's place in the frame and the frame's size, in logical pixels (the whole
+    // display and its own size without a frame).
+    std::atomic<int> areaX { 0 }, areaY { 0 }, frameWidth { 0 }, frameHeight { 0 };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpectrumDisplayComponent)
 };

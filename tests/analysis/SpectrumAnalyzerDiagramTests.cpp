@@ -269,4 +269,17 @@ TEST_F (SpectrumAnalyzerDiagramTest, ContrastColourIsWhiteOnDarkColours)
     const auto image = paintScale (d, width, height, dark);
     EXPECT_EQ (image.getPixelAt (width - 14, 11), juce::Colours::white);
 }
+TEST_F (SpectrumAnalyzerDiagramTest, InOpenGLModeTheContextCoversTheDiagramWhileItFramesTheDisplay)
+{
+    makeDiagram();
+    auto& context = display->openGLContext;
+    display->setRenderMode (3);
+    EXPECT_EQ (context.getTargetComponent(), diagram.get()) << "so that the grid is painted into the picture";
+
+    diagram.reset();
+    EXPECT_EQ (context.getTargetComponent(), display.get()) << "unframed again";
+
+    display->setRenderMode (1);
+    EXPECT_EQ (context.getTargetComponent(), nullptr);
+}
 } // namespace PelmoraTest

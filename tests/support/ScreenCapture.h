@@ -1,0 +1,20 @@
+// What a user sees: the pixels of a component's area read back from the X server's screen, with
+// OpenGL windows and everything the message thread painted composed as on the monitor, and a
+// pointer moved and pressed through the XTest extension as a real mouse would. Tests that use
+// them need the whole display (nothing else may lie over the window or move the pointer), so
+// they run alone.
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace PelmoraTest
+{
+/** The on-screen pixels of the component's area (one per physical pixel); an invalid image with
+    the error set when the screen cannot be read. */
+juce::Image captureFromScreen (const juce::Component& component, juce::String& error);
+
+/** Moves the screen's pointer to the position (logical screen coordinates) and presses or
+    releases its left button there; false when XTest is not available. */
+bool moveScreenPointer (juce::Point<int> screenPosition);
+bool pressScreenPointer (bool down);
+} // namespace PelmoraTest
