@@ -264,10 +264,10 @@ void Core::setBandPhaseMode (int b, int mode)
 
     if (band.setPhaseMode (mode))
     {
-        // Heard at once: process skips the band from its next block on (or rebuilds its IIR
-        // kernel when it returns to minimal phase), and a FIR kernel that takes it in or leaves it
-        // out is built here and now rather than after the kernel delay, so the band is not left
-        // silent in between.
+        // Heard at once and without a click: the band's IIR output fades out (or, back in
+        // minimal phase, a new IIR kernel fades in) while a FIR kernel that takes the band in or
+        // leaves it out fades in over the same length. That kernel is built here and now rather
+        // than after the kernel delay, so that both fades start together.
         band.update();
         bandsChanged = 1;
         pushLinearPhaseKernel (0);
@@ -353,6 +353,9 @@ void Core::prepareToPlay (double fs, int newBlockSize, int nc)
             firProcessor->warmUpLength = latency;
         }
 
+        if (processor != nullptr)
+            firProcessor->nonRealtime.store (processor->isNonRealtime());
+
         if (auto* kernel = describeLinearPhaseBands (new FIRKernel()))
         {
             // Built here, on the message thread, so that the first block already has it.
@@ -408,6 +411,9 @@ void Core::process (juce::AudioBuffer<float>& buffer, int n)
     midSideState.fill (false);
     bandBackup.setView (m, k);
 
+    if (firProcessor != nullptr && processor != nullptr)
+        firProcessor->nonRealtime.store (processor->isNonRealtime());
+
     juce::int32 expected = 1;
 
     if (bandsChanged.compare_exchange_strong (expected, 0))
@@ -428,7 +434,9 @@ void Core::processBand (Filter& band, juce::AudioBuffer<float>& buffer, int n)
     if (idle && (kp.currentKernel == nullptr || kp.currentKernel->isEmpty()))
         return;
 
-    if (band.getPublishedParameters().phaseMode != 0)
+    // A linear-phase band is heard through the linear-phase kernel; its IIR kernel runs on only
+    // while it fades out after the switch.
+    if (idle && band.getPublishedParameters().phaseMode != 0)
         return;
 
     const int mode = band.getChannelMode();

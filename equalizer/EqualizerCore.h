@@ -95,7 +95,8 @@ public:
     int getBandPhaseMode (int band) const;
     int getBandLinkMode (int band) const;
 
-    /** Stores a new phase mode and updates the band, so that the change is heard at once. */
+    /** Stores a new phase mode and updates the band, so that the change is heard at once: the
+        band's IIR output and the linear-phase kernel cross-fade. */
     void setBandPhaseMode (int band, int mode);
 
     /** The processor's long input channel name for modes 3 to 10, else the mode's name. */
@@ -115,7 +116,8 @@ public:
     void prepareToPlay (double sampleRate, int blockSize, int numChannels);
 
     /** Audio thread, owner's callback lock held: filters the first numChannelsToProcess channels
-        in place. */
+        in place. Tells the linear-phase kernel processor whether the owner renders offline, in
+        which case linear-phase kernels are waited for rather than heard when they are built. */
     void process (juce::AudioBuffer<float>& buffer, int numChannelsToProcess);
 
     /** Resets the kernels of every band. */
@@ -214,7 +216,9 @@ private:
 
     juce::int32 numBands = 0;
     double firKernelDelaySeconds = 0.1;
-    double firCrossFadeSeconds = 0.1;
+    /** As long as a band's cross-fade, so that a band switching phase mode fades out of one path
+        while it fades into the other. */
+    double firCrossFadeSeconds = 0.12;
     BackgroundCreationQueue<FIRKernel, juce::CriticalSection> firKernelQueue;
     std::unique_ptr<TransitionKernelProcessor<FIRKernel>> firProcessor;
     juce::Array<bool> midSideState;

@@ -36,35 +36,35 @@ namespace
 } // namespace
 
 //==================================================================================================
-void Core::Filter::PublishedParameters::publish (const FilterParameter& r) noexcept
+Core::Filter::FilterParameter Core::Filter::PublishedParameters::read() const noexcept
 {
-    const double values[numFields] = { (double) r.filterType, r.bypassed ? 1.0 : 0.0, r.gainDb, r.frequency, r.q,
-                                       r.bandwidthOctaves, r.slope, (double) r.order, r.rippleDb, r.stopBandDb,
-                                       r.transitionWidth, r.clampToParameterRanges ? 1.0 : 0.0, r.sampleRate,
-                                       r.processingSampleRate, (double) r.phaseMode, (double) r.linkMode };
+    FilterParameter record;
 
-    const auto start = sequence.load();
-    sequence.store (start + 1);
+    // A copy is torn only when the writer went on to fill it again after making it current, so
+    // every retry means a whole record was published meanwhile.
+    while (! tryRead (copies[(size_t) current.load()], record))
+    {
+    }
 
-    for (int i = 0; i < numFields; ++i)
-        fields[(size_t) i].store (values[i]);
-
-    sequence.store (start + 2);
+    return record;
 }
 
-bool Core::Filter::PublishedParameters::tryRead (FilterParameter& r) const noexcept
+bool Core::Filter::PublishedParameters::tryRead (const Copy& copy, FilterParameter& r) const noexcept
 {
-    const auto before = sequence.load();
+    const auto before = copy.sequence.load();
 
     if ((before & 1u) != 0)
         return false;
 
+    if (before == 0)
+        return true; // never written: the record stays a default one
+
     double v[numFields];
 
     for (int i = 0; i < numFields; ++i)
-        v[i] = fields[(size_t) i].load();
+        v[i] = copy.fields[(size_t) i].load();
 
-    if (sequence.load() != before)
+    if (copy.sequence.load() != before)
         return false;
 
     r.filterType = (juce::int32) v[0];
@@ -117,15 +117,7 @@ Core::Filter::FilterParameter Core::Filter::getParameters() const
 
 Core::Filter::FilterParameter Core::Filter::getPublishedParameters() const noexcept
 {
-    FilterParameter record;
-
-    // The writer holds the sequence odd for sixteen stores; a reader that keeps missing it
-    // settles for the record the band last applied when it gave up.
-    for (int attempt = 0; attempt < 1000; ++attempt)
-        if (published.tryRead (record))
-            return record;
-
-    return record;
+    return published.read();
 }
 
 //==================================================================================================
@@ -334,7 +326,7 @@ bool Core::Filter::areIirKernelsSuppressed() const noexcept
     return core != nullptr && core->iirKernelsSuppressed.load();
 }
 
-void Core::Filter::pushNewKernel (Dsp::Filter* kernelDesign)
+void Core::Filter::pushNewKernel (Dsp::Filter* kernelDesign, bool phaseSwitch)
 {
     IIRKernel* kernel = nullptr;
 
@@ -348,7 +340,14 @@ void Core::Filter::pushNewKernel (Dsp::Filter* kernelDesign)
         return;
     }
 
-    kernelProcessor.pushKernel (kernel);
+    // At a switch of phase mode the band's IIR output cross-fades against the linear-phase
+    // kernel, which the core pushes at the same moment: no warm-up, so that both fades start
+    // together at the output (the linear-phase kernel's warm-up matches its own delay). A kernel
+    // fading in starts from a cleared state; a fresh design has one.
+    if (phaseSwitch)
+        kernelProcessor.pushKernel (kernel, kernelProcessor.prepareDelay, 0);
+    else
+        kernelProcessor.pushKernel (kernel);
 }
 
 void Core::Filter::postRetuneMarker()
@@ -379,6 +378,12 @@ void Core::Filter::update()
     {
         rebuildNeeded = active || parameters.filterType != 0;
     }
+
+    // Leaving minimal phase, the band's IIR output fades out into an empty kernel while the
+    // linear-phase kernel fades the band in; coming back, a new IIR kernel fades in while the
+    // linear-phase kernel lets the band go.
+    const bool leavingMinimalPhase = parameters.phaseMode != 0 && appliedParameters.phaseMode == 0;
+    const bool phaseSwitch = leavingMinimalPhase || (parameters.phaseMode == 0 && appliedParameters.phaseMode != 0);
 
     rebuildNeeded = rebuildNeeded || needsRebuildForOrder (parameters.filterType, parameters.order)
                  || (parameters.phaseMode == 0 && appliedParameters.phaseMode != 0);
@@ -414,7 +419,7 @@ void Core::Filter::update()
             if (snapshot.phaseMode != 0 || areIirKernelsSuppressed())
                 delete kernelDesign;
             else
-                pushNewKernel (kernelDesign);
+                pushNewKernel (kernelDesign, phaseSwitch);
         }
         else
         {
@@ -423,7 +428,7 @@ void Core::Filter::update()
             displayDesign.reset();
 
             if (minimalPhase && ! areIirKernelsSuppressed())
-                pushNewKernel (nullptr);
+                pushNewKernel (nullptr, phaseSwitch);
 
             appliedParameters = parameters;
         }
@@ -439,6 +444,14 @@ void Core::Filter::update()
 
             appliedParameters = snapshot;
         }
+    }
+
+    if (leavingMinimalPhase)
+    {
+        if (! areIirKernelsSuppressed())
+            pushNewKernel (nullptr, true);
+
+        appliedParameters.phaseMode = parameters.phaseMode;
     }
 
     displayDesignPresent.store (displayDesign != nullptr);

@@ -211,7 +211,8 @@ public:
 
     /** A copy of the current record under the lock (message thread). */
     FilterParameter getParameters() const;
-    /** The record the message thread published last; never blocks, never torn. Any thread. */
+    /** The last record the message thread published completely; never waits for the message
+        thread, never torn. Any thread. */
     FilterParameter getPublishedParameters() const noexcept;
     /** The display design, or null while the band is inactive. Read under getLock(). */
     const Dsp::Filter* getDisplayDesign() const noexcept { return displayDesign.get(); }
@@ -262,23 +263,69 @@ public:
     std::atomic<bool> pairEnabledDefault { true };
     Core* core = nullptr;
 
-private:
-    /** The fields of a record as atomics under a sequence counter: one writer (the message thread,
-        under the lock), readers on any thread that retry instead of waiting. */
+    /** A record handed from one writer (the message thread, under the band lock) to readers on
+        any thread without a lock. The record is kept twice, each copy as atomics under its own
+        sequence counter: the writer fills the copy that is not current and then makes it current,
+        so a writer stopped half-way never tears what readers see, and they get the last record
+        published completely. A reader retries only when whole records were published while it
+        read, never while the writer is merely half-way. */
     class PublishedParameters
     {
     public:
-        void publish (const FilterParameter& record) noexcept;
-        bool tryRead (FilterParameter& record) const noexcept;
+        void publish (const FilterParameter& record) noexcept { publish (record, [] {}); }
+
+        /** As publish; halfWay runs once while the new record is half written. */
+        template <class HalfWay>
+        void publish (const FilterParameter& record, HalfWay&& halfWay) noexcept
+        {
+            const double values[numFields] = { (double) record.filterType, record.bypassed ? 1.0 : 0.0,
+                                               record.gainDb, record.frequency, record.q, record.bandwidthOctaves,
+                                               record.slope, (double) record.order, record.rippleDb,
+                                               record.stopBandDb, record.transitionWidth,
+                                               record.clampToParameterRanges ? 1.0 : 0.0, record.sampleRate,
+                                               record.processingSampleRate, (double) record.phaseMode,
+                                               (double) record.linkMode };
+
+            const int next = 1 - current.load();
+            auto& copy = copies[(size_t) next];
+            const auto start = copy.sequence.load();
+            copy.sequence.store (start + 1);
+
+            for (int i = 0; i < numFields; ++i)
+            {
+                if (i == numFields / 2)
+                    halfWay();
+
+                copy.fields[(size_t) i].store (values[i]);
+            }
+
+            copy.sequence.store (start + 2);
+            current.store (next);
+        }
+
+        /** The last record published completely (a default record before the first). */
+        FilterParameter read() const noexcept;
 
     private:
         static constexpr int numFields = 16;
-        std::atomic<juce::uint32> sequence { 0 };
-        std::array<std::atomic<double>, numFields> fields {};
+
+        struct Copy
+        {
+            std::atomic<juce::uint32> sequence { 0 };
+            std::array<std::atomic<double>, numFields> fields {};
+        };
+
+        bool tryRead (const Copy& copy, FilterParameter& record) const noexcept;
+
+        std::array<Copy, 2> copies;
+        std::atomic<int> current { 0 };
     };
 
+private:
     bool areIirKernelsSuppressed() const noexcept;
-    void pushNewKernel (Dsp::Filter* kernelDesign);
+    /** Hands a kernel of the design (null: an empty kernel) to the kernel processor; at a switch
+        of phase mode without a warm-up. */
+    void pushNewKernel (Dsp::Filter* kernelDesign, bool phaseSwitch);
     void postRetuneMarker();
     void publishParameters();
 

@@ -53,6 +53,11 @@ void FIRKernel::process (juce::AudioBuffer<float>& buffer)
 {
     auto* const* channels = buffer.getArrayOfWritePointers();
 
+    // A kernel of no channels processes nothing; the engine would silence every channel it
+    // has no kernel channel for.
+    if (numChannels <= 0)
+        return;
+
     if (fir != nullptr && fir->getConvolution() != nullptr)
         fir->getConvolution()->processReplacing (buffer.getNumSamples(), channels, buffer.getNumChannels());
 }

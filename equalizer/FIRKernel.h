@@ -24,7 +24,8 @@ public:
     /** Stops the build before the members it uses go. */
     ~FIRKernel() override;
 
-    /** Convolves the channels in place with the built kernel. */
+    /** Convolves the channels in place with the built kernel; a kernel of no channels leaves the
+        block as it is. */
     void process (juce::AudioBuffer<float>& buffer) override;
     void reset() override;
 

@@ -118,14 +118,24 @@ public:
             before the members the build uses go away. */
         ~KernelWithThreadInit() override { stopThread (buildTimeoutMs); }
 
-        /** Counts the prepare delay down, then processes once the build is ready. Never waits
-            for the build: until it is ready the block is left as it is and the counters stay. */
+        /** Counts the prepare delay down, then processes once the build is ready. In real time
+            it never waits for the build: until it is ready the block is left as it is and the
+            counters stay. Rendering offline (the owner's nonRealtime), it waits for the build in
+            1 ms sleeps, at most 50 001 of them, so that the kernel is heard at a place that does
+            not depend on how long it took to build. */
         void processBlock (juce::AudioBuffer<float>& buffer) override
         {
             const int numSamples = buffer.getNumSamples();
             prepareRemaining -= juce::jmin (numSamples, prepareRemaining);
 
-            if (prepareRemaining != 0 || ! ready.load())
+            if (prepareRemaining != 0)
+                return;
+
+            if (! ready.load() && this->owner != nullptr && this->owner->nonRealtime.load())
+                for (int i = 0; i < maxBuildWaits && ! ready.load(); ++i)
+                    juce::Thread::sleep (1);
+
+            if (! ready.load())
                 return;
 
             this->remainingSamples -= juce::jmin (numSamples, this->remainingSamples);
@@ -191,6 +201,7 @@ public:
 
     private:
         static constexpr int buildTimeoutMs = 50000;
+        static constexpr int maxBuildWaits = 50001;
 
         std::atomic<bool> ready { false };
     };
@@ -209,6 +220,9 @@ public:
     /** As pushKernel, with its own prepare delay: 0 builds a self-building kernel at once on the
         calling thread, so call it that way only off the audio thread. */
     void pushKernel (K* kernel, int kernelPrepareDelay);
+
+    /** As pushKernel, with its own prepare delay and warm-up. */
+    void pushKernel (K* kernel, int kernelPrepareDelay, int kernelWarmUp);
 
     /** Runs the block through the kernels in place. Audio thread only, with processLock held. */
     void process (juce::AudioBuffer<float>& buffer);
@@ -281,6 +295,11 @@ public:
     /** Samples until the callback is asked for a kernel; -1 = no request. The owner arms it with a
         compare-and-set from -1. */
     std::atomic<int> requestCountdown { -1 };
+
+    /** Set by the owner while it renders faster than real time. Kernels that build themselves are
+        then started by pushKernel itself instead of the processor's thread, and waited for when
+        they are due, so that an offline render comes out the same every time. */
+    std::atomic<bool> nonRealtime { false };
 
 private:
     void run() override;

@@ -30,12 +30,26 @@ void TransitionKernelProcessor<K>::pushKernel (K* kernel)
 template <class K>
 void TransitionKernelProcessor<K>::pushKernel (K* kernel, int kernelPrepareDelay)
 {
+    pushKernel (kernel, kernelPrepareDelay, warmUpLength);
+}
+
+template <class K>
+void TransitionKernelProcessor<K>::pushKernel (K* kernel, int kernelPrepareDelay, int kernelWarmUp)
+{
     if (kernel == nullptr)
         return;
 
     kernel->owner = this;
 
-    if (! kernel->prepare (kernelPrepareDelay, warmUpLength))
+    const bool mustBeStarted = kernel->prepare (kernelPrepareDelay, kernelWarmUp);
+    const bool startHere = mustBeStarted && nonRealtime.load();
+
+    // Offline, the kernel's build starts here and now rather than when the processor's thread
+    // next looks, so that it reaches the audio thread in the block after the push.
+    if (startHere)
+        kernel->start();
+
+    if (! mustBeStarted || startHere)
     {
         if (pendingKernels.getFreeSpace() <= 1)
             retirePendingKernels();

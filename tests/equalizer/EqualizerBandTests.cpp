@@ -7,9 +7,11 @@
 
 #include "../support/AllocationCounter.h"
 
+#include <atomic>
 #include <complex>
 #include <functional>
 #include <memory>
+#include <thread>
 
 using namespace PelmoraTest;
 
@@ -249,6 +251,11 @@ TEST (EqualizerBand, LinearPhaseBandsKeepTheirDisplayDesignButPushNoKernel)
 
     EXPECT_TRUE (band.setPhaseMode (1));
     EXPECT_FALSE (band.setPhaseMode (1));
+    band.update(); // leaving minimal phase: the IIR output fades out into an empty kernel
+    const auto fadeOut = takeQueued (band);
+    ASSERT_EQ (fadeOut.size(), 1u);
+    EXPECT_TRUE (fadeOut[0].empty);
+
     band.rebuild();
     EXPECT_TRUE (band.hasDisplayDesign());
     EXPECT_TRUE (takeQueued (band).empty());
@@ -261,6 +268,55 @@ TEST (EqualizerBand, LinearPhaseBandsKeepTheirDisplayDesignButPushNoKernel)
     const auto queued = takeQueued (band);
     ASSERT_EQ (queued.size(), 1u);
     EXPECT_EQ (queued[0].typeId, 10);
+}
+
+TEST (EqualizerBand, TheRecordReadersSeeIsAlwaysOneThatWasPublishedWhole)
+{
+    using Record = Band::FilterParameter;
+    Record first, second;
+    first.filterType = 10;
+    first.gainDb = 6.0;
+    first.frequency = 1000.0;
+    first.phaseMode = 1;
+    second = first;
+    second.gainDb = -3.0;
+    second.frequency = 250.0;
+    second.phaseMode = 0;
+
+    Band::PublishedParameters published;
+    EXPECT_TRUE (published.read() == Record()) << "before the first record";
+
+    // A writer stopped half-way (the message thread descheduled, say) leaves the last record
+    // whole for the audio thread, whichever copy it is writing.
+    published.publish (first);
+    Record seenHalfWay;
+    published.publish (second, [&] { seenHalfWay = published.read(); });
+    EXPECT_TRUE (seenHalfWay == first);
+    EXPECT_TRUE (published.read() == second);
+    published.publish (first, [&] { seenHalfWay = published.read(); });
+    EXPECT_TRUE (seenHalfWay == second);
+    EXPECT_TRUE (published.read() == first);
+
+    // A writer publishing as fast as it can never lets a reader see a mixture.
+    std::atomic<bool> done { false };
+    std::thread writer ([&]
+    {
+        for (int i = 0; i < 200000; ++i)
+            published.publish (i % 2 == 0 ? second : first);
+
+        done = true;
+    });
+
+    int mixtures = 0;
+
+    while (! done)
+    {
+        const auto seen = published.read();
+        mixtures += seen == first || seen == second ? 0 : 1;
+    }
+
+    writer.join();
+    EXPECT_EQ (mixtures, 0);
 }
 
 TEST (EqualizerBand, SuppressedIirKernelsAreNeverPushed)

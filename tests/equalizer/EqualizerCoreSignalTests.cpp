@@ -344,3 +344,105 @@ TEST (EqualizerCoreLinearPhase, TenEditsInOneFadeGiveOneKernelAtOnceAndOneAtTheE
     ASSERT_TRUE (runUntilFirIdle (owner, allocations));
     EXPECT_NEAR (gainAt1kHzDb ([&] (juce::AudioBuffer<float>& b) { owner.runWithLinearPhase (b); }), 10.0, 0.3);
 }
+
+TEST (EqualizerCoreLinearPhase, SwitchingPhaseModeEitherWayIsClickFree)
+{
+    // A sine at a bell's centre through the whole equalizer, switched to linear phase and back:
+    // each way the band's IIR output cross-fades against the linear-phase kernel, so the output
+    // changes from sample to sample no faster than the steady one, give or take the swell of
+    // the fade. The two paths are in series, so halfway through the fades a band of gain G is
+    // heard at up to (G + 1)^2 / 4G of it (a smooth swell of 1 dB at 6 dB).
+    for (const double gainDb : { 6.0, -6.0 })
+    {
+        SCOPED_TRACE (gainDb);
+        EqualizerOwner owner (1);
+        setBell (owner, 0, 1000.0, gainDb, 0);
+        owner.core->getRequestedFirConfiguration().sizeExponent = 12; // long enough for a 1 kHz bell
+        owner.prepare();
+
+        long position = 0;
+        const auto sine = [&] (int numBlocks)
+        {
+            const auto out = runSine ([&] (juce::AudioBuffer<float>& b) { owner.runWithLinearPhase (b); }, 1000.0,
+                                      rate, numBlocks * block, 0.5f, block, 2, position);
+            position += numBlocks * block;
+            return out;
+        };
+
+        sine (100);
+        const auto steady = sine (100);
+        auto switched = std::vector<float> (steady.end() - 2, steady.end());
+
+        for (const int mode : { 1, 0 })
+        {
+            owner.core->setBandPhaseMode (0, mode);
+            const auto out = sine (100);
+            switched.insert (switched.end(), out.begin(), out.end());
+
+            const double heardDb = 20.0 * std::log10 (sineAmplitude (out, 1000.0, rate, 4800, position - 100 * block) / 0.5);
+            EXPECT_NEAR (heardDb, gainDb, 0.2) << "the band is heard at its gain in phase mode " << mode;
+        }
+
+        const double g = std::pow (10.0, std::abs (gainDb) / 20.0);
+        const double swell = (g + 1.0) * (g + 1.0) / (4.0 * g);
+        const auto steadyDiff = largestDifferences (steady);
+        const auto switchedDiff = largestDifferences (switched);
+
+        EXPECT_LE (switchedDiff.first, 1.05 * swell * steadyDiff.first);
+        EXPECT_LE (switchedDiff.second, 1.05 * swell * steadyDiff.second);
+        RecordProperty ((gainDb > 0.0 ? "boostSecondDifferenceRatio" : "cutSecondDifferenceRatio"),
+                        juce::String (switchedDiff.second / steadyDiff.second).toStdString());
+    }
+}
+
+TEST (EqualizerCoreLinearPhase, AnOfflineRenderHearsAnEditAtTheSamePlaceEveryTime)
+{
+    // Rendered faster than real time, an edit of a linear-phase band is heard after the kernel
+    // delay and the warm-up, counted from the block it was made before, however long its kernel
+    // takes to build; the render is the same every time.
+    constexpr int editBlock = 20, numBlocks = 80;
+
+    const auto render = [] (bool edit)
+    {
+        EqualizerOwner owner (1);
+        setBell (owner, 0, 1000.0, 6.0, 0);
+        owner.core->setBandPhaseMode (0, 1);
+        owner.core->getRequestedFirConfiguration().sizeExponent = 12;
+        owner.setNonRealtime (true);
+        owner.prepare();
+
+        std::vector<float> out;
+        juce::AudioBuffer<float> buffer (2, block);
+
+        for (int n = 0; n < numBlocks; ++n)
+        {
+            if (edit && n == editBlock)
+                owner.bandParameter (0, 3)->setValueNotifyingHost (QxLib::Equalizer::gainToNormalised (-6.0));
+
+            buffer.clear();
+            fillSignal (buffer, (long) n * block);
+            owner.runWithLinearPhase (buffer);
+            out.insert (out.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + block);
+        }
+
+        // The kernel counts the delay down in whole blocks, the block in which it runs out
+        // already warming it up, and is switched in at the start of the block after its warm-up.
+        const auto blocksFor = [] (int samples) { return (samples + block - 1) / block; };
+        const int warmUpBlocks = blocksFor (owner.core->getFirKernelDelaySamples())
+                               + blocksFor (owner.core->getLinearPhaseLatency()) - 1;
+        return std::make_pair (out, warmUpBlocks);
+    };
+
+    const auto [unedited, warmUpBlocks] = render (false);
+    const auto edited = render (true);
+
+    for (int run = 0; run < 2; ++run)
+        EXPECT_TRUE (render (true).first == edited.first) << "run " << run;
+
+    // The cross-fade begins at gain 0, so the first sample that differs is the switch block's
+    // second.
+    const int switchBlock = editBlock + warmUpBlocks;
+    ASSERT_LT (switchBlock, numBlocks);
+    const auto firstDifference = std::mismatch (unedited.begin(), unedited.end(), edited.first.begin()).first - unedited.begin();
+    EXPECT_EQ (firstDifference, switchBlock * block + 1);
+}

@@ -326,6 +326,24 @@ TEST (EqualizerFIRKernel, SizeAndPadSetTheKernelLengthAndTheEngine)
     }
 }
 
+TEST (EqualizerFIRKernel, AKernelOfNoChannelsLeavesTheBlockAsItIs)
+{
+    // An equalizer prepared for no channels builds such a kernel; both engines would silence
+    // the block.
+    for (const int size : { 6, 9 })
+    {
+        SCOPED_TRACE (size);
+        auto k = firKernel (size);
+        addBand (*k, 0, bell (2000.0, 12.0));
+        k->numChannels = 0;
+        k->prepare (0, 0);
+        ASSERT_TRUE (k->isReady());
+
+        const auto dry = runSine ([] (juce::AudioBuffer<float>&) {}, 500.0, 48000.0, 2048);
+        EXPECT_EQ (runSine ([&] (juce::AudioBuffer<float>& b) { k->process (b); }, 500.0, 48000.0, 2048), dry);
+    }
+}
+
 TEST (EqualizerFIRKernel, EquivalenceLooksAtTheIncludedBandsAndTheSettings)
 {
     const auto make = [] {
