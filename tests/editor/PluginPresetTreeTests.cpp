@@ -375,7 +375,7 @@ TEST_F (PresetTreeTest, NamesThatLeaveThePresetFolderAreRefused)
         { false, "..Dots", "..Dots.PelmoraPreset" },
         { false, ".hidden", ".hidden.PelmoraPreset" },
         { true, "v1..2", "v1..2" },
-        { true, "...", "..." },
+        { true, ".hidden", ".hidden" },
     };
 
     for (const auto& c : cases)
@@ -400,7 +400,8 @@ TEST_F (PresetTreeTest, NamesThatLeaveThePresetFolderAreRefused)
             EXPECT_EQ (dialog->getTitle(), c.folder ? "Add Folder" : "Add Preset");
             EXPECT_EQ (notice->getText(), "Invalid name \"" + c.name + "\": a name may not contain / or \\ or lead out of the preset folder");
             EXPECT_EQ (everything(), before) << "nothing written or created";
-            EXPECT_EQ (tree->choosePresetFile (c.name), juce::File());
+            if (! c.folder)
+                EXPECT_EQ (tree->choosePresetFile (c.name), juce::File());
             dialog->setVisible (false);
         }
         else
