@@ -401,7 +401,9 @@ TEST_F (PresetTreeTest, NamesThatLeaveThePresetFolderAreRefused)
             EXPECT_EQ (notice->getText(), "Invalid name \"" + c.name + "\": a name may not contain / or \\ or lead out of the preset folder");
             EXPECT_EQ (everything(), before) << "nothing written or created";
             if (! c.folder)
+            {
                 EXPECT_EQ (tree->choosePresetFile (c.name), juce::File());
+            }
             dialog->setVisible (false);
         }
         else

@@ -309,10 +309,14 @@ TEST_F (FileDialog, SearchEndsWhereLinksLoopBackUpTheTree)
             EXPECT_TRUE (runMessageLoopUntil ([&] { return ! dialog.isThreadRunning(); }, 5000)) << "the search ended";
 
             if (present)
+            {
                 EXPECT_TRUE (runMessageLoopUntil ([&] { return realPathOf (dialog.getSelectedFile()) == realPathOf (target); }, 2000))
                     << "found " << dialog.getSelectedFile().getFullPathName();
+            }
             else
+            {
                 EXPECT_EQ (dialog.getSelectedFile(), root.getChildFile (c.searched)) << "nothing found, the browser unchanged";
+            }
 
             selector.reset();
             arrangement = std::make_unique<AudioFileArrangement> (juce::Array<FileAccessCallback*> { callback.get() });
