@@ -1,5 +1,7 @@
 #include "platform/ChildProcessReaper.h"
 
+#include <algorithm>
+
 namespace QxLib
 {
 JUCE_IMPLEMENT_SINGLETON (ChildProcessReaper)
