@@ -19,6 +19,18 @@ juce::Array<juce::File> listEntries (const juce::File& folder)
 {
     return folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*", juce::File::FollowSymlinks::no);
 }
+
+/** True when the name stands for an entry directly in the folder: it holds no path separator of
+    either system, and the framework reads nothing in it as a way elsewhere (".." or a leading "~"). */
+bool namesEntryIn (const juce::File& folder, const juce::String& entryName)
+{
+    return ! entryName.containsAnyOf ("/\\") && folder.getChildFile (entryName).getParentDirectory() == folder;
+}
+
+juce::String getRefusedNameNotice (const juce::String& name)
+{
+    return "Invalid name \"" + name + "\": a name may not contain / or \\ or lead out of the preset folder";
+}
 } // namespace
 
 PluginPresetTree::PluginPresetTree (QXAudioProcessor* p)
@@ -172,16 +184,21 @@ void PluginPresetTree::handleCommandMessage (int commandId)
 }
 
 //==============================================================================
+juce::File PluginPresetTree::getTargetFolder() const
+{
+    const auto selected = getSelectedEntry();
+    return selected != juce::File() && selected.isDirectory() ? selected : getPresetFolder();
+}
+
 juce::File PluginPresetTree::choosePresetFile (const juce::String& name) const
 {
     if (name.isEmpty())
         return {};
 
-    auto folder = getPresetFolder();
-    const auto selected = getSelectedEntry();
+    const auto folder = getTargetFolder();
 
-    if (selected != juce::File() && selected.isDirectory())
-        folder = selected;
+    if (! namesEntryIn (folder, name + "." + presetExtension))
+        return {};
 
     const auto first = folder.getChildFile (name + "." + presetExtension);
 
@@ -215,6 +232,12 @@ void PluginPresetTree::addPreset()
     if (name.isEmpty())
         return;
 
+    if (! namesEntryIn (getTargetFolder(), name + "." + presetExtension))
+    {
+        showNotice (getRefusedNameNotice (name), "Add Preset");
+        return;
+    }
+
     const auto target = choosePresetFile (name);
 
     if (target == juce::File())
@@ -232,6 +255,12 @@ void PluginPresetTree::addFolder()
 
     if (name.isEmpty() || presetFolder == juce::File())
         return;
+
+    if (! namesEntryIn (presetFolder, name))
+    {
+        showNotice (getRefusedNameNotice (name), "Add Folder");
+        return;
+    }
 
     const auto folder = presetFolder.getChildFile (name);
 

@@ -80,7 +80,8 @@ public:
 
     /** The file a name would be saved to: NAME.EXT in the selected folder (else in the preset
         folder), or the first free NAME(n).EXT, n = 1 ... 99, when NAME.EXT exists (a file or a
-        folder); null when all are taken or the name is empty. */
+        folder); null when all are taken, the name is empty, or it holds a path separator (/ or \)
+        or otherwise leads out of that folder. */
     juce::File choosePresetFile (const juce::String& name) const;
 
     /** The question asked before a folder is deleted, listing its entries (hidden ones too). */
@@ -100,6 +101,7 @@ private:
     QXAudioProcessor* getProcessor() const noexcept;
     juce::File getPresetFolder() const;
     juce::File getSelectedEntry() const;
+    juce::File getTargetFolder() const;
     void showNameDialog (const juce::String& buttonText, int commandId, const juce::String& title);
     void showNotice (const juce::String& text, const juce::String& title);
     void addPreset();

@@ -75,10 +75,15 @@ void AudioFileArrangementFileSelector::chooseNewLocation (const MultiPlatformFil
         if (safeSelector != nullptr && PlatformFiles::isOpenableRegularFile (file.getFullPathName()))
             safeSelector->arrangement.replaceFileLocation (oldLocation, file);
 
+        shown->cancelSearch();
         shown->setVisible (false);
     };
 
-    shown->getCancelButton().onClick = [shown] { shown->setVisible (false); };
+    shown->getCancelButton().onClick = [shown]
+    {
+        shown->cancelSearch();
+        shown->setVisible (false);
+    };
 
     addAndMakeVisible (shown);
     resized();

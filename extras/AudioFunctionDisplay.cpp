@@ -80,7 +80,10 @@ void AudioFunctionDisplay::updateCoordinateLines()
     {
         setRanges (dbRangeMin, dbRangeMax, dbRangeMax, dbRangeMin);
 
-        for (float v = dbRangeMin + dbGridStep; v < dbRangeMax; v += dbGridStep)
+        // A step that is not above 0, or too small to move the value, would add lines forever.
+        const bool stepAdvances = std::isfinite (dbGridStep) && dbGridStep > 0.0f;
+
+        for (float v = dbRangeMin + dbGridStep; stepAdvances && v < dbRangeMax && v + dbGridStep > v; v += dbGridStep)
         {
             const auto colour = v == 0.0f ? main : dim;
             const auto label = juce::String ((double) v);

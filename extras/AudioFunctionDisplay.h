@@ -46,7 +46,7 @@ public:
 
     float dbRangeMin = -60.0f;
     float dbRangeMax = 0.0f;
-    /** Distance of the decibel grid lines; must be above 0. */
+    /** Distance of the decibel grid lines; with 0, a negative or a non-finite step there are none. */
     float dbGridStep = 12.0f;
 
 private:

@@ -1,5 +1,6 @@
 #include "extras/ChooseFileDialog.h"
 
+#include "platform/FolderWalk.h"
 #include "platform/PlatformFiles.h"
 #include "platform/StoredPaths.h"
 
@@ -108,6 +109,11 @@ void AudioFileArrangementFileSelector::ChooseFileDialog::stopSearch()
     waitForThreadToExit (-1);
 }
 
+void AudioFileArrangementFileSelector::ChooseFileDialog::cancelSearch()
+{
+    signalThreadShouldExit();
+}
+
 void AudioFileArrangementFileSelector::ChooseFileDialog::setStatus (const juce::String& text)
 {
     statusText.set (text);
@@ -118,22 +124,20 @@ void AudioFileArrangementFileSelector::ChooseFileDialog::run()
 {
     const auto dialog = safeThis;
 
-    // Folders are visited too, only to look at the stop request between them; symbolic links are
-    // followed but never round a cycle. Names are compared as plain text, never as patterns.
-    for (const auto& entry : juce::RangedDirectoryIterator (searchFolder, true, "*",
-                                                            juce::File::findFilesAndDirectories,
-                                                            juce::File::FollowSymlinks::noCycles))
+    // Folders are visited too, only to look at the stop request between them. Links are followed,
+    // but every real folder is entered once, so no arrangement of links makes the search endless.
+    // Names are compared as plain text, never as patterns.
+    FolderWalk::visit (searchFolder, [this, &dialog] (const juce::File& file, bool isFolder)
     {
         if (threadShouldExit())
         {
             setStatus ({});
-            break;
+            return false;
         }
 
-        if (entry.isDirectory())
-            continue;
+        if (isFolder)
+            return true;
 
-        const auto file = entry.getFile();
         setStatus ("Search in: " + file.getFullPathName());
 
         if (file.getFileName() == searchFileName)
@@ -146,15 +150,17 @@ void AudioFileArrangementFileSelector::ChooseFileDialog::run()
                         d->reportFoundFile (file);
                 });
             });
-            break;
+            return false;
         }
 
         if (threadShouldExit())
         {
             setStatus ({});
-            break;
+            return false;
         }
-    }
+
+        return true;
+    });
 
     setStatus ("Search finished");
 

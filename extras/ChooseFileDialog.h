@@ -35,6 +35,10 @@ public:
     /** Asks a running search to end and waits until it has. */
     void stopSearch();
 
+    /** Asks a running search to end without waiting: the dialog's buttons hide it with this, so
+        that no search goes on out of sight. */
+    void cancelSearch();
+
     /** Shows a file that the search found: its name and folder in the status, and the browser
         opened at it. Does nothing while the search still runs. */
     void reportFoundFile (const juce::File& found);

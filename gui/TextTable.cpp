@@ -47,7 +47,11 @@ const TextTable::Cell::Ptr TextTable::emptyCell = []
 //==============================================================================
 void TextTable::CellGrid::setCell (int column, int row, Cell::Ptr cell)
 {
-    jassert (column >= 0 && row >= 0);
+    if (column < 0 || row < 0)
+    {
+        jassertfalse; // no such position: the call changes nothing
+        return;
+    }
 
     if ((int) columns.size() <= column)
         columns.resize ((size_t) column + 1);
@@ -198,6 +202,9 @@ void TextTable::setButtonCell (int row, const juce::var& text)
 void TextTable::putCell (int column, int row, Cell::Ptr cell)
 {
     jassert (cell != nullptr);
+
+    if (column < 0 || row < 0)
+        return;
 
     cell->x = column;
     cell->y = row;

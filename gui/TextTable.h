@@ -81,7 +81,8 @@ public:
     {
     public:
         /** Appends empty columns until the column exists and empty entries to that column until
-            the row exists, then replaces the entry (releasing the old cell). */
+            the row exists, then replaces the entry (releasing the old cell). A negative column or
+            row changes nothing. */
         void setCell (int column, int row, Cell::Ptr cell);
 
         /** Gives every column exactly numRows entries: missing ones are added empty at the end,

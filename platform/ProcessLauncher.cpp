@@ -1,5 +1,7 @@
 #include "platform/ProcessLauncher.h"
 
+#include "platform/ChildProcessReaper.h"
+
 #include <memory>
 
 namespace QxLib
@@ -11,13 +13,13 @@ bool startWithoutShell (const juce::StringArray& arguments)
     if (arguments.isEmpty() || arguments[0].isEmpty())
         return false;
 
-    auto process = std::make_shared<juce::ChildProcess>();
+    auto process = std::make_unique<juce::ChildProcess>();
 
     if (! process->start (arguments, 0))
         return false;
 
-    // Openers hand their argument to another program and end; waiting for them reaps them.
-    juce::Thread::launch ([process] { process->waitForProcessToFinish (60000); });
+    // Openers hand their argument to another program and end; the reaper collects them.
+    ChildProcessReaper::getInstance()->adopt (std::move (process));
     return true;
 }
 

@@ -10,7 +10,8 @@ namespace QxLib
 namespace ProcessLauncher
 {
 /** Starts the first element as a program (looked up on PATH) with the others as its arguments,
-    output discarded, and reaps it in the background once it ends. False when it cannot start. */
+    output discarded, and reaps it in the background once it ends (on the reaper's thread, which
+    the framework's shutdown stops). False when it cannot start. */
 bool startWithoutShell (const juce::StringArray& arguments);
 
 /** True for an address starting with "http://" or "https://" (any case). */

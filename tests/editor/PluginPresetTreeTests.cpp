@@ -302,6 +302,9 @@ TEST_F (PresetTreeTest, RefusesWhenNoNameIsFreeAndTellsWhenAWriteFails)
     for (int n = 1; n <= 99; ++n)
         write ("Hall(" + juce::String (n) + ")", "old");
 
+    const auto longName = juce::String::repeatedString ("x", 250);
+    const auto noticeForLongName = "Could not write preset file " + longName + ".PelmoraPreset";
+
     struct Case
     {
         const char* name;
@@ -310,7 +313,7 @@ TEST_F (PresetTreeTest, RefusesWhenNoNameIsFreeAndTellsWhenAWriteFails)
 
     const Case cases[] {
         { "Hall", "Could not write preset file Hall.PelmoraPreset" },
-        { "missing/Solo", "Could not write preset file Solo.PelmoraPreset" },
+        { longName.toRawUTF8(), noticeForLongName.toRawUTF8() }, // longer than a file name may be
     };
 
     for (const auto& c : cases)
@@ -329,6 +332,88 @@ TEST_F (PresetTreeTest, RefusesWhenNoNameIsFreeAndTellsWhenAWriteFails)
     EXPECT_EQ (presets.findChildFiles (juce::File::findFiles, true, "*").size(), 100);
     for (const auto& f : presets.findChildFiles (juce::File::findFiles, true, "*"))
         EXPECT_EQ (f.loadFileAsString(), "old") << f.getFileName();
+}
+
+TEST_F (PresetTreeTest, NamesThatLeaveThePresetFolderAreRefused)
+{
+    PELMORA_REQUIRE_DISPLAY();
+    presets.getChildFile ("Live").createDirectory();
+    ASSERT_TRUE (waitForRows (1));
+
+    const auto outside = "Escaped-" + juce::Uuid().toDashedString();
+    const auto everything = [this, outside]
+    {
+        juce::StringArray paths;
+        for (const auto& f : root.getParentDirectory().findChildFiles (juce::File::findFilesAndDirectories, false, "*" + outside + "*"))
+            paths.add (f.getFullPathName());
+        for (const auto& f : root.findChildFiles (juce::File::findFilesAndDirectories, true, "*"))
+            paths.add (f.getFullPathName());
+        return paths;
+    };
+
+    struct Case
+    {
+        bool folder;
+        juce::String name;
+        const char* written; // below the preset folder; null: refused
+    };
+
+    const Case cases[] {
+        { false, "../" + outside, nullptr },
+        { false, "../../" + outside, nullptr },
+        { false, "Live/Hall", nullptr },
+        { false, "Live\\Hall", nullptr },
+        { false, "~", nullptr },
+        { true, "../../" + outside, nullptr },
+        { true, "../" + outside, nullptr },
+        { true, "..", nullptr },
+        { true, ".", nullptr },
+        { true, "Live/X", nullptr },
+        { true, "X\\Y", nullptr },
+        { true, "~" + outside, nullptr },
+        { false, "..", "...PelmoraPreset" },
+        { false, "..Dots", "..Dots.PelmoraPreset" },
+        { false, ".hidden", ".hidden.PelmoraPreset" },
+        { true, "v1..2", "v1..2" },
+        { true, ".hidden", ".hidden" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE ((c.folder ? "folder " : "preset ") + c.name);
+        const auto before = everything();
+
+        if (c.folder)
+            tree->menuItemChosen (PluginPresetTree::addFolderItem);
+        else
+            click (tree->getAddButton());
+
+        enterName (c.name);
+        auto* dialog = tree->getDialogSlot().getDialog();
+        ASSERT_NE (dialog, nullptr);
+        auto* notice = dynamic_cast<juce::Label*> (dialog->getContent());
+
+        if (c.written == nullptr)
+        {
+            ASSERT_NE (notice, nullptr);
+            EXPECT_TRUE (dialog->isVisible());
+            EXPECT_EQ (dialog->getTitle(), c.folder ? "Add Folder" : "Add Preset");
+            EXPECT_EQ (notice->getText(), "Invalid name \"" + c.name + "\": a name may not contain / or \\ or lead out of the preset folder");
+            EXPECT_EQ (everything(), before) << "nothing written or created";
+            if (! c.folder)
+            {
+                EXPECT_EQ (tree->choosePresetFile (c.name), juce::File());
+            }
+            dialog->setVisible (false);
+        }
+        else
+        {
+            EXPECT_EQ (notice, nullptr);
+            const auto written = presets.getChildFile (c.written);
+            EXPECT_TRUE (c.folder ? written.isDirectory() : written.existsAsFile());
+            EXPECT_EQ (everything().size(), before.size() + 1);
+        }
+    }
 }
 
 TEST_F (PresetTreeTest, DeleteQuestionListsTheFolderEntries)

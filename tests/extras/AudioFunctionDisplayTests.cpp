@@ -6,10 +6,12 @@
 #include "extras/AudioFunctionDisplay.h"
 #include "extras/WaveshaperCurves.h"
 #include "processor/SkinColourIdentifiers.h"
+#include "support/HangGuard.h"
 #include "support/MessageLoop.h"
 #include "support/MouseEvents.h"
 #include "support/RenderProbe.h"
 
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -163,6 +165,27 @@ TEST (AudioFunctionDisplay, DecibelGridStopsBeforeTheMaximumAndThresholdLabelsFo
     ASSERT_NE (zero, display.lines.end());
     EXPECT_EQ ((*zero)->colour, display.linesColour.getColour());
     EXPECT_EQ ((*zero)->label, "0");
+}
+
+TEST (AudioFunctionDisplay, AGridStepThatCannotAdvanceDrawsNoGrid)
+{
+    const float steps[] { 0.0f, -12.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 1.0e-30f };
+
+    for (const auto step : steps)
+    {
+        SCOPED_TRACE (testing::Message() << "step " << step);
+        AudioFunctionDisplay display;
+        display.dbGridStep = step;
+        display.threshold = 0.5f;
+
+        {
+            HangGuard guard ("the decibel grid with step " + std::to_string (step), 5000);
+            display.setDisplayMode (1);
+        }
+
+        EXPECT_EQ (display.x.visibleMin, -60.0);
+        expectLines (display, { { Y, -6.0206, "-6.0", false, true } });
+    }
 }
 
 TEST (AudioFunctionDisplay, AClickSwitchesTheModeAndSendsOneMessage)

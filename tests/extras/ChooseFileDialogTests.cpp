@@ -1,12 +1,15 @@
 // The selector's file dialog: buttons by selection, the open and cancel actions, the start folder,
 // and the background search (exact names, symbolic link cycles, first match in iteration order,
-// status texts, stopping by a new search or by deleting the dialog mid-search).
+// status texts, links that loop back up the tree, stopping by a new search, by hiding the dialog
+// or by deleting it mid-search).
 #include "extras/ChooseFileDialog.h"
 #include "support/MessageLoop.h"
 #include "support/MouseEvents.h"
 
 #include "FileLocationFixtures.h"
 
+#include <climits>
+#include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -83,6 +86,13 @@ juce::File firstInIterationOrder (const juce::File& folder, const juce::String& 
             return entry.getFile();
 
     return {};
+}
+
+/** The path with every link resolved, so that a file reached through links compares equal. */
+juce::String realPathOf (const juce::File& f)
+{
+    char resolved[PATH_MAX];
+    return ::realpath (f.getFullPathName().toRawUTF8(), resolved) != nullptr ? juce::String (resolved) : juce::String();
 }
 
 /** Folder with many entries, for searches that take a while. */
@@ -243,6 +253,96 @@ TEST_F (FileDialog, SearchFindsTheExactNameDeepDownWithoutFollowingCycles)
     dialog.reportFoundFile (target);
     EXPECT_EQ (dialog.getStatusText(), "\"a.wav\" found in \"" + path ("Search/l1/l2/l3") + "\"");
     EXPECT_TRUE (runMessageLoopUntil ([&] { return dialog.getStatusLabel().getText() == dialog.getStatusText(); }, 1000));
+}
+
+TEST_F (FileDialog, SearchEndsWhereLinksLoopBackUpTheTree)
+{
+    // Each tree: the folder searched, the file to find, and links (path -> target) that lead back
+    // to a folder the search has already entered, by ways a comparison of path texts cannot see.
+    struct Link
+    {
+        const char* path;
+        const char* target; // relative to the link's folder, or below the root when it starts with "/"
+    };
+
+    struct Case
+    {
+        const char* what;
+        const char* searched;
+        const char* file;
+        std::vector<Link> links;
+    };
+
+    const Case cases[] {
+        { "two chains side by side", "Tree/Search", "Tree/Search/x/a.wav",
+          { { "Tree/Search/l1", "l2" }, { "Tree/Search/l2", ".." }, { "Tree/Search/m1", "m2" }, { "Tree/Search/m2", ".." } } },
+        { "root reached through a link, two loops back", "Tree/Link", "Tree/Real/x/a.wav",
+          { { "Tree/Link", "Real" }, { "Tree/Real/back1", "../Real" }, { "Tree/Real/back2", "../Real" } } },
+        { "home with two drive links above it", "Tree/home/user", "Tree/home/user/Music/a.wav",
+          { { "Tree/home/user/z:", "/Tree" }, { "Tree/home/user/y:", "/Tree" } } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        root.getChildFile ("Tree").deleteRecursively (false);
+        const auto target = makeFile (c.file);
+        makeFile ("Tree/other/b.wav");
+
+        for (const auto& link : c.links)
+        {
+            const auto at = root.getChildFile (link.path);
+            at.getParentDirectory().createDirectory();
+            const juce::String to (link.target);
+            const auto destination = to.startsWith ("/") ? root.getFullPathName() + to : to;
+            ASSERT_EQ (::symlink (destination.toRawUTF8(), at.getFullPathName().toRawUTF8()), 0) << link.path;
+        }
+
+        // The file is found; a name found nowhere makes the search go through the whole tree.
+        for (const bool present : { true, false })
+        {
+            auto& dialog = openDialogFor ({ present ? "Audio/a.wav" : "Audio/none.wav" });
+            browse (dialog, root.getChildFile (c.searched));
+            ASSERT_TRUE (dialog.getSearchButton().isVisible());
+            click (dialog.getSearchButton());
+
+            EXPECT_TRUE (runMessageLoopUntil ([&] { return ! dialog.isThreadRunning(); }, 5000)) << "the search ended";
+
+            if (present)
+            {
+                EXPECT_TRUE (runMessageLoopUntil ([&] { return realPathOf (dialog.getSelectedFile()) == realPathOf (target); }, 2000))
+                    << "found " << dialog.getSelectedFile().getFullPathName();
+            }
+            else
+            {
+                EXPECT_EQ (dialog.getSelectedFile(), root.getChildFile (c.searched)) << "nothing found, the browser unchanged";
+            }
+
+            selector.reset();
+            arrangement = std::make_unique<AudioFileArrangement> (juce::Array<FileAccessCallback*> { callback.get() });
+        }
+    }
+}
+
+TEST_F (FileDialog, HidingTheDialogEndsItsSearch)
+{
+    makeLargeTree (root.getChildFile ("Large"), 20, 500);
+    auto& dialog = openDialogFor ({ "Audio/a.wav" });
+
+    // Both buttons that hide the dialog ask the search to end, whether or not it is still running.
+    for (auto* button : { &dialog.getCancelButton(), &dialog.getOpenButton() })
+    {
+        dialog.setVisible (true);
+        browse (dialog, root.getChildFile ("Large"));
+        click (dialog.getSearchButton());
+        ASSERT_TRUE (dialog.isThreadRunning());
+        EXPECT_FALSE (dialog.threadShouldExit());
+
+        button->onClick();
+        EXPECT_FALSE (dialog.isVisible());
+        EXPECT_TRUE (dialog.threadShouldExit()) << button->getButtonText();
+        EXPECT_TRUE (runMessageLoopUntil ([&] { return ! dialog.isThreadRunning(); }, 2000));
+    }
 }
 
 TEST_F (FileDialog, SearchStopsAtTheFirstMatchInIterationOrder)

@@ -7,6 +7,8 @@
 #include "support/MessageLoop.h"
 #include "support/RenderProbe.h"
 
+#include <limits>
+#include <utility>
 #include <vector>
 
 using namespace QxLib;
@@ -119,6 +121,30 @@ TEST (TextTable, GridGrowsToTheCellAndReleasesReplacedCells)
     table.setCell (3, 5, "new", juce::Colours::black, juce::Colours::white);
     EXPECT_EQ (placed->getReferenceCount(), 1) << "the replaced cell is released";
     EXPECT_EQ (grid.getCell (3, 5)->text, "new");
+}
+
+TEST (TextTable, NegativePositionsChangeNothing)
+{
+    TextTable table ({ "a", "b" });
+    table.setCell (1, 2, "kept", juce::Colours::black, juce::Colours::white);
+    table.handleUpdateNowIfNeeded();
+
+    Cell::Ptr unplaced (new Cell (Cell::label, "lost", juce::Colours::black, juce::Colours::white, 0.0f, 0.0f, 0.0f, 0.0));
+    const std::pair<int, int> positions[] { { -1, 0 }, { 0, -1 }, { -1, -1 }, { 1, -2 }, { std::numeric_limits<int>::min(), 3 } };
+
+    for (const auto& [column, row] : positions)
+    {
+        SCOPED_TRACE (testing::Message() << column << ", " << row);
+        table.getGrid().setCell (column, row, unplaced);
+        table.setCell (column, row, "lost", juce::Colours::black, juce::Colours::white);
+
+        EXPECT_EQ (table.getGrid().getNumColumns(), 2);
+        EXPECT_EQ (table.getGrid().getColumnLength (0), 0);
+        EXPECT_EQ (table.getGrid().getColumnLength (1), 3);
+        EXPECT_EQ (table.getGrid().getCell (1, 2)->text, "kept");
+        EXPECT_EQ (unplaced->getReferenceCount(), 1) << "not stored anywhere";
+        EXPECT_EQ (table.getNumRows(), 3);
+    }
 }
 
 TEST (TextTable, RowCountMakesEveryColumnTenEntriesOnce)
