@@ -47,12 +47,16 @@ public:
         firstChannelItem = 100
     };
 
+    /** The narrowest left strip; it widens while the amplitude labels of a vertical zoom need
+        more room. The top strip (labelHeight) only gives the topmost label its upper half. */
     static constexpr int labelWidth = 25;
     static constexpr int labelHeight = 12;
     static constexpr int labelTimerPeriodMs = 200;
 
 private:
     void bindZoomBar (ZoomBar& bar, Settings& settings);
+    /** Widens or narrows the left strip to the widest label the display shows now. */
+    void fitLabelStrip();
     void readZoomBar (ZoomBar& bar, const Settings& settings);
 
     OscilloscopeState& state;
