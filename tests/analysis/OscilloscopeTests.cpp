@@ -1,7 +1,7 @@
 // The oscilloscope: render resolution, the FIFO hand-over to the renderer, the scales of the three
 // views, the peak label, what the display draws for a sine, freezing, the audio-thread feed
-// (no allocation, skipped blocks), the panel layout, and a sine-to-screen pipeline that writes a
-// review picture.
+// (no allocation, skipped blocks), the panel layout, the amplitude labels at every vertical zoom,
+// and a sine-to-screen pipeline that writes a review picture.
 #include <gtest/gtest.h>
 
 #include "analysis/OscilloscopeDiagram.h"
