@@ -13,6 +13,9 @@ namespace QxLib
 namespace
 {
 constexpr float silentLevel = -10000.0f;
+// An infinite magnitude (an overflowing or infinite input) is shown as this level, so that no
+// infinity reaches the drawing coordinates or the peak labels.
+constexpr float loudestLevel = 10000.0f;
 
 void sizeKeeping (juce::AudioBuffer<float>& buffer, int channels, int samples)
 {
@@ -148,7 +151,7 @@ void DisplayTransformer::transformChannel (int numBins, const float* m, const fl
 
     auto levelOf = [&] (int j)
     {
-        return m[j] > 0.0f ? factor * std::log10 (m[j]) + slope * f[j] + offset : silentLevel;
+        return m[j] > 0.0f ? juce::jmin (factor * std::log10 (m[j]) + slope * f[j] + offset, loudestLevel) : silentLevel;
     };
 
     auto lowerEdge = [f] (int j) { return j == 0 ? 0.0f : (f[j - 1] + f[j]) * 0.5f; };

@@ -3,6 +3,8 @@
 #include "gui/ScaleValue.h"
 #include "processor/SkinColourIdentifiers.h"
 
+#include <cmath>
+
 namespace QxLib
 {
 OscilloscopeDiagram::OscilloscopeDiagram (OscilloscopeState& stateToShow)
@@ -12,8 +14,9 @@ OscilloscopeDiagram::OscilloscopeDiagram (OscilloscopeState& stateToShow)
 {
     auto owned = std::make_unique<OscilloscopeDisplay> (state);
     display = owned.get();
-    frame = std::make_unique<DiagramWithAxes> (std::move (owned), nullptr, labelWidth, labelHeight, false, true, true,
+    frame = std::make_unique<DiagramWithAxes> (std::move (owned), nullptr, labelWidth, labelHeight, true, true, true,
                                                false);
+    display->onScalesChanged = [this] { fitLabelStrip(); };
 
     addAndMakeVisible (*frame);
     addAndMakeVisible (horizontalZoomBar);
@@ -40,6 +43,7 @@ OscilloscopeDiagram::OscilloscopeDiagram (OscilloscopeState& stateToShow)
 
 OscilloscopeDiagram::~OscilloscopeDiagram()
 {
+    display->onScalesChanged = nullptr;
     stopTimer();
     zoomListener.removeAll();
     changeListener.removeAll();
@@ -87,6 +91,29 @@ void OscilloscopeDiagram::resized()
     freezeButton.setBounds (w - 65, 0, 20, 20);
     optionsButton.setBounds (w - 40, 0, 20, 20);
     peakLabel.setBounds (0, 0, w - 65, 20);
+}
+
+void OscilloscopeDiagram::fitLabelStrip()
+{
+    const auto font = frame->getLabelFont();
+    float widest = 0.0f;
+
+    for (const auto* line : display->lines)
+        if (line->yAxis && line->showLabel && line->labelAtStart)
+            widest = juce::jmax (widest, font.getStringWidthFloat (line->label));
+
+    // The frame writes a label into the strip less a tenth of its width; one pixel spare.
+    const int needed = (int) std::ceil (widest) + 1;
+    int width = labelWidth;
+
+    while (width - width / 10 < needed)
+        ++width;
+
+    if (width != frame->getLabelWidth())
+    {
+        frame->setLabelWidth (width);
+        resized();
+    }
 }
 
 void OscilloscopeDiagram::timerCallback()

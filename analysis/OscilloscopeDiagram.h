@@ -1,5 +1,6 @@
-// The oscilloscope panel: the display framed by its labels (left strip: lane numbers or levels;
-// bottom strip: time), a horizontal zoom bar for time and a vertical one for amplitude, both kept
+// The oscilloscope panel: the display framed by its labels (left strip: lane numbers or levels,
+// as wide as the widest of them needs; bottom strip: time; a top strip that keeps the topmost
+// level whole), a horizontal zoom bar for time and a vertical one for amplitude, both kept
 // in the state's zoom settings, a label with the block's peak level, a freeze button (the
 // state's frozen switch) and an options button with the display settings ("Logarithmic",
 // "ShowSingleChannel"). Message thread only; the state must outlive the panel.
@@ -47,12 +48,16 @@ public:
         firstChannelItem = 100
     };
 
+    /** The narrowest left strip; it widens while the amplitude labels of a vertical zoom need
+        more room. The top strip (labelHeight) only gives the topmost label its upper half. */
     static constexpr int labelWidth = 25;
     static constexpr int labelHeight = 12;
     static constexpr int labelTimerPeriodMs = 200;
 
 private:
     void bindZoomBar (ZoomBar& bar, Settings& settings);
+    /** Widens or narrows the left strip to the widest label the display shows now. */
+    void fitLabelStrip();
     void readZoomBar (ZoomBar& bar, const Settings& settings);
 
     OscilloscopeState& state;

@@ -137,10 +137,34 @@ void OscilloscopeDisplay::updateScales()
         addAutoLinearGridLines (black);
 
         for (int i = firstNew; i < lines.size(); ++i)
-            lines[i]->label = formatAxisValue (-(double) lines[i]->value.getValue());
+            lines[i]->label = amplitudeText (-(double) lines[i]->value.getValue());
     }
 
     repaint();
+
+    if (onScalesChanged != nullptr)
+        onScalesChanged();
+}
+
+juce::String OscilloscopeDisplay::amplitudeText (double value)
+{
+    if (std::abs (value) < 2.2e-16)
+        return "0";
+
+    // The grid steps are 1, 2.5 or 5 times a power of ten, so a few decimals are always exact.
+    int decimals = 0;
+
+    while (decimals < 9)
+    {
+        const auto scaled = value * std::pow (10.0, decimals);
+
+        if (std::abs (scaled - std::round (scaled)) < 1.0e-6)
+            break;
+
+        ++decimals;
+    }
+
+    return decimals == 0 ? juce::String (juce::roundToInt (value)) : juce::String (value, decimals);
 }
 
 void OscilloscopeDisplay::paintDiagram (juce::Graphics& g)

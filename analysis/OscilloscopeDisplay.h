@@ -9,6 +9,8 @@
 #include "gui/DiagramDisplay.h"
 #include "processor/ScopedChangeListener.h"
 
+#include <functional>
+
 namespace QxLib
 {
 class OscilloscopeDisplay : public DiagramDisplay,
@@ -47,6 +49,14 @@ public:
     void timerCallback() override;
 
     ThumbnailBackgroundRender& getRenderer() noexcept { return renderer; }
+
+    /** The label of an amplitude grid line: the shortest decimal that writes the value exactly
+        ("0.0075", "-0.000025", "1.5"), so that neighbouring lines of a fine grid never read
+        alike. */
+    static juce::String amplitudeText (double value);
+
+    /** Called at the end of every updateScales, when the labels may have changed. */
+    std::function<void()> onScalesChanged;
 
     static constexpr int timerPeriodMs = 40;
 

@@ -20,9 +20,11 @@ float perceivedBrightness (juce::Colour c)
     return std::sqrt (0.241f * r * r + 0.691f * g * g + 0.068f * b * b);
 }
 
+// 255 - (255 - c) / 1.05 truncated as a whole, that is 255 - ceil ((255 - c) * 20 / 21), in
+// integers so that no rounding of 1.05 moves a result by one unit.
 juce::uint8 lightenChannel (juce::uint8 c)
 {
-    return (juce::uint8) (255 - (int) ((float) (255 - c) * 0.952381f));
+    return (juce::uint8) (255 - ((255 - c) * 20 + 20) / 21);
 }
 } // namespace
 

@@ -125,7 +125,11 @@ bool SpectrumAnalyzerFFT::analyseBlock (const juce::AudioBuffer<float>& block)
         {
             const float re = x[2 * (j + 1)];
             const float im = x[2 * (j + 1) + 1];
-            const float m = std::sqrt (re * re + im * im) * scale;
+            const float power = re * re + im * im;
+
+            // Above about 1.8e19 the float square overflows although the magnitude is finite.
+            const float m = std::isinf (power) ? (float) (std::sqrt ((double) re * re + (double) im * im) * scale)
+                                               : std::sqrt (power) * scale;
             magnitudes[j] = applyBallistics (m, magnitudes[j], attack, release);
         }
     }

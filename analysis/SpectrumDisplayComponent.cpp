@@ -454,9 +454,10 @@ bool SpectrumDisplayComponent::findDetectedPeakAt (int width, int height, const 
         if (! (peak.logFrequency >= 0.0f) || ! (peak.level > minDb))
             continue;
 
-        const int y = height - (int) ((peak.level - minDb) / (maxDb - minDb) * (float) height);
-        int column = span > 0.0f ? (int) ((peak.logFrequency - transformer.minLogFrequency) / span * (float) transformer.width) : 0;
-        column = juce::jmin (juce::jmax (column, 0), width);
+        const int y = height - RenderState::clampedPixel ((peak.level - minDb) / (maxDb - minDb) * (float) height, height);
+        const int column = span > 0.0f ? RenderState::clampedPixel ((peak.logFrequency - transformer.minLogFrequency) / span
+                                                                        * (float) transformer.width, width)
+                                       : 0;
 
         if (p.x >= column - 19 && p.x < column + 20 && p.y >= juce::jmax (y - 27, 0) && p.y < juce::jmax (y, 27))
         {

@@ -92,6 +92,10 @@ public:
         static juce::String frequencyText (float logFrequency);
         /** The second line: the note name, a space and the cents. */
         static juce::String noteText (float logFrequency);
+        /** A pixel position limited to 0 .. size before it becomes an int (0 for NaN): a peak far
+            outside the display, or a level range of almost no height, gives positions beyond any
+            int. */
+        static int clampedPixel (float position, int size);
 
         PaintTimes* paintTimes = nullptr;
         int paintTimeKey = 0;

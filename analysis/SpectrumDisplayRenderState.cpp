@@ -165,6 +165,11 @@ void RenderState::setOwnPaintTime (float milliseconds)
     paintTimes->times[paintTimeKey] = milliseconds;
 }
 
+int RenderState::clampedPixel (float position, int size)
+{
+    return std::isnan (position) ? 0 : (int) juce::jlimit (0.0f, (float) juce::jmax (0, size), position);
+}
+
 juce::String RenderState::frequencyText (float logFrequency)
 {
     const float f = std::exp (logFrequency);
@@ -300,10 +305,9 @@ void RenderState::paintPeakLabels (juce::Graphics& g, int width, int height, con
             || peak.channel >= channels)
             continue;
 
-        const int y = height - (int) ((peak.level - minDb) / (maxDb - minDb) * (float) height);
+        const int y = height - clampedPixel ((peak.level - minDb) / (maxDb - minDb) * (float) height, height);
         const int column = span > 0.0f
-                             ? juce::jlimit (0, juce::jmax (0, width),
-                                             (int) ((peak.logFrequency - transformer.minLogFrequency) / span * (float) transformer.width))
+                             ? clampedPixel ((peak.logFrequency - transformer.minLogFrequency) / span * (float) transformer.width, width)
                              : 0;
         const float left = (float) (column - 19);
         const float top = (float) juce::jmax (y - 27, 0);

@@ -52,6 +52,21 @@ juce::Rectangle<int> DiagramWithAxes::getDiagramArea() const
     return { x, y, w, h };
 }
 
+juce::Font DiagramWithAxes::getLabelFont() const
+{
+    return juce::Font (labelFontHeight > 0.0f ? labelFontHeight : (float) juce::jmin (labelWidth, labelHeight));
+}
+
+void DiagramWithAxes::setLabelWidth (int newLabelWidth)
+{
+    if (newLabelWidth == labelWidth)
+        return;
+
+    labelWidth = newLabelWidth;
+    resized();
+    repaint();
+}
+
 void DiagramWithAxes::resized()
 {
     if (display->getParentComponent() == this)
@@ -211,8 +226,7 @@ void DiagramWithAxes::paintMarker (juce::Graphics& g, int shape, float t, juce::
 void DiagramWithAxes::paint (juce::Graphics& g)
 {
     const auto labelColour = display->labelsColour.getColour();
-    const auto fontHeight = labelFontHeight > 0.0f ? labelFontHeight : (float) juce::jmin (labelWidth, labelHeight);
-    g.setFont (juce::Font (fontHeight));
+    g.setFont (getLabelFont());
 
     const int width = getWidth(), height = getHeight();
 

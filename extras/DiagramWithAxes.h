@@ -60,6 +60,14 @@ public:
     /** Font height of the labels; 0 or less means min (labelWidth, labelHeight). */
     float labelFontHeight = -1.0f;
 
+    /** The font the labels are written in. */
+    juce::Font getLabelFont() const;
+
+    /** Changes the width of the side strips (of those that exist) and lays the display out
+        again, for a diagram whose labels grow and shrink. */
+    void setLabelWidth (int newLabelWidth);
+    int getLabelWidth() const noexcept { return labelWidth; }
+
 private:
     void placeDisplay();
     void paintMarker (juce::Graphics& g, int shape, float t, juce::Colour colour) const;

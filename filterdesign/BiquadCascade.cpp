@@ -43,6 +43,18 @@ namespace
             state[k].w2 = w2[k];
         }
     }
+
+    // One stage's numerator over its denominator. The cascade's response is the product of these
+    // ratios: with a high order near 0 Hz or a narrow band, numerators and denominators around
+    // 1e-7 per stage multiplied up separately underflow to 0 long before their ratio leaves the
+    // range of a double. A numerator that vanishes (a zero on the unit circle at this frequency)
+    // gives exactly 0, even where rounding leaves nothing of a nearby pole pair's denominator.
+    Complex stageRatio (const BiquadCoefficients& stage, double normalisedFrequency) noexcept
+    {
+        Complex n, d;
+        stage.getResponseTerms (normalisedFrequency, n, d);
+        return n == Complex() ? Complex() : n / d;
+    }
 } // namespace
 
 void BiquadCascade::processBlock (int numSamples, double* samples, DirectFormII* state) const noexcept
@@ -63,17 +75,12 @@ void BiquadCascade::processBlock (int numSamples, double* samples, DirectFormII*
 
 Complex BiquadCascade::getResponse (double normalisedFrequency) const noexcept
 {
-    Complex numerator (1.0), denominator (1.0);
+    Complex response (1.0);
 
-    for (int i = 0; i < numStages; ++i)
-    {
-        Complex n, d;
-        stages[i].getResponseTerms (normalisedFrequency, n, d);
-        numerator *= n;
-        denominator *= d;
-    }
+    for (int i = 0; i < numStages && response != Complex(); ++i)
+        response *= stageRatio (stages[i], normalisedFrequency);
 
-    return numerator / denominator;
+    return response;
 }
 
 void BiquadCascade::setFromLayout (const PoleZeroLayout& layout, bool orientation) noexcept
@@ -82,7 +89,7 @@ void BiquadCascade::setFromLayout (const PoleZeroLayout& layout, bool orientatio
     const auto f = layout.normalW / twoPi;
 
     // First pass: the new stages and their response at normalW, without touching the cascade.
-    Complex numerator (1.0), denominator (1.0);
+    Complex response (1.0);
 
     for (int i = 0; i < newNumStages; ++i)
     {
@@ -92,10 +99,7 @@ void BiquadCascade::setFromLayout (const PoleZeroLayout& layout, bool orientatio
         if (! stage.isFinite())
             return;
 
-        Complex n, d;
-        stage.getResponseTerms (f, n, d);
-        numerator *= n;
-        denominator *= d;
+        response *= stageRatio (stage, f);
     }
 
     numStages = newNumStages;
@@ -106,7 +110,7 @@ void BiquadCascade::setFromLayout (const PoleZeroLayout& layout, bool orientatio
     if (newNumStages == 0)
         return;
 
-    const auto magnitude = std::abs (numerator / denominator);
+    const auto magnitude = std::abs (response);
     const auto scale = layout.normalGain / magnitude;
 
     if (magnitude == 0.0 || ! std::isfinite (magnitude) || ! std::isfinite (scale))

@@ -60,7 +60,8 @@ struct BiquadCascade
         scaled. */
     void setFromLayout (const PoleZeroLayout& layout, bool orientation) noexcept;
 
-    /** The transfer value at e^(j 2 pi normalisedFrequency); exactly 1 with no stages. */
+    /** The transfer value at e^(j 2 pi normalisedFrequency), multiplied up stage by stage;
+        exactly 1 with no stages, exactly 0 where a stage's numerator vanishes. */
     Complex getResponse (double normalisedFrequency) const noexcept;
 
     /** Runs numSamples samples in place through all stages with one channel's stage states.

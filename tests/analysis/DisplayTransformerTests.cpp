@@ -196,6 +196,34 @@ TEST (DisplayTransformer, SilentAndInvalidMagnitudesReadAsFloorAndAreNoPeaks)
     EXPECT_EQ (frame.maxLevelDb, -10000.0f);
 }
 
+TEST (DisplayTransformer, AnInfiniteMagnitudeReadsAsTheLoudestFiniteLevel)
+{
+    // An input that overflows the analysis gives an infinite magnitude; no infinity may reach the
+    // levels, the peaks or the drawing coordinates.
+    const auto f = logBins (1024);
+    const DisplayTransformer t (100, 100, ln (20.0), ln (20480.0));
+    Frame frame (f);
+    frame.fill (0, 0.01f);
+    frame.magnitudes.setSample (0, 500, std::numeric_limits<float>::infinity());
+    auto arguments = frame.arguments();
+    arguments.showContour = true;
+    t.transform (arguments);
+
+    EXPECT_EQ (frame.level (0, t.logFrequencyToColumn (lowerEdge (f, 500))), 10000.0f);
+    EXPECT_EQ (frame.maxLevelDb, 10000.0f);
+    ASSERT_FALSE (frame.heldFrequenciesHz (0).empty());
+
+    for (const auto& p : frame.detectors[0].peaks)
+        EXPECT_TRUE (std::isfinite (p.level));
+
+    for (const auto& list : frame.curves)
+        for (const auto& r : list)
+            EXPECT_TRUE (std::isfinite (r.getY()) && std::isfinite (r.getHeight()));
+
+    ASSERT_EQ (frame.contours.size(), 1u);
+    EXPECT_TRUE (std::isfinite (frame.contours[0].getBounds().getY()));
+}
+
 TEST (DisplayTransformer, TiltPerAnalyserKind)
 {
     struct Case

@@ -1,7 +1,7 @@
 // The oscilloscope: render resolution, the FIFO hand-over to the renderer, the scales of the three
 // views, the peak label, what the display draws for a sine, freezing, the audio-thread feed
-// (no allocation, skipped blocks), the panel layout, and a sine-to-screen pipeline that writes a
-// review picture.
+// (no allocation, skipped blocks), the panel layout, the amplitude labels at every vertical zoom,
+// and a sine-to-screen pipeline that writes a review picture.
 #include <gtest/gtest.h>
 
 #include "analysis/OscilloscopeDiagram.h"
@@ -11,8 +11,10 @@
 #include "support/Display.h"
 #include "support/MessageLoop.h"
 #include "support/RenderProbe.h"
+#include "support/ReviewImage.h"
 
 #include <cmath>
+#include <set>
 #include <thread>
 
 using namespace QxLib;
@@ -219,7 +221,7 @@ TEST_F (ScopeFixture, DecibelAndLinearScales)
     {
         const double row = display.y.valueToPixel (line->value.getValue(), false);
         const double shown = -(double) line->value.getValue();
-        EXPECT_EQ (line->label, DiagramDisplay::formatAxisValue (shown)) << "row " << row;
+        EXPECT_EQ (line->label, OscilloscopeDisplay::amplitudeText (shown)) << "row " << row;
 
         if (row < 149.0)
         {
@@ -396,17 +398,17 @@ TEST (OscilloscopeDiagram, LayoutOfA400By300Panel)
     panel.setSize (400, 300);
 
     EXPECT_EQ (panel.getFrame().getBounds(), juce::Rectangle<int> (25, 40, 370, 235));
-    // The plot area: the frame less its left (25 px) and bottom (12 px) label strips.
-    EXPECT_EQ (panel.getDisplay().getBounds(), juce::Rectangle<int> (25, 0, 345, 223));
+    // The plot area: the frame less its left (25 px), top and bottom (12 px) label strips.
+    EXPECT_EQ (panel.getDisplay().getBounds(), juce::Rectangle<int> (25, 12, 345, 211));
     EXPECT_EQ (panel.getHorizontalZoomBar().getBounds(), juce::Rectangle<int> (50, 280, 345, 15));
-    EXPECT_EQ (panel.getVerticalZoomBar().getBounds(), juce::Rectangle<int> (5, 40, 15, 223));
+    EXPECT_EQ (panel.getVerticalZoomBar().getBounds(), juce::Rectangle<int> (5, 52, 15, 211));
     EXPECT_EQ (panel.getFreezeButton().getBounds(), juce::Rectangle<int> (335, 0, 20, 20));
     EXPECT_EQ (panel.getOptionsButton().getBounds(), juce::Rectangle<int> (360, 0, 20, 20));
     EXPECT_EQ (panel.getPeakLabel().getBounds(), juce::Rectangle<int> (0, 0, 335, 20));
 
     panel.setSize (600, 500);
     EXPECT_EQ (panel.getHorizontalZoomBar().getBounds(), juce::Rectangle<int> (50, 480, 545, 15));
-    EXPECT_EQ (panel.getVerticalZoomBar().getBounds(), juce::Rectangle<int> (5, 40, 15, 423));
+    EXPECT_EQ (panel.getVerticalZoomBar().getBounds(), juce::Rectangle<int> (5, 52, 15, 411));
 }
 
 TEST (OscilloscopeDiagram, ZoomBarsFreezeAndOptionsDriveTheState)
@@ -445,6 +447,72 @@ TEST (OscilloscopeDiagram, ZoomBarsFreezeAndOptionsDriveTheState)
     EXPECT_EQ (settings.getShowSingleChannel(), -1);
     panel.menuItemChosen (0);
     EXPECT_EQ (settings.getShowSingleChannel(), -1) << "a dismissed menu changes nothing";
+}
+
+TEST (OscilloscopeDiagram, AmplitudeLabelsAreWholeAndTellTheirLinesApartAtEveryZoom)
+{
+    OscilloscopeState state;
+    state.displaySettings.setInt (AudioThumbnailSettings::showSingleChannelId(), 0);
+    OscilloscopeDiagram panel (state);
+    auto& frame = panel.getFrame();
+    auto& display = panel.getDisplay();
+    const auto font = frame.getLabelFont();
+
+    struct Case { int height; double span; const char* picture; };
+    const Case cases[] = {
+        { 400, 1.0, "OscilloscopeLabelsFull" }, { 300, 1.0, nullptr }, { 300, 0.5, nullptr }, { 300, 0.4, nullptr },
+        { 300, 0.3, "OscilloscopeLabelsMilli" }, { 300, 0.2, nullptr }, { 300, 0.1, nullptr },
+        { 300, 0.001, "OscilloscopeLabelsNarrowest" }, { 700, 1.0, nullptr }, { 700, 0.35, nullptr },
+        { 700, 0.001, nullptr }, { 120, 0.6, nullptr },
+    };
+
+    for (const auto& k : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "height " << k.height << ", zoom span " << k.span);
+        panel.setSize (400, k.height);
+        state.verticalZoom.setFloat (ZoomBar::zoomStartPositionId(), (float) ((1.0 - k.span) / 2));
+        state.verticalZoom.setFloat (ZoomBar::zoomEndPositionId(), (float) ((1.0 + k.span) / 2));
+        display.updateScales();
+
+        // Where the frame writes a left label: right-aligned in the strip less a tenth of it,
+        // centred on the line's row (shifted by the top strip).
+        const int boxWidth = frame.getLabelWidth() - frame.getLabelWidth() / 10;
+        std::vector<juce::String> texts;
+
+        for (auto* line : display.lines)
+        {
+            if (! line->yAxis || ! line->showLabel)
+                continue;
+
+            const double shown = -(double) line->value.getValue();
+            const auto row = (int) display.y.valueToPixel (line->value.getValue(), line->proportional) + display.getY();
+            SCOPED_TRACE (testing::Message() << "label \"" << line->label << "\" at row " << row);
+
+            EXPECT_NEAR (line->label.getDoubleValue(), shown, 1.0e-9) << "the text is the line's value";
+            EXPECT_LE (font.getStringWidthFloat (line->label), (float) boxWidth - 1.0f) << "fits its strip";
+            EXPECT_GE ((float) row - font.getHeight() / 2.0f, 0.0f) << "not cut at the top";
+            EXPECT_LE ((float) row + font.getHeight() / 2.0f, (float) frame.getHeight()) << "not cut at the bottom";
+            texts.push_back (line->label);
+        }
+
+        ASSERT_FALSE (texts.empty());
+        EXPECT_EQ (std::set<juce::String> (texts.begin(), texts.end()).size(), texts.size()) << "every label differs";
+
+        // The plot and the vertical zoom bar follow the strip.
+        EXPECT_EQ (display.getX(), frame.getLabelWidth());
+        EXPECT_EQ (panel.getVerticalZoomBar().getBounds().getHeight(), display.getHeight());
+
+        if (k.picture != nullptr)
+            writeReviewImage (panel.createComponentSnapshot (panel.getLocalBounds(), true, 1.0f), k.picture);
+    }
+
+    EXPECT_EQ (OscilloscopeDisplay::amplitudeText (0.0075), "0.0075");
+    EXPECT_EQ (OscilloscopeDisplay::amplitudeText (-0.003), "-0.003");
+    EXPECT_EQ (OscilloscopeDisplay::amplitudeText (3 * 0.0025), "0.0075");
+    EXPECT_EQ (OscilloscopeDisplay::amplitudeText (-2.5e-5), "-0.000025");
+    EXPECT_EQ (OscilloscopeDisplay::amplitudeText (1.5), "1.5");
+    EXPECT_EQ (OscilloscopeDisplay::amplitudeText (-1.0), "-1");
+    EXPECT_EQ (OscilloscopeDisplay::amplitudeText (1.0e-17), "0");
 }
 
 //==============================================================================

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 
 using QxLib::DisplayTransformer;
@@ -156,6 +157,52 @@ TEST (SpectrumAnalyzerFFT, SineLevelAndFrequencyPerWindow)
             EXPECT_LE (level, -6.02f + 0.05f) << offset;
             EXPECT_GE (level, -6.02f - k.scallopingLossDb - 0.05f) << offset;
         }
+    }
+}
+
+TEST (SpectrumAnalyzerFFT, InputsBeyondTheFloatSquareGiveFiniteLevels)
+{
+    // A finite 1e20 squares beyond the float range; an infinite or NaN input has no level at
+    // all. Each must leave every level, peak and drawing coordinate finite.
+    const int n = 16384;
+    const auto inf = std::numeric_limits<double>::infinity();
+    struct Case { const char* name; SignalSource source; float expectedPeakDb; };
+    Case cases[] = {
+        { "1e20 sine", sine (700 * fs / n, 1.0e20), 400.0f },
+        { "infinite samples", { [=] (int, long long i) { return (float) (i % 3 == 0 ? inf : 0.5); } }, -1.0f },
+        { "NaN samples", { [=] (int, long long i) { return i % 5 == 0 ? std::numeric_limits<float>::quiet_NaN() : 0.5f; } }, -1.0f },
+    };
+
+    for (auto& k : cases)
+    {
+        SCOPED_TRACE (k.name);
+        SpectrumAnalyzerConfiguration c;
+        measuring (c);
+        c.setShowContour (true);
+        const auto t = display();
+        SpectrumAnalyzerFFT engine (c, fs, &t);
+        auto out = run (engine, k.source, n, 2);
+        ASSERT_NE (out, nullptr);
+
+        EXPECT_TRUE (std::isfinite (out->maxLevelDb));
+
+        for (const auto& p : out->peaks[0])
+            EXPECT_TRUE (std::isfinite (p.level));
+
+        if (k.expectedPeakDb > 0.0f)
+        {
+            const auto* p = loudest (*out);
+            ASSERT_NE (p, nullptr);
+            EXPECT_NEAR (p->level, k.expectedPeakDb, 0.05f);
+            EXPECT_NEAR (out->maxLevelDb, k.expectedPeakDb, 0.05f);
+        }
+
+        for (const auto& list : out->curves)
+            for (const auto& r : list)
+                ASSERT_TRUE (std::isfinite (r.getY()) && std::isfinite (r.getHeight()));
+
+        for (const auto& path : out->contours)
+            EXPECT_TRUE (std::isfinite (path.getBounds().getY()));
     }
 }
 

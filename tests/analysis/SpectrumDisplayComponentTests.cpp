@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <mutex>
+#include <tuple>
 
 using namespace PelmoraTest;
 using QxLib::BackgroundRenderingManager;
@@ -249,6 +251,34 @@ TEST_F (SpectrumDisplay, HitTestsCoverTheLabelAndItsPointer)
     padded.numPeaks = 2;
     show (padded);
     EXPECT_EQ (d.findNearestDetectedPeak (0.1f), -1.0f);
+}
+
+TEST_F (SpectrumDisplay, PeaksFarAboveTheRangeAreLabelledAndHitAtTheTop)
+{
+    auto& d = makeDisplay();
+    feedSine (1000.0, 0.0, 0.2);
+    d.resized();
+
+    // Levels whose pixel rows lie far beyond any int: a huge finite level and an infinite one
+    // (from an engine that does not limit its levels), and a range of almost no height.
+    const float high = std::log (1000.0f), low = std::log (2000.0f);
+    const int c = columnOf (1000.0), c2 = columnOf (2000.0);
+
+    for (const auto maxDb : { -12.0f, std::nextafter (-72.0f, 0.0f) })
+    {
+        SCOPED_TRACE (maxDb);
+        show (makeResult (-72.0f, maxDb, { { 1.0e30f, high, 1.0f, 0 }, { std::numeric_limits<float>::infinity(), low, 1.0f, 0 } }));
+        const auto image = snapshot();
+        EXPECT_NE (image.getPixelAt (c - 17, 9), image.getPixelAt (c - 22, 9)) << "the label box at the top";
+        EXPECT_NE (image.getPixelAt (c2 + 18, 9), image.getPixelAt (c2 + 23, 9));
+
+        for (const auto& [x, y, hit] : { std::tuple { c, 5, true }, { c2, 5, true }, { c, 27, false }, { c2, 27, false } })
+        {
+            float lf = 0.0f, level = 0.0f;
+            EXPECT_EQ (d.findDetectedPeakAt (width, height, mouseEventAt (d, { (float) x, (float) y }, leftButton), lf, level), hit)
+                << x << ", " << y;
+        }
+    }
 }
 
 TEST_F (SpectrumDisplay, MouseSetsTheFocusReportsLabelClicksAndHoldsTheRangeButtons)

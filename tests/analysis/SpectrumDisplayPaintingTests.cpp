@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace PelmoraTest;
 using QxLib::SpectrumDisplayComponent;
 using RenderState = SpectrumDisplayComponent::RenderState;
@@ -56,6 +58,17 @@ TEST (SpectrumPainting, PeakLabelTexts)
         EXPECT_EQ (RenderState::noteText (lf).removeCharacters (" "), juce::String (k.note).removeCharacters (" ")) << k.hz;
         EXPECT_TRUE (RenderState::noteText (lf).startsWith (juce::String (k.note).upToFirstOccurrenceOf (" ", false, false) + " "));
     }
+}
+
+TEST (SpectrumPainting, PixelPositionsAreLimitedToTheDisplayBeforeTheyBecomeInts)
+{
+    const auto inf = std::numeric_limits<float>::infinity();
+    struct Case { float position; int size, expected; };
+    const Case cases[] = { { 12.7f, 200, 12 }, { -3.0f, 200, 0 }, { 1.0e30f, 200, 200 }, { inf, 200, 200 },
+                           { -inf, 200, 0 }, { std::numeric_limits<float>::quiet_NaN(), 200, 0 }, { 5.0f, -1, 0 } };
+
+    for (const auto& k : cases)
+        EXPECT_EQ (RenderState::clampedPixel (k.position, k.size), k.expected) << k.position << " in " << k.size;
 }
 
 TEST (SpectrumPainting, GlyphTextIsPlacedSqueezedAndJustified)

@@ -1,10 +1,11 @@
 // What every analog-family design shares, checked across the Chebyshev, elliptic, Bessel and
 // Legendre families: both call forms, the order truncation, stable poles up to the maximum
 // order, the one-pole orientation of odd high-passes, the prototype cache, allocation-free
-// designs and the limits on the cut-off.
+// designs, the limits on the cut-off and the normalisation of high-order bands near 0 Hz.
 #include <gtest/gtest.h>
 
 #include "filterdesign/BesselDesign.h"
+#include "filterdesign/ButterworthDesign.h"
 #include "filterdesign/ChebyshevIDesign.h"
 #include "filterdesign/ChebyshevIIDesign.h"
 #include "filterdesign/EllipticDesign.h"
@@ -292,4 +293,60 @@ TEST (AnalogDesignFamilies, CutoffsAtOrBeyondTheBandLimitsGiveStableFilters)
 
     for (double f : { 0.1, 0.3, 0.45 })
         EXPECT_NEAR (std::abs (limited.getResponse (f)), std::abs (inside.getResponse (f)), 1e-6) << f;
+}
+
+TEST (AnalogDesignFamilies, HighOrderBandPassesNearZeroHertzAreNormalisedToTheirPassBand)
+{
+    // Narrow or near-0 Hz bands of a high order: each stage's numerator and denominator at the
+    // centre is around 1e-7, so their products over 40 to 50 stages leave the range of a double
+    // while the stages' ratios do not. The filter-bank analyser builds such bands from a stored
+    // steepness: its lowest band is centred on 13.75 Hz and 1/n octave wide (1/3 by default,
+    // 1/24 at the narrowest), designed at the edges' mean with their distance as the width.
+    struct Case { int order; double sampleRate, centre, width; };
+    const auto lowestBand = [] (int order, double sampleRate, int bandsPerOctave)
+    {
+        const auto low = 13.75 * std::pow (2.0, -0.5 / bandsPerOctave), high = 13.75 * std::pow (2.0, 0.5 / bandsPerOctave);
+        return Case { order, sampleRate, (low + high) / 2, high - low };
+    };
+
+    const Case cases[] = {
+        { 40, 96000.0, 10.0, 10.0 },  { 50, 96000.0, 10.0, 10.0 },
+        { 40, 192000.0, 10.0, 10.0 }, { 50, 192000.0, 10.0, 10.0 },
+        lowestBand (50, 96000.0, 3), lowestBand (50, 192000.0, 3), lowestBand (50, 192000.0, 24),
+        { 45, 96000.0, 100.0, 400.0 }, { 50, 192000.0, 100.0, 400.0 },
+    };
+
+    Dsp::Butterworth::Design::BandPass<50> butterworth;
+    C1::BandPass<50> chebyshev;
+    EL::BandPass<50> elliptic;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "order " << c.order << ", " << c.sampleRate << " Hz, centre " << c.centre
+                                         << ", width " << c.width);
+        butterworth.applyParameters (c.order, c.sampleRate, c.centre, c.width);
+        chebyshev.applyParameters (c.order, c.sampleRate, c.centre, c.width, 0.5);
+        elliptic.applyParameters (c.order, c.sampleRate, c.centre, c.width, 0.5, 0.0);
+
+        const auto check = [&] (const char* name, const auto& design)
+        {
+            SCOPED_TRACE (name);
+            // The layout's gain is the pass band's level at the centre: 1, or the bottom of the
+            // ripple for an even order of the rippled families.
+            const auto& layout = design.getDigitalLayout();
+            EXPECT_NEAR (std::abs (design.getResponse (layout.normalW / (2 * pi))), layout.normalGain, 1e-6 * layout.normalGain);
+            EXPECT_GE (layout.normalGain, std::pow (10.0, -0.5 / 20) - 1e-12);
+
+            for (double hz : { 0.0, c.centre / 2, c.centre, c.centre * 2, 1000.0, c.sampleRate / 4, c.sampleRate / 2 })
+            {
+                const auto magnitude = std::abs (design.getResponse (hz / c.sampleRate));
+                EXPECT_TRUE (std::isfinite (magnitude)) << hz << " Hz";
+                EXPECT_LE (magnitude, 1.0 + 1e-6) << hz << " Hz";
+            }
+        };
+
+        check ("Butterworth", butterworth);
+        check ("Chebyshev I", chebyshev);
+        check ("elliptic", elliptic);
+    }
 }
