@@ -1,4 +1,5 @@
 #include "audiopool/ChannelMixerArray.h"
+#include "processor/NumberText.h"
 
 #include <cmath>
 #include <limits>
@@ -38,7 +39,7 @@ float cellFromText<float> (const juce::String& text)
 {
     // Stored cells are integers; a text that gives no finite single-precision number (nan, inf,
     // 1e39) reads as no number does, as 0.
-    const auto value = text.getDoubleValue();
+    const auto value = NumberText::toDouble (text);
     return std::isfinite (value) && std::abs (value) <= (double) std::numeric_limits<float>::max() ? (float) value : 0.0f;
 }
 
