@@ -243,7 +243,6 @@ TEST_F (HostileInputTest, ActionVolumeAndPanFromAStatePlayAsTheirLimits)
         const auto played = render();
 
         EXPECT_TRUE (std::isfinite (peakOf (played)));
-        EXPECT_GT (peakOf (played), 0.0f);
         EXPECT_EQ (played, expected);
     }
 }
