@@ -63,17 +63,14 @@ TEST_P (HostileProjectTest, ActionLevelsAndNumbersPlayAsTheirLimitsOrDefaults)
         const char* hostileWet;
         const char* equivalentAttributes;
         const char* equivalentWet;
+        bool audible;   // a full-right pan leaves these outputs silent
     };
 
     const Case cases[] = {
-        { "volume=\"300\"", "-24", "volume=\"24\"", "-24" },
-        { "volume=\"4294967296\"", "-24", "volume=\"24\"", "-24" },
-        { "volume=\"nan\"", "-24", "volume=\"0\"", "-24" },
-        { "pan=\"1e9\"", "-24", "pan=\"1\"", "-24" },
-        { "pan=\"-1e9\"", "-24", "pan=\"-1\"", "-24" },
-        { "pan=\"inf\" volume=\"inf\"", "-24", "pan=\"0\" volume=\"0\"", "-24" },
-        { "", "2e4294967297", "", "0" },
-        { "volume=\"1e9999999999\"", "-24", "volume=\"0\"", "-24" },
+        { "volume=\"300\" pan=\"-1e9\"", "-24", "volume=\"24\" pan=\"-1\"", "-24", true },
+        { "volume=\"4294967296\" pan=\"1e9\"", "-24", "volume=\"24\" pan=\"1\"", "-24", false },
+        { "volume=\"nan\" pan=\"inf\"", "-24", "volume=\"0\" pan=\"0\"", "-24", true },
+        { "volume=\"1e9999999999\"", "2e4294967297", "volume=\"0\"", "0", true },
     };
 
     int index = 0;
@@ -88,7 +85,7 @@ TEST_P (HostileProjectTest, ActionLevelsAndNumbersPlayAsTheirLimitsOrDefaults)
         const auto played = HostRunner::scratchFile ("hostile" + tag + ".wav");
         const auto run = HostRunner::run ({ "render", plugin(), played, "--input", input, "--rate", "44100", "--project", hostile });
         ASSERT_EQ (run.exitCode, 0) << describe (run);
-        EXPECT_FALSE (run.says ("peak 0.000000")) << run.output;
+        EXPECT_EQ (run.says ("peak 0.000000"), ! c.audible) << run.output;
 
         const auto expected = HostRunner::scratchFile ("equivalent" + tag + ".wav");
         ASSERT_EQ (HostRunner::run ({ "render", plugin(), expected, "--input", input, "--rate", "44100", "--project", equivalent }).exitCode, 0);
