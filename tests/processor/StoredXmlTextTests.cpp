@@ -124,6 +124,12 @@ TEST (StoredXmlText, RefusesDeepNestingDeclarationsAndUnknownReferences)
         { "<a x=\"&#99999999;\"/>", false },
         { "<a><!-- & <!DOCTYPE --></a>", true },                   // a comment is not markup
         { "<a><![CDATA[ & ]]></a>", true },
+        // Ending inside a hexadecimal reference: the parser steps over the end of the text.
+        { "<a>&#x6", false },
+        { "<a><?p &#x", false },
+        { "<a><?p &#X12345678", false },
+        { "<a><?p &#x123456789", true },                         // nine digits: the parser stops within the text
+        { "<a>&#x41;</a>", true },
     };
 
     for (const auto& c : cases)
