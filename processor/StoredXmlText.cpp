@@ -456,8 +456,13 @@ bool hasOnlyPlainMarkup (const juce::String& text)
             {
                 const auto close = (p + 4).indexOf (juce::CharPointer_ASCII ("-->"));
 
+                // Unclosed, it may sit where the parser does not read it as a comment (inside an
+                // attribute value): what follows is checked as well.
                 if (close < 0)
-                    return true; // the parser stops there
+                {
+                    p += 4;
+                    continue;
+                }
 
                 p += 4 + close + 3;
                 continue;
@@ -468,7 +473,10 @@ bool hasOnlyPlainMarkup (const juce::String& text)
                 const auto close = (p + 9).indexOf (juce::CharPointer_ASCII ("]]>"));
 
                 if (close < 0)
-                    return true;
+                {
+                    p += 9;
+                    continue;
+                }
 
                 p += 9 + close + 3;
                 continue;
@@ -482,7 +490,10 @@ bool hasOnlyPlainMarkup (const juce::String& text)
             const auto close = (p + 2).indexOf (juce::CharPointer_ASCII ("?>"));
 
             if (close < 0)
-                return true;
+            {
+                p += 2;
+                continue;
+            }
 
             p += 2 + close + 2;
             continue;
@@ -561,33 +572,9 @@ int nestingDepth (const juce::String& text, int limit)
     return DepthScanner (text, limit).run();
 }
 
-/** Whether the text ends inside a hexadecimal character reference ("&#x" and at most eight hex
-    digits): wherever the parser reads one there (even inside what it skips as a processing
-    instruction elsewhere), it steps over the terminating zero and reads past the text. */
-bool endsInsideHexReference (const juce::String& text)
-{
-    auto p = text.getCharPointer();
-    const auto length = (int) p.length();
-    int digits = 0;
-
-    while (digits < length && digits <= 8 && juce::CharacterFunctions::getHexDigitValue (p[length - 1 - digits]) >= 0)
-        ++digits;
-
-    for (int d = 0; d <= digits && d <= 8; ++d)
-    {
-        const int start = length - d - 3;
-
-        if (start >= 0 && p[start] == '&' && p[start + 1] == '#' && (p[start + 2] == 'x' || p[start + 2] == 'X'))
-            return true;
-    }
-
-    return false;
-}
-
 bool hasAcceptableStructure (const juce::String& text)
 {
-    return hasOnlyPlainMarkup (text) && ! endsInsideHexReference (text)
-        && nestingDepth (text, maxNestingDepth) <= maxNestingDepth;
+    return hasOnlyPlainMarkup (text) && nestingDepth (text, maxNestingDepth) <= maxNestingDepth;
 }
 
 bool isAcceptable (const char* data, std::size_t numBytes)
