@@ -316,10 +316,26 @@ void SpectrumAnalyzerConfiguration::restoreState (const juce::ValueTree& tree)
         if (frozenConfiguration == nullptr)
             frozenConfiguration = std::make_unique<SpectrumAnalyzerConfiguration>();
 
-        frozenConfiguration->restoreState (frozen.getChildWithName (Ids::SpectrumAnalyzerConfiguration));
-        frozenMagnitude = readAudioBufferFromTree (frozen.getChildWithName (Ids::FrozenMagnitudeBuffer), frozenBufferKey);
-        frozenHold = readAudioBufferFromTree (frozen.getChildWithName (Ids::FrozenHoldBuffer), frozenBufferKey);
-        frozenRms = readAudioBufferFromTree (frozen.getChildWithName (Ids::FrozenRMSBuffer), frozenBufferKey);
+        const auto frozenSettings = frozen.getChildWithName (Ids::SpectrumAnalyzerConfiguration);
+        auto readBuffer = [&frozen] (const juce::Identifier& type)
+        {
+            return readAudioBufferFromTree (frozen.getChildWithName (type), frozenBufferKey, maxFrozenChannels, maxFrozenBins);
+        };
+
+        if (frozenSettings.getChildWithName (Ids::FrozenState).isValid())
+        {
+            frozenMagnitude.reset();
+            frozenHold.reset();
+            frozenRms.reset();
+        }
+        else
+        {
+            frozenConfiguration->restoreState (frozenSettings);
+            frozenMagnitude = readBuffer (Ids::FrozenMagnitudeBuffer);
+            frozenHold = readBuffer (Ids::FrozenHoldBuffer);
+            frozenRms = readBuffer (Ids::FrozenRMSBuffer);
+        }
+
         work.removeChild (frozen, nullptr);
     }
 

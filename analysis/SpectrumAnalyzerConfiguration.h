@@ -103,7 +103,16 @@ public:
         the framework's XML form cannot hold the array properties. */
     juce::ValueTree getStateWithFrozenState() const;
 
+    /** Restores the settings and, when the tree holds it, the frozen state. Frozen buffers larger
+        than an analyser can show (maxFrozenChannels, maxFrozenBins) are refused, and so is a
+        frozen state whose settings hold frozen data of their own (freeze never stores such):
+        either leaves no frozen state. */
     void restoreState (const juce::ValueTree& tree);
+
+    /** Most channels and bins of a frozen buffer: an analyser's channels and the bins of its
+        largest transform. */
+    static constexpr int maxFrozenChannels = 16;
+    static constexpr int maxFrozenBins = 1 << 15;
 
     /** Keeps copies of an engine's buffers together with the settings now in force. */
     void freeze (const juce::AudioBuffer<float>& magnitude,

@@ -17,6 +17,10 @@ constexpr int inputStoppedMs = 2000;
 constexpr int frozenWaitMs = 5000;
 constexpr int focusMinimumColumns = 20;
 
+static_assert (SpectrumAnalyzerConfiguration::maxFrozenChannels == SpectrumAnalyzerThread::maxChannels
+                   && SpectrumAnalyzerConfiguration::maxFrozenBins == (1 << SpectrumAnalyzerThread::highestOrder) / 2,
+               "a stored frozen buffer may be as large as an analyser's, and no larger");
+
 IntArrayWithDefault cutTo (IntArrayWithDefault array, int numEntries)
 {
     const int n = juce::jmax (0, numEntries);

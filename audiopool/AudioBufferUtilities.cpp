@@ -320,7 +320,8 @@ juce::ValueTree storeAudioBufferToTree (const juce::AudioBuffer<float>& buffer,
     return tree;
 }
 
-std::unique_ptr<juce::AudioBuffer<float>> readAudioBufferFromTree (juce::ValueTree tree, juce::uint64 key)
+std::unique_ptr<juce::AudioBuffer<float>> readAudioBufferFromTree (juce::ValueTree tree, juce::uint64 key,
+                                                                   int maxChannels, int maxSamples)
 {
     if (! tree.isValid())
         return {};
@@ -329,7 +330,7 @@ std::unique_ptr<juce::AudioBuffer<float>> readAudioBufferFromTree (juce::ValueTr
     const int numSamples = tree.getProperty (Ids::NumSamples, 0);
     const auto* data = tree.getProperty (Ids::SampleData).getBinaryData();
 
-    if (data == nullptr || numChannels < 0 || numSamples < 0
+    if (data == nullptr || numChannels < 0 || numSamples < 0 || numChannels > maxChannels || numSamples > maxSamples
         || (juce::int64) data->getSize() != (juce::int64) numChannels * numSamples * (juce::int64) sizeof (float))
         return {};
 

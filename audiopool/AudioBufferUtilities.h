@@ -6,6 +6,7 @@
 #include "audiopool/AudioSampleBufferQx.h"
 
 #include <juce_data_structures/juce_data_structures.h>
+#include <limits>
 #include <memory>
 
 namespace QxLib
@@ -58,7 +59,14 @@ juce::ValueTree storeAudioBufferToTree (const juce::AudioBuffer<float>& buffer,
                                         const juce::Identifier& treeType,
                                         juce::uint64 key);
 
+/** Most channels a stored buffer may claim (the system's buffers have at most 200). */
+constexpr int maxStoredBufferChannels = 1024;
+
 /** The buffer stored by storeAudioBufferToTree, or null when the tree is invalid, has no
-    "SampleData" block, or the block's size does not match the stored shape. */
-std::unique_ptr<juce::AudioBuffer<float>> readAudioBufferFromTree (juce::ValueTree tree, juce::uint64 key);
+    "SampleData" block, the block's size does not match the stored shape, or the shape claims
+    more than maxChannels channels or maxSamples samples (a shape of no samples may otherwise
+    claim any channel count). */
+std::unique_ptr<juce::AudioBuffer<float>> readAudioBufferFromTree (juce::ValueTree tree, juce::uint64 key,
+                                                                   int maxChannels = maxStoredBufferChannels,
+                                                                   int maxSamples = std::numeric_limits<int>::max());
 } // namespace QxLib

@@ -79,6 +79,14 @@ public:
         loaded whole on the calling thread. */
     void reloadItems (const juce::String& projectFolder);
 
+    /** Whether reloadItems (projectFolder) can load every file whole within memoryLimitBytes:
+        the samples the pool's files hold now plus, for every item not ready, the size its file's
+        header gives (channels x length x 4, as the pool stores it; each item keeps its own copy),
+        the file found as reloadItems finds it. A file that cannot be opened, or that alone would
+        go beyond the limit (reloadItems refuses it as unreadable), counts nothing. Always true
+        when the pool has no limit or does not load files whole. */
+    bool canReloadWithinMemoryLimit (const juce::String& projectFolder) const;
+
     /** Every item's relative path from the project folder; sends a change message. */
     void updateRelativePaths (const juce::String& projectFolder);
 

@@ -1,4 +1,5 @@
 #include "audiopool/ChannelMixerArray.h"
+#include "processor/NumberText.h"
 
 #include <cmath>
 #include <limits>
@@ -22,9 +23,15 @@ juce::String cellText (float value)
     if (! std::isfinite (value))
         return "0";
 
-    const double limit = (double) std::numeric_limits<juce::int64>::max();
+    // 2^63: the int64 range ends just below it, so a value from it on is written as the largest
+    // int64 (converting it would be undefined); -2^63 itself converts exactly.
+    constexpr double twoToThe63 = 9223372036854775808.0;
     const double truncated = std::trunc ((double) value);
-    return juce::String ((juce::int64) juce::jlimit (-limit, limit, truncated));
+
+    if (truncated >= twoToThe63)
+        return juce::String (std::numeric_limits<juce::int64>::max());
+
+    return juce::String ((juce::int64) juce::jmax (-twoToThe63, truncated));
 }
 
 template <typename T>
@@ -38,7 +45,7 @@ float cellFromText<float> (const juce::String& text)
 {
     // Stored cells are integers; a text that gives no finite single-precision number (nan, inf,
     // 1e39) reads as no number does, as 0.
-    const auto value = text.getDoubleValue();
+    const auto value = NumberText::toDouble (text);
     return std::isfinite (value) && std::abs (value) <= (double) std::numeric_limits<float>::max() ? (float) value : 0.0f;
 }
 

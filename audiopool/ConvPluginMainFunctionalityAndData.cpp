@@ -21,8 +21,9 @@ const juce::Identifier pluginDataContainerId ("PluginDataContainer");
 constexpr double referenceSampleRate = 44100.0;
 } // namespace
 
-ConvPluginMainFunctionalityAndData::ConvPluginMainFunctionalityAndData (int maxChannels)
-    : maxImpulseChannels (maxChannels),
+ConvPluginMainFunctionalityAndData::ConvPluginMainFunctionalityAndData (int maxChannels, AudioPoolSettings poolSettings)
+    : audioPool (&memoryInfo, poolSettings),
+      maxImpulseChannels (maxChannels),
       pluginDataContainer (pluginDataContainerId)
 {
     container.setGenerator (this);
@@ -112,7 +113,13 @@ bool ConvPluginMainFunctionalityAndData::readState (const void* data, int size, 
         previous = toXmlString();
         restored = restoreFromXml (data, size);
         juce::Thread::sleep (restoreSettleMs.load());
-        audioPool.reloadItems (projectFolder);
+
+        // Files loaded one by one up to the pool's limit would drop whichever comes last: a
+        // project whose files do not fit together is refused as a whole instead.
+        if (restored && ! audioPool.canReloadWithinMemoryLimit (projectFolder))
+            outOfMemory = true;
+        else
+            audioPool.reloadItems (projectFolder);
     }
     catch (const std::bad_alloc&)
     {

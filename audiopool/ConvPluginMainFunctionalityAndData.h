@@ -36,7 +36,7 @@ public:
 
     /** Starts the container's thread "CCalc"; nothing is built until a rebuild is asked for with
         known channel counts. */
-    explicit ConvPluginMainFunctionalityAndData (int maxImpulseChannels);
+    explicit ConvPluginMainFunctionalityAndData (int maxImpulseChannels, AudioPoolSettings poolSettings = {});
     ~ConvPluginMainFunctionalityAndData() override;
 
     juce::Identifier getTypeName() const override;
@@ -51,7 +51,8 @@ public:
         receives the restored plug-in data. Text that is not a project, or that the gate in front
         of the parser refuses (bad UTF-8, too deep), leaves the project as it was (files are still
         reloaded and the engine rebuilt) and returns false. When memory runs out during the
-        restore, the previous project is put back and keeps running; returns false then too. */
+        restore, or when the restored project's files would not fit in the pool's memory limit
+        together, the previous project is put back and keeps running; returns false then too. */
     bool readState (const void* data, int size, juce::ValueTree& pluginData, const juce::String& projectFolder);
 
     //==============================================================================
@@ -129,7 +130,7 @@ private:
     std::atomic<float> lastWetGain { 0.0f };
     ZConvParameter routingParameter;
     AudioPoolMemoryInfo memoryInfo;
-    AudioPool audioPool { &memoryInfo };
+    AudioPool audioPool;
     TriggerActionMapping triggerMapping { &audioPool };
     std::shared_ptr<AudioThumbnailQx> kernelThumbnail;
     ConvPluginAutomationParameters automationParameters;

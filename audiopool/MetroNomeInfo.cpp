@@ -1,5 +1,6 @@
 #include "audiopool/MetroNomeInfo.h"
 #include "audiopool/StoredValueLimits.h"
+#include "processor/NumberText.h"
 
 #include <cmath>
 
@@ -75,11 +76,11 @@ void MetroNomeInfo::storeState()
 void MetroNomeInfo::restoreState()
 {
     on = (bool) getProperty (onId, false);
-    bpm = (double) getProperty (bpmId, 120.0);
-    offset = (double) getProperty (offsetId, 0.0);
+    bpm = NumberText::toDouble (getProperty (bpmId, 120.0));
+    offset = NumberText::toDouble (getProperty (offsetId, 0.0));
     beat = (int) getProperty (beatId, 4);
     bar = (int) getProperty (barId, 4);
-    lowPassFrequency = StoredValueLimits::finiteOr ((double) getProperty (lowPassFrequencyId, 1.0), 1.0);
+    lowPassFrequency = StoredValueLimits::finiteOr (NumberText::toDouble (getProperty (lowPassFrequencyId, 1.0)), 1.0);
     volume = StoredValueLimits::level (getProperty (volumeId, "0").toString());
 
     if (! restoreChild (mixConfigId, mixConfig))

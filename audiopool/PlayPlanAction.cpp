@@ -1,5 +1,6 @@
 #include "audiopool/PlayPlanAction.h"
 #include "audiopool/StoredValueLimits.h"
+#include "processor/NumberText.h"
 
 namespace QxLib
 {
@@ -154,18 +155,18 @@ void PlayPlanAction::restoreState()
     using namespace StoredValueLimits;
     auto number = [this] (const juce::Identifier& key, double fallback)
     {
-        return (double) getProperty (key, fallback);
+        return NumberText::toDouble (getProperty (key, fallback));
     };
 
     codeNum = (int) getProperty (codeNumId, -1);
     atype = (int) getProperty (atypeId, 0);
     playMode = (int) getProperty (playModeId, 0);
     queueBehaviour = (int) getProperty (queueBehaviourId, 1);
-    volume = level (getProperty (volumeId, "0").toString());
+    volume = outputLevel (getProperty (volumeId, "0").toString());
     attackTime = time (number (attackTimeId, 0.0));
     releaseTime = time (number (releaseTimeId, 0.0));
     pitch = finiteOr (number (pitchId, 1.0), 1.0);
-    pan = finiteOr (number (panId, 0.0), 0.0);
+    pan = balance (number (panId, 0.0));
     startPosition = fraction (number (startPositionId, 0.0), 0.0);
     endPosition = fraction (number (endPositionId, 1.0), 1.0);
 

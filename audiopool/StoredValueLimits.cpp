@@ -1,4 +1,5 @@
 #include "audiopool/StoredValueLimits.h"
+#include "processor/NumberText.h"
 
 #include <cmath>
 #include <limits>
@@ -26,9 +27,17 @@ double fraction (double value, double fallback) noexcept
     return value < 0.0 ? 0.0 : (value > 1.0 ? 1.0 : value);
 }
 
+double balance (double value) noexcept
+{
+    if (! std::isfinite (value))
+        return 0.0;
+
+    return value < -1.0 ? -1.0 : (value > 1.0 ? 1.0 : value);
+}
+
 ScaleValue level (const juce::String& text)
 {
-    const auto number = text.getDoubleValue();
+    const auto number = NumberText::toDouble (text);
 
     if (! std::isfinite (number) || std::abs (number) > (double) std::numeric_limits<float>::max())
         return ScaleValue::minusInfinityValue();
@@ -43,7 +52,7 @@ ScaleValue outputLevel (const juce::String& text)
     if (level.isMinusInfinity())
         return level;
 
-    const auto number = text.getDoubleValue();
+    const auto number = NumberText::toDouble (text);
 
     if (! std::isfinite (number))
         return ScaleValue::fromDouble (0.0);

@@ -26,10 +26,14 @@ double finiteOr (double value, double fallback) noexcept;
 /** A fraction of a length: the fallback when not finite, else limited to 0 ... 1. */
 double fraction (double value, double fallback) noexcept;
 
-/** The top of the editor's dry and wet faders, the highest output level a state may set. */
+/** A pan (balance): 0 when not finite, else limited to -1 ... 1. */
+double balance (double value) noexcept;
+
+/** The top of the editor's level faders (dry, wet, an action's volume), the highest level a
+    state may set. */
 constexpr double maxOutputLevelDb = 24.0;
 
-/** A stored dry or wet level text ("-oo" or a number of dB). A number that is not finite reads as
+/** A stored dry, wet or action level text ("-oo" or a number of dB). A number that is not finite reads as
     0 dB, as text that is no number does; above maxOutputLevelDb it is limited to that, below the
     lowest finite single-precision value to that value; any other number reads as
     ScaleValue::fromText reads it, unchanged. */

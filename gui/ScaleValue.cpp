@@ -1,4 +1,5 @@
 #include "gui/ScaleValue.h"
+#include "processor/NumberText.h"
 
 #include <cmath>
 
@@ -60,7 +61,7 @@ ScaleValue ScaleValue::fromText (const juce::String& text)
     if (text == minusInfinityText)
         return minusInfinityValue();
 
-    return ScaleValue ((float) text.getDoubleValue(), false);
+    return ScaleValue ((float) NumberText::toDouble (text), false);
 }
 
 juce::String ScaleValue::toDecibelText() const

@@ -456,8 +456,13 @@ bool hasOnlyPlainMarkup (const juce::String& text)
             {
                 const auto close = (p + 4).indexOf (juce::CharPointer_ASCII ("-->"));
 
+                // Unclosed, it may sit where the parser does not read it as a comment (inside an
+                // attribute value): what follows is checked as well.
                 if (close < 0)
-                    return true; // the parser stops there
+                {
+                    p += 4;
+                    continue;
+                }
 
                 p += 4 + close + 3;
                 continue;
@@ -468,7 +473,10 @@ bool hasOnlyPlainMarkup (const juce::String& text)
                 const auto close = (p + 9).indexOf (juce::CharPointer_ASCII ("]]>"));
 
                 if (close < 0)
-                    return true;
+                {
+                    p += 9;
+                    continue;
+                }
 
                 p += 9 + close + 3;
                 continue;
@@ -482,7 +490,10 @@ bool hasOnlyPlainMarkup (const juce::String& text)
             const auto close = (p + 2).indexOf (juce::CharPointer_ASCII ("?>"));
 
             if (close < 0)
-                return true;
+            {
+                p += 2;
+                continue;
+            }
 
             p += 2 + close + 2;
             continue;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <thread>
 #include <vector>
 
@@ -332,6 +333,85 @@ TEST (SpectrumAnalyzerConfiguration, MalformedFrozenBufferLeavesNoFrozenState)
     d.restoreState (noSettings);
     ASSERT_TRUE (d.hasFrozenState());
     EXPECT_EQ (d.getFrozenConfiguration()->getFFTSizePowerOfTwo(), 14);
+}
+
+// A stored frozen buffer may claim no more channels and bins than an analyser has; a shape of no
+// samples may not claim channels without end either (2^31 - 1 of them overflowed the framework's
+// buffer and threw out of the restore; 10^8 cost gigabytes). Such a state leaves no frozen data.
+TEST (SpectrumAnalyzerConfiguration, FrozenBuffersLargerThanAnAnalyserAreRefused)
+{
+    struct Case
+    {
+        const char* what;
+        int numChannels;
+        int numSamples;
+        bool accepted;
+    };
+
+    const Case cases[] = {
+        { "2^31 - 1 channels of no samples", std::numeric_limits<int>::max(), 0, false },
+        { "10^8 channels of no samples", 100000000, 0, false },
+        { "one channel more than an analyser", Config::maxFrozenChannels + 1, 4, false },
+        { "one bin more than the largest transform", 1, Config::maxFrozenBins + 1, false },
+        { "an analyser's channels and bins", Config::maxFrozenChannels, Config::maxFrozenBins, true },
+        { "no channels", 0, 0, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        Config source;
+        source.freeze (ramp (2, 8, 1.0f), ramp (1, 8, 1.0f), ramp (2, 8, 1.0f));
+        auto tree = source.getStateWithFrozenState();
+        auto stored = tree.getChildWithName (Ids::FrozenState).getChildWithName (Ids::FrozenMagnitudeBuffer);
+        const auto bytes = (size_t) c.numChannels * (size_t) c.numSamples * sizeof (float);
+        stored.setProperty ("NumChannels", c.numChannels, nullptr);
+        stored.setProperty ("NumSamples", c.numSamples, nullptr);
+        stored.setProperty ("SampleData", juce::var (juce::MemoryBlock (bytes, true)), nullptr);
+
+        Config restored;
+        restored.restoreState (tree);
+        EXPECT_EQ (restored.hasFrozenState(), c.accepted);
+
+        if (c.accepted)
+            EXPECT_EQ (restored.getFrozenMagnitudeBuffer()->getNumChannels(), c.numChannels);
+    }
+}
+
+// A frozen state's settings are a plain copy (freeze never stores frozen data inside them): a
+// frozen state nested inside another is refused instead of restored level by level, which took
+// minutes for a chain of 1,500.
+TEST (SpectrumAnalyzerConfiguration, NestedFrozenStatesAreRefused)
+{
+    Config source;
+    source.freeze (ramp (2, 8, 1.0f), ramp (1, 8, 1.0f), ramp (2, 8, 1.0f));
+    const auto plain = source.getStateWithFrozenState();
+
+    for (int depth : { 2, 1500 })
+    {
+        SCOPED_TRACE (depth);
+        auto tree = plain.createCopy();
+        auto innermost = tree.getChildWithName (Ids::FrozenState).getChildWithName (Ids::SpectrumAnalyzerConfiguration);
+
+        for (int level = 1; level < depth; ++level)
+        {
+            auto inner = plain.getChildWithName (Ids::FrozenState).createCopy();
+            innermost.appendChild (inner, nullptr);
+            innermost = inner.getChildWithName (Ids::SpectrumAnalyzerConfiguration);
+        }
+
+        Config restored;
+        const auto started = juce::Time::getMillisecondCounterHiRes();
+        restored.restoreState (tree);
+        EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, 1000.0);
+        EXPECT_FALSE (restored.hasFrozenState());
+        EXPECT_FALSE (restored.getState().getChildWithName (Ids::FrozenState).isValid());
+    }
+
+    // The frozen state the system writes still restores.
+    Config restored;
+    restored.restoreState (plain);
+    EXPECT_TRUE (restored.hasFrozenState());
 }
 
 TEST (SpectrumAnalyzerConfiguration, FrozenStateUsableOnlyWithTheSameStructure)

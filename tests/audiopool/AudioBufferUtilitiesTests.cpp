@@ -381,4 +381,26 @@ TEST (BufferFunctions, TreesThatDoNotHoldABufferGiveNull)
     EXPECT_EQ (readAudioBufferFromTree (negativeShape, 0), nullptr);
     EXPECT_EQ (readAudioBufferFromTree (noData, 0), nullptr);
     EXPECT_EQ (readAudioBufferFromTree (textData, 0), nullptr);
+
+    // A shape of no samples matches an empty block whatever channel count it claims.
+    auto manyChannels = [] (int numChannels)
+    {
+        juce::ValueTree tree ("Item");
+        tree.setProperty ("NumChannels", numChannels, nullptr);
+        tree.setProperty ("NumSamples", 0, nullptr);
+        tree.setProperty ("SampleData", juce::var (juce::MemoryBlock()), nullptr);
+        return tree;
+    };
+
+    EXPECT_EQ (readAudioBufferFromTree (manyChannels (std::numeric_limits<int>::max()), 0), nullptr);
+    EXPECT_EQ (readAudioBufferFromTree (manyChannels (maxStoredBufferChannels + 1), 0), nullptr);
+    auto most = readAudioBufferFromTree (manyChannels (maxStoredBufferChannels), 0);
+    ASSERT_NE (most, nullptr);
+    EXPECT_EQ (most->getNumChannels(), maxStoredBufferChannels);
+
+    // A caller's own limits.
+    const auto twoByThree = storeAudioBufferToTree (channelsOf ({ { 1, 2, 3 }, { 4, 5, 6 } }), "Item", 0);
+    EXPECT_NE (readAudioBufferFromTree (twoByThree, 0, 2, 3), nullptr);
+    EXPECT_EQ (readAudioBufferFromTree (twoByThree, 0, 1, 3), nullptr);
+    EXPECT_EQ (readAudioBufferFromTree (twoByThree, 0, 2, 2), nullptr);
 }

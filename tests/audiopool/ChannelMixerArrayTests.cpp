@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -181,6 +182,15 @@ TEST (ChannelMixerArray, HostileRowTextIsBoundedAndNeverNonFinite)
     // Gains that are no finite single-precision number read as 0, as any other non-number.
     EXPECT_EQ (restoredFrom (0.0f, { { "sizeIns", "1" }, { "0", "nan;inf;-inf;1e39;3" } }).getRows(),
                (std::vector<std::vector<float>> { { 0.0f, 0.0f, 0.0f, 0.0f, 3.0f } }));
+}
+
+// Float cells are written as integers: the largest single-precision values are limited to the
+// int64 range, the positive ones to its top (not wrapped round to its bottom).
+TEST (ChannelMixerArray, HugeFloatCellsAreWrittenAsTheEndsOfTheInt64Range)
+{
+    auto m = fromRows (0.0f, { { std::numeric_limits<float>::max(), std::numeric_limits<float>::lowest(), 7.7e20f, -9.2e18f, 2.5f } });
+    const auto tree = m.createStateTree ("ChannelMixerArray");
+    EXPECT_EQ (tree["0"].toString(), "9223372036854775807;-9223372036854775808;9223372036854775807;-9200000267938955264;2");
 }
 
 TEST (ChannelMixerArray, TextThatIsNotUtf8IsRefusedAndChangesNothing)

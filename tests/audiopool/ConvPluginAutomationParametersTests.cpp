@@ -67,6 +67,9 @@ TEST (ConvPluginAutomationParameters, RestoresEachLevelFromItsText)
         { "24", 24.0, false },
         { "23.5", 23.5, false },
         { "-1e39", (double) std::numeric_limits<float>::lowest(), false },
+        // An exponent too long for the number parser reads as no number does.
+        { "2e4294967297", 0.0, false },
+        { "-1e9999999999", 0.0, false },
     };
 
     for (auto& c : cases)

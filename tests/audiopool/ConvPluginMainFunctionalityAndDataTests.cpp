@@ -438,3 +438,76 @@ TEST_F (ProjectTest, RunningOutOfMemoryInARestoreKeepsThePreviousProject)
     EXPECT_EQ (project.getTriggerMapping().getAction (impulseChannel (5)).getPlayPlan().internalIdentChannelNumber, 1);
     EXPECT_EQ (project.getAudioPool().getNumChannels (1), 2);
 }
+
+// Each pool item keeps its own copy of its file, so a project that names one file many times
+// needs its samples as often. A project whose files do not fit in the pool's memory limit together
+// is refused as a whole before any file is loaded: the previous project stays and the restore
+// fails, instead of the item loaded last going unreadable without a word. A file too large for
+// the limit on its own is still refused alone, as unreadable, and the project restored.
+TEST_F (ProjectTest, ProjectWhoseFilesDoNotFitTheMemoryLimitTogetherIsRefusedAsAWhole)
+{
+    const auto shared = writeFile ("shared.wav", 2, 1000);   // 8000 bytes of samples in the pool
+    const auto own = writeFile ("own.wav", 1, 500);
+
+    auto projectNaming = [&shared] (int numItems)
+    {
+        juce::String items;
+        for (int id = 1; id <= numItems; ++id)
+            items << "<AudioPoolItem fileNameAbsolute=\"" << shared.getFullPathName() << "\" uniqueID=\"" << id << "\"/>";
+
+        return "<VelkorProject><audioPool uniqueIdCounter=\"" + juce::String (numItems) + "\"><AudioPoolItemList>" + items
+               + "</AudioPoolItemList></audioPool><impulseChannelMapping><KeyMappingList><TriggerAction>"
+                 "<Action codeNum=\"1\" atype=\"1\" playMode=\"5\"/><Trigger codeNum=\"0\" ttype=\"20\"/>"
+                 "</TriggerAction></KeyMappingList></impulseChannelMapping></VelkorProject>";
+    };
+
+    struct Case
+    {
+        int numItems;
+        juce::int64 limit;
+        bool restored;
+        int readyItems;
+    };
+
+    const Case cases[] = {
+        { 3, 3 * 8000, true, 3 },
+        { 4, 3 * 8000, false, 0 },
+        { 4096, 4095 * 8000, false, 0 },
+        { 1, 4000, true, 0 },     // alone beyond the limit: restored, the file unreadable
+        { 4, -1, true, 4 },       // no limit
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.numItems) + " items, limit " + juce::String (c.limit));
+        AudioPoolSettings settings;
+        settings.memoryLimitBytes = c.limit;
+        ConvPluginMainFunctionalityAndData limited (numImpulseChannels, settings);
+        limited.setRestoreSettleTime (0);
+        auto trigger = impulseChannel (2);
+        limited.addFileToImpulseChannels (trigger, own.getFullPathName(), {});
+        const auto previous = limited.toXmlString();
+
+        const auto text = projectNaming (c.numItems);
+        juce::ValueTree pluginData ("PluginData");
+        EXPECT_EQ (limited.readState (text.toRawUTF8(), (int) text.getNumBytesAsUTF8(), pluginData, {}), c.restored);
+        EXPECT_FALSE (limited.getContainer().isStopped());
+
+        auto& pool = limited.getAudioPool();
+
+        if (! c.restored)
+        {
+            EXPECT_EQ (limited.toXmlString(), previous);
+            ASSERT_EQ (pool.getNumItems(), 1);
+            EXPECT_TRUE (pool.isItemReady (1));
+            EXPECT_EQ (pool.getAbsolutePath (1), own.getFullPathName());
+            continue;
+        }
+
+        ASSERT_EQ (pool.getNumItems(), c.numItems);
+        int ready = 0;
+        for (int id = 1; id <= c.numItems; ++id)
+            ready += pool.isItemReady (id) ? 1 : 0;
+        EXPECT_EQ (ready, c.readyItems);
+    }
+}

@@ -258,7 +258,89 @@ TEST (PlayPlanAction, HostileStoredValuesAreMadeSafe)
     EXPECT_EQ (plan.endPosition, 1.0);
     EXPECT_EQ (plan.lowPassFrequency, 1.0);
     EXPECT_EQ (plan.highPassFrequency, 0.0);
-    EXPECT_TRUE (plan.volume.isMinusInfinity());
+    EXPECT_EQ (plan.volume.value, 24.0);
+    EXPECT_FALSE (plan.volume.isMinusInfinity());
+}
+
+// An action's volume may not go above the fader's +24 dB and its pan not beyond full left or
+// right; a value that is no finite number reads as the default. Quiet volumes and values in range
+// stay exactly as stored.
+TEST (PlayPlanAction, StoredVolumeAndPanAreLimitedToTheirFaders)
+{
+    struct VolumeCase { const char* text; double expectedDb; bool expectedOff; };
+    const VolumeCase volumes[] = {
+        { "300", 24.0, false },
+        { "4294967296", 24.0, false },
+        { "1e9", 24.0, false },
+        { "inf", 0.0, false },
+        { "-inf", 0.0, false },
+        { "nan", 0.0, false },
+        { "24", 24.0, false },
+        { "23.99", (double) 23.99f, false },
+        { "-1e9", -1.0e9, false },
+        { "-63.75", -63.75, false },
+        { "-oo", 0.0, true },
+    };
+
+    for (const auto& v : volumes)
+    {
+        auto plan = restoredFrom (juce::String ("volume=\"") + v.text + "\"");
+        EXPECT_EQ (plan.volume.value, v.expectedDb) << v.text;
+        EXPECT_EQ (plan.volume.isMinusInfinity(), v.expectedOff) << v.text;
+    }
+
+    struct PanCase { const char* text; double expected; };
+    const PanCase pans[] = {
+        { "1e9", 1.0 },
+        { "-1e9", -1.0 },
+        { "300", 1.0 },
+        { "4294967296", 1.0 },
+        { "inf", 0.0 },
+        { "-inf", 0.0 },
+        { "nan", 0.0 },
+        { "1", 1.0 },
+        { "-1", -1.0 },
+        { "-0.3333333333333333", -0.3333333333333333 },
+        { "0.7071067811865476", 0.7071067811865476 },
+    };
+
+    for (const auto& p : pans)
+        EXPECT_TRUE (sameBits (restoredFrom (juce::String ("pan=\"") + p.text + "\"").pan, p.expected)) << p.text;
+
+    // In-range values written by the system read back bit for bit.
+    PlayPlanAction plan;
+    plan.pan = -1.0 / 3.0;
+    plan.volume = ScaleValue::fromDouble (-23.75);
+    PlayPlanAction restored;
+    ASSERT_TRUE (restored.restoreFromXml (plan.toXmlString()));
+    EXPECT_TRUE (sameBits (restored.pan, plan.pan));
+    EXPECT_EQ (restored.volume.value, -23.75);
+}
+
+// Number texts with an exponent too long for the framework's number parser (its int exponent
+// would overflow, and wrap "1e4294967297" to 1e1) read as a text that is no number, in every
+// number an action carries.
+TEST (PlayPlanAction, HugeExponentsReadAsNoNumber)
+{
+    const juce::String huge ("2e4294967297");
+    auto plan = restoredFrom ("volume=\"" + huge + "\" pan=\"" + huge + "\" pitch=\"" + huge + "\" preDelay=\"" + huge + "\"",
+                              "<ChannelMixerArray sizeIns=\"1\" 0=\"" + huge + ";3\"/>"
+                              "<metronome on=\"1\" bpm=\"1.2e4294967298\" volume=\"" + huge + "\" offset=\"" + huge + "\">"
+                              "<mixConfig sizeIns=\"1\" 0=\"" + huge + ";1\"/></metronome>");
+
+    EXPECT_EQ (plan.volume.value, 0.0);
+    EXPECT_FALSE (plan.volume.isMinusInfinity());
+    EXPECT_EQ (plan.pan, 0.0);
+    EXPECT_EQ (plan.pitch, 0.0);
+    EXPECT_EQ (plan.preDelay, 0.0);
+    EXPECT_EQ (plan.gains.get (0, 0), 0.0f);
+    EXPECT_EQ (plan.gains.get (0, 1), 3.0f);
+    EXPECT_EQ (plan.metronome.bpm, 0.0);
+    EXPECT_FALSE (plan.metronome.on);
+    EXPECT_EQ (plan.metronome.offset, 0.0);
+    EXPECT_EQ (plan.metronome.volume.value, 0.0);
+    EXPECT_EQ (plan.metronome.mixConfig.get (0, 0), 0.0f);
+    EXPECT_EQ (plan.metronome.mixConfig.get (0, 1), 1.0f);
 }
 
 // The engine build routes each action's file channel to its impulse channel. A source channel that

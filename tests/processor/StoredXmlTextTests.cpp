@@ -124,6 +124,18 @@ TEST (StoredXmlText, RefusesDeepNestingDeclarationsAndUnknownReferences)
         { "<a x=\"&#99999999;\"/>", false },
         { "<a><!-- & <!DOCTYPE --></a>", true },                   // a comment is not markup
         { "<a><![CDATA[ & ]]></a>", true },
+        // Ending inside a hexadecimal reference: the parser would step over the end of the text.
+        { "<a>&#x6", false },
+        { "<a><?p &#x", false },
+        { "<a><?p &#X12345678", false },
+        { "<a>&#x41;</a>", true },
+        // An unclosed comment, CDATA section or processing instruction hides nothing after it: in
+        // an attribute value the parser reads on, and an unknown reference there is parsed as
+        // elements.
+        { "<a x=\"<?p\">&<b>&#x6;</a>", false },
+        { "<a x=\"<!--\">&e;</a>", false },
+        { "<a x=\"<![CDATA[\">&e;</a>", false },
+        { "<a x=\"<?p\">&amp;</a>", true },
     };
 
     for (const auto& c : cases)

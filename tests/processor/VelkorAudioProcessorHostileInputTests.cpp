@@ -6,6 +6,7 @@
 #include "processor/VelkorAudioProcessor.h"
 #include "support/MessageLoop.h"
 
+#include <cctype>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -87,6 +88,28 @@ struct HostileInputTest : ::testing::Test
         }
 
         return out;
+    }
+
+    /** The chunk with the attribute of every "Action" element set to the value. */
+    static std::string withActionAttribute (std::string chunk, const std::string& name, const std::string& value)
+    {
+        for (auto at = chunk.find ("<Action "); at != std::string::npos; at = chunk.find ("<Action ", at + 1))
+        {
+            auto key = chunk.find (name + "=\"", at);
+            while (key != std::string::npos && ! std::isspace ((unsigned char) chunk[key - 1]))
+                key = chunk.find (name + "=\"", key + 1);
+
+            if (key == std::string::npos)
+            {
+                ADD_FAILURE() << "no " << name << " in an action";
+                return chunk;
+            }
+
+            const auto start = key + name.size() + 2;
+            chunk.replace (start, chunk.find ('"', start) - start, value);
+        }
+
+        return chunk;
     }
 
     static float peakOf (const std::vector<float>& v)
@@ -182,6 +205,45 @@ TEST_F (HostileInputTest, LevelsFromAStateStayFiniteAndAtMostTwentyFourDecibels)
         const auto peak = peakOf (render());
         const auto expected = wetAtMinus12 * std::pow (10.0f, (float) (c.expectedDb + 12.0) / 20.0f);
         EXPECT_NEAR (peak, expected, expected * 1.0e-3f);
+    }
+}
+
+// An action's volume and pan from a state are limited as its faders limit them (+24 dB, full left
+// or right) and read as their defaults when they are no finite number: such a state plays exactly
+// as the state with the limit or the default written in. So does a number whose exponent is too
+// long for the framework's parser.
+TEST_F (HostileInputTest, ActionVolumeAndPanFromAStatePlayAsTheirLimits)
+{
+    const auto written = state();
+
+    struct Case
+    {
+        const char* attribute;
+        const char* hostile;
+        const char* equivalent;
+    };
+
+    const Case cases[] = {
+        { "volume", "300", "24" },
+        { "volume", "4294967296", "24" },
+        { "volume", "nan", "0" },
+        { "volume", "-inf", "0" },
+        { "volume", "2e4294967297", "0" },
+        { "pan", "1e9", "1" },
+        { "pan", "-1e9", "-1" },
+        { "pan", "inf", "0" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (std::string (c.attribute) + "=" + c.hostile);
+        setState (withActionAttribute (written, c.attribute, c.equivalent));
+        const auto expected = render();
+        setState (withActionAttribute (written, c.attribute, c.hostile));
+        const auto played = render();
+
+        EXPECT_TRUE (std::isfinite (peakOf (played)));
+        EXPECT_EQ (played, expected);
     }
 }
 

@@ -1,0 +1,29 @@
+// The check in front of the framework's number parser for number texts from outside the instance
+// (host state chunks, preset files, pasted text, texts a host asks to convert). That parser
+// gathers a decimal exponent in an int without a bound, so an exponent of ten or more digits
+// ("1e9999999999") overflows it: undefined behaviour. No such exponent can mean a finite number,
+// so a text that has one reads as a text that is no number does. Every other text goes to the
+// framework's parser unchanged, so stored values keep reading as they always have.
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace QxLib::NumberText
+{
+/** Most significant digits of an exponent that the framework's parser reads safely. */
+constexpr int maxExponentDigits = 9;
+
+/** False when the number at the start of the text, read the way the framework's parser reads it
+    (white space, a sign, digits with at most one point, then 'e' or 'E', a sign and digits), has
+    an exponent of more than maxExponentDigits significant digits, or when the text is so long
+    that the parser's count of digits beyond its precision could overflow. */
+bool isReadable (const juce::String& text) noexcept;
+
+/** text.getDoubleValue() when the text is readable, else 0 (what a text that is no number
+    reads as). */
+double toDouble (const juce::String& text) noexcept;
+
+/** A stored value as a number: a text as toDouble reads it, any other value through the
+    framework's conversion. */
+double toDouble (const juce::var& value);
+} // namespace QxLib::NumberText
