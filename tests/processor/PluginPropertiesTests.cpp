@@ -137,8 +137,9 @@ TEST_F (TemporaryHome, RefusedSettingsFilesReadAsDefaultsAndAreKeptAside)
         { "a skin as markup", settingsText (skinValue ("<CurrentState><c id=\"1\"/></CurrentState>")), true },
         { "a skin as escaped text", settingsText ("  <VALUE name=\"GUIAPPEARANCE\" val=\"&lt;CurrentState/&gt;\"/>\n"), true },
         { "a skin nested 26,500 deep", settingsText (skinValue (repeated ("<x>", 26500) + repeated ("</x>", 26500))), false },
-        { "escaped tags nested 30,000 deep", settingsText (skinValue (repeated ("&lt;x&gt;", 30000) + repeated ("&lt;/x&gt;", 30000))), false },
-        { "the same in the value attribute",
+        // As the text of the entry the framework keeps it escaped: text that is no skin, read at once.
+        { "escaped tags nested 30,000 deep", settingsText (skinValue (repeated ("&lt;x&gt;", 30000) + repeated ("&lt;/x&gt;", 30000))), true },
+        { "the same in the value attribute, which reads as the markup",
           settingsText ("  <VALUE name=\"guiappearance\" val=\"" + repeated ("&lt;x&gt;", 30000) + repeated ("&lt;/x&gt;", 30000) + "\"/>\n"), false },
         { "bytes that are not UTF-8", std::string ("<PROPERTIES><V\xfd", 15), false },
         { "a zero byte", zeroByte, false },

@@ -567,6 +567,7 @@ TEST_F (PresetFolderTest, AChangedSetNeverDeletesThroughLinksAndEndsOnLoops)
 TEST_F (PresetFolderTest, AFactoryFolderThatIsALinkIsNotCleared)
 {
     const auto elsewhere = root.getChildFile ("elsewhere");
+    elsewhere.createDirectory();
     elsewhere.getChildFile ("kept.tpreset").replaceWithText ("kept");
     folder.createDirectory();
     ASSERT_EQ (symlink (elsewhere.getFullPathName().toRawUTF8(), factory ({}).getFullPathName().toRawUTF8()), 0);
