@@ -88,7 +88,7 @@ TEST_P (HostileSettingsTest, RefusedSettingsFilesAreKeptBesideTheNewOne)
     const Case cases[] {
         { "a skin nested 26,500 deep", head + "  <VALUE name=\"GUIAPPEARANCE\">" + repeated ("<x>", 26500) + repeated ("</x>", 26500) + "</VALUE>\n</PROPERTIES>\n" },
         { "a skin of escaped tags nested 30,000 deep",
-          head + "  <VALUE name=\"GUIAPPEARANCE\">" + repeated ("&lt;x&gt;", 30000) + repeated ("&lt;/x&gt;", 30000) + "</VALUE>\n</PROPERTIES>\n" },
+          head + "  <VALUE name=\"GUIAPPEARANCE\" val=\"" + repeated ("&lt;x&gt;", 30000) + repeated ("&lt;/x&gt;", 30000) + "\"/>\n</PROPERTIES>\n" },
         { "bytes that are not UTF-8", std::string ("<PROPERTIES><V\xfd", 15) },
         { "a FIFO", {} },
     };
@@ -111,7 +111,7 @@ TEST_P (HostileSettingsTest, RefusedSettingsFilesAreKeptBesideTheNewOne)
         if (c.bytes.empty())
             EXPECT_TRUE (S_ISFIFO (info.st_mode));
         else
-            EXPECT_EQ (readFile (refusedFile()), c.bytes) << "the user's file is kept as it was";
+            EXPECT_TRUE (readFile (refusedFile()) == c.bytes) << "the user's file is kept as it was";
 
         // The instance saved its values into a new file, which the next scan reads.
         ASSERT_TRUE (fs::is_regular_file (settingsFile()));
