@@ -12,17 +12,43 @@
 
 namespace
 {
-const juce::File& settingsFile()
+/** The settings folder, in memory where the system has a memory file system: on a disk the
+    writes, renames and syncs of each input bound the run at a few hundred inputs a second. */
+struct SettingsFolder
 {
-    static const juce::File file = []
+    SettingsFolder()
     {
         PelmoraFuzz::initialise();
-        auto f = QxLib::PluginProperties::chooseSettingsFile ("Pelmora", "Orvane");
-        f.getParentDirectory().createDirectory();
-        return f;
-    }();
+        const juce::File shm ("/dev/shm");
 
-    return file;
+        if (shm.isDirectory())
+        {
+            folder = shm.getNonexistentChildFile ("pelmora-fuzz-settings", {}, false);
+
+            // The framework finds the settings folder below HOME.
+            if (folder.createDirectory())
+                setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
+            else
+                folder = juce::File();
+        }
+
+        file = QxLib::PluginProperties::chooseSettingsFile ("Pelmora", "Orvane");
+        file.getParentDirectory().createDirectory();
+    }
+
+    ~SettingsFolder()
+    {
+        if (folder != juce::File())
+            folder.deleteRecursively();
+    }
+
+    juce::File folder, file;
+};
+
+const juce::File& settingsFile()
+{
+    static SettingsFolder settings;
+    return settings.file;
 }
 
 void stop (const char* what)

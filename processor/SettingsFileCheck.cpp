@@ -16,6 +16,31 @@ const juce::String valueTag ("VALUE");
 const juce::String nameAttribute ("name");
 const juce::String valueAttribute ("val");
 
+/** True when an element below has both text and elements among its children. The framework
+    writes a stored entry's markup back as one line, and on that path an element after a text
+    writes a line end that is a null pointer; the system itself never stores such markup. */
+bool hasMixedContent (const juce::XmlElement& element)
+{
+    bool text = false, elements = false;
+
+    for (auto* child = element.getFirstChildElement(); child != nullptr; child = child->getNextElement())
+    {
+        if (child->isTextElement())
+        {
+            text = true;
+        }
+        else
+        {
+            elements = true;
+
+            if (hasMixedContent (*child))
+                return true;
+        }
+    }
+
+    return text && elements;
+}
+
 /** The value of one stored entry as the framework's properties file reads it. */
 juce::String storedValue (const juce::XmlElement& entry)
 {
@@ -71,9 +96,15 @@ bool isAcceptableText (const void* data, std::size_t numBytes)
         return false;
 
     for (auto* entry : root->getChildWithTagNameIterator (valueTag))
+    {
+        if (auto* first = entry->getFirstChildElement())
+            if (hasMixedContent (*first))
+                return false;
+
         if (entry->getStringAttribute (nameAttribute).equalsIgnoreCase (skinKey.toString()))
             if (! isAcceptableSkinText (storedValue (*entry)))
                 return false;
+    }
 
     return true;
 }

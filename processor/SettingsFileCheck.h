@@ -23,7 +23,8 @@ extern const juce::Identifier skinKey;
 
 /** True when the bytes may be handed to the framework's properties file: text with no zero
     byte that passes the stored-text gate, an XML "PROPERTIES" document (so the framework never
-    reads it as its binary format), and every saved skin value in it passes the gate as well. */
+    reads it as its binary format), no entry whose markup mixes text and elements (which the
+    framework cannot turn back into text), and every saved skin value in it passes the gate. */
 bool isAcceptableText (const void* data, std::size_t numBytes);
 
 /** True when a saved skin text may be parsed: empty, or text that passes the stored-text gate. */

@@ -141,6 +141,7 @@ TEST_F (TemporaryHome, RefusedSettingsFilesReadAsDefaultsAndAreKeptAside)
         { "escaped tags nested 30,000 deep", settingsText (skinValue (repeated ("&lt;x&gt;", 30000) + repeated ("&lt;/x&gt;", 30000))), true },
         { "the same in the value attribute, which reads as the markup",
           settingsText ("  <VALUE name=\"guiappearance\" val=\"" + repeated ("&lt;x&gt;", 30000) + repeated ("&lt;/x&gt;", 30000) + "\"/>\n"), false },
+        { "markup with text before a nested element", settingsText (skinValue ("<CurrentState>-1e39 <Skin><c/></Skin></CurrentState>")), false },
         { "bytes that are not UTF-8", std::string ("<PROPERTIES><V\xfd", 15), false },
         { "a zero byte", zeroByte, false },
         { "a document type", "<!DOCTYPE PROPERTIES [<!ENTITY a \"b\">]>" + settingsText (""), false },
