@@ -346,10 +346,15 @@ void PluginPresetTree::fileClicked (const juce::File& file, const juce::MouseEve
         owner->fadeOutAndWait (0.1f);
 
     loadJob = new PresetLoadJob (*owner, file.getFullPathName(),
-                                 [overlay = juce::Component::SafePointer<WaitComponent> (&waitOverlay)]
+                                 [tree = juce::Component::SafePointer<PluginPresetTree> (this), name = file.getFileName()] (bool loaded)
                                  {
-                                     if (overlay != nullptr)
-                                         overlay->hideAsync();
+                                     if (tree == nullptr)
+                                         return;
+
+                                     tree->waitOverlay.hideAsync();
+
+                                     if (! loaded)
+                                         tree->showNotice ("Could not load preset file " + name, "Load Preset");
                                  });
     loadJob->start();
 }

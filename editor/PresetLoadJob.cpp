@@ -15,7 +15,7 @@ private:
     PresetLoadJob& job;
 };
 
-PresetLoadJob::PresetLoadJob (QXAudioProcessor& p, const juce::String& file, std::function<void()> onDone)
+PresetLoadJob::PresetLoadJob (QXAudioProcessor& p, const juce::String& file, std::function<void (bool)> onDone)
     : processor (p), processorOnMessageThread (&p), path (file), completion (std::move (onDone)),
       thread (std::make_unique<LoaderThread> (*this))
 {
@@ -56,7 +56,7 @@ void PresetLoadJob::start()
 void PresetLoadJob::load()
 {
     if (juce::File::isAbsolutePath (path))
-        processor.loadStateFromFile (juce::File (path), true);
+        loaded = processor.loadStateFromFile (juce::File (path), true);
 
     // From here on the processor may be gone.
     processor.endBackgroundStateLoad();
@@ -71,7 +71,7 @@ void PresetLoadJob::load()
 void PresetLoadJob::finish()
 {
     if (completion != nullptr)
-        completion();
+        completion (loaded.load());
 
     if (auto* p = processorOnMessageThread.get())
         if (p->fadesOnPresetLoad())

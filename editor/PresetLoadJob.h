@@ -24,8 +24,8 @@ public:
     using Ptr = juce::ReferenceCountedObjectPtr<PresetLoadJob>;
 
     /** Message thread. The completion runs on the message thread after the load (whether the
-        file could be read or not), before the fade-in. */
-    PresetLoadJob (QXAudioProcessor& processor, const juce::String& path, std::function<void()> completion);
+        file could be read or not), before the fade-in; it is told whether the preset loaded. */
+    PresetLoadJob (QXAudioProcessor& processor, const juce::String& path, std::function<void (bool loaded)> completion);
 
     /** Message thread: waits for the thread's last steps when the job ended moments ago. */
     ~PresetLoadJob() override;
@@ -50,10 +50,11 @@ private:
     QXAudioProcessor& processor; // used on the loader thread while the load is registered
     DeletionSafePointer<QXAudioProcessor> processorOnMessageThread;
     const juce::String path;
-    std::function<void()> completion;
+    std::function<void (bool)> completion;
     std::unique_ptr<LoaderThread> thread;
     Ptr selfWhileRunning;
     std::atomic<bool> running { false };
+    std::atomic<bool> loaded { false };
 
     JUCE_DECLARE_NON_COPYABLE (PresetLoadJob)
 };

@@ -1,11 +1,12 @@
 // Writes the seed corpora of the fuzz targets from what the system itself writes: host states and
 // preset files of real instances (a new one, and one with a pooled impulse file, routing, levels
 // and preset-switch paths; the file's path replaced by the placeholder "@IR@"), matrix texts, and
-// short audio files in every pooled format. Run once; the corpora are kept in fuzz/corpus.
+// short audio files in every pooled format, and the settings file the instances saved. Run once; the corpora are kept in fuzz/corpus.
 //   PelmoraFuzzSeeds OUTPUT_FOLDER
 #include "FuzzHarness.h"
 #include "audiopool/AudioFileFixtures.h"
 #include "audiopool/ChannelMixerArray.h"
+#include "processor/PluginProperties.h"
 #include "processor/VelkorAudioProcessor.h"
 
 #include <cstdio>
@@ -123,6 +124,34 @@ int main (int argc, char** argv)
 
         if (PelmoraTest::writeMp3File (mp3, PelmoraTest::makeSines (2, 4000, 44100.0), 44100.0) && mp3.loadFileAsData (bytes))
             write (out.getChildFile ("AudioFile/mp3"), 4, bytes);
+    }
+
+    {
+        // The settings file the instances above saved when the last one closed, and the same
+        // with a skin stored as escaped text.
+        const auto settings = QxLib::PluginProperties::chooseSettingsFile ("Pelmora", "Orvane");
+        juce::MemoryBlock bytes;
+
+        if (settings.loadFileAsData (bytes))
+        {
+            const auto seeds = out.getChildFile ("SettingsFile");
+            seeds.createDirectory();
+            seeds.getChildFile ("written-by-instance").replaceWithData (bytes.getData(), bytes.getSize());
+
+            const auto text = bytes.toString();
+            const auto start = text.indexOf ("<VALUE name=\"GUIAPPEARANCE\">");
+            const auto end = text.indexOf (start, "</VALUE>");
+
+            if (start >= 0 && end > start)
+            {
+                const auto opening = juce::String ("<VALUE name=\"GUIAPPEARANCE\">");
+                const auto skin = text.substring (start + opening.length(), end);
+                const auto escaped = text.substring (0, start) + "<VALUE name=\"GUIAPPEARANCE\" val=\""
+                                     + skin.replace ("&", "&amp;").replace ("<", "&lt;").replace (">", "&gt;").replace ("\"", "&quot;")
+                                     + "\"/>" + text.substring (end + 8);
+                seeds.getChildFile ("escaped-skin").replaceWithText (escaped, false, false, "\n");
+            }
+        }
     }
 
     return 0;

@@ -1,10 +1,91 @@
 #include "platform/PlatformFiles.h"
+
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace QxLib
 {
 namespace PlatformFiles
 {
+namespace
+{
+/** Closes a descriptor when it goes out of scope. */
+struct Descriptor
+{
+    explicit Descriptor (int d) noexcept : fd (d) {}
+    ~Descriptor() { if (fd >= 0) ::close (fd); }
+    Descriptor (const Descriptor&) = delete;
+    Descriptor& operator= (const Descriptor&) = delete;
+    int fd;
+};
+
+struct FolderWalk
+{
+    const char* suffix;
+    std::size_t suffixLength;
+    int maxDepth;
+    int entriesLeft;
+    int deleted = 0;
+
+    bool endsWithSuffix (const char* name) const noexcept
+    {
+        const auto length = std::strlen (name);
+        return length > suffixLength && std::memcmp (name + length - suffixLength, suffix, suffixLength) == 0;
+    }
+
+    /** Takes over folderFd (opened with O_DIRECTORY | O_NOFOLLOW). */
+    void walk (int folderFd, int depth)
+    {
+        auto* dir = ::fdopendir (folderFd);
+
+        if (dir == nullptr)
+        {
+            ::close (folderFd);
+            return;
+        }
+
+        while (entriesLeft > 0)
+        {
+            errno = 0;
+            const auto* entry = ::readdir (dir);
+
+            if (entry == nullptr)
+                break;
+
+            if (std::strcmp (entry->d_name, ".") == 0 || std::strcmp (entry->d_name, "..") == 0)
+                continue;
+
+            --entriesLeft;
+            struct stat info;
+
+            if (::fstatat (::dirfd (dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+                continue;
+
+            if (S_ISREG (info.st_mode))
+            {
+                if (endsWithSuffix (entry->d_name) && ::unlinkat (::dirfd (dir), entry->d_name, 0) == 0)
+                    ++deleted;
+            }
+            else if (S_ISDIR (info.st_mode) && depth < maxDepth)
+            {
+                // O_NOFOLLOW: a folder swapped for a link after the look above is not entered.
+                const auto child = ::openat (::dirfd (dir), entry->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+
+                if (child >= 0)
+                    walk (child, depth + 1);
+            }
+        }
+
+        ::closedir (dir);
+    }
+};
+} // namespace
+
 bool isOpenableRegularFile (const juce::String& path)
 {
     if (path.isEmpty() || ! juce::File::isAbsolutePath (path))
@@ -29,6 +110,68 @@ juce::int64 getLastModificationMs (const juce::String& path)
         return 0;
 
     return (juce::int64) info.st_mtim.tv_sec * 1000 + (juce::int64) (info.st_mtim.tv_nsec / 1000000);
+}
+
+bool readRegularFile (const juce::String& path, std::size_t maxBytes, juce::MemoryBlock& out)
+{
+    out.reset();
+
+    if (path.isEmpty())
+        return false;
+
+    // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
+    Descriptor file (::open (path.toRawUTF8(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+
+    if (file.fd < 0)
+        return false;
+
+    struct stat info;
+
+    if (::fstat (file.fd, &info) != 0 || ! S_ISREG (info.st_mode) || info.st_size < 0
+        || (std::size_t) info.st_size > maxBytes)
+        return false;
+
+    // Read up to one byte past the limit, in case the file grew since the look.
+    juce::MemoryBlock bytes (juce::jmin ((std::size_t) info.st_size, maxBytes) + 1);
+    std::size_t total = 0;
+
+    while (total < bytes.getSize())
+    {
+        const auto n = ::read (file.fd, static_cast<char*> (bytes.getData()) + total, bytes.getSize() - total);
+
+        if (n < 0 && errno == EINTR)
+            continue;
+
+        if (n < 0)
+            return false;
+
+        if (n == 0)
+            break;
+
+        total += (std::size_t) n;
+    }
+
+    if (total > maxBytes)
+        return false;
+
+    bytes.setSize (total);
+    out = std::move (bytes);
+    return true;
+}
+
+int deleteFilesEndingWith (const juce::String& folder, const juce::String& suffix, int maxDepth, int maxEntries)
+{
+    if (folder.isEmpty() || suffix.isEmpty())
+        return 0;
+
+    const auto root = ::open (folder.toRawUTF8(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+
+    if (root < 0)
+        return 0;
+
+    FolderWalk walk { suffix.toRawUTF8(), std::strlen (suffix.toRawUTF8()), maxDepth, maxEntries };
+    walk.walk (root, 0);
+    return walk.deleted;
 }
 } // namespace PlatformFiles
 } // namespace QxLib

@@ -1,8 +1,12 @@
 // File identity as the audio pool sees it: which paths may be opened, and the last-modification
 // time that tells file versions apart. Used by the cached audio files and the MP3 decoder store.
+// Also the few file operations that must not follow links or block: the bounded read of a
+// settings file and the clean-up of a folder the system owns.
 #pragma once
 
 #include <juce_core/juce_core.h>
+
+#include <cstddef>
 
 namespace QxLib
 {
@@ -13,5 +17,15 @@ bool isOpenableRegularFile (const juce::String& path);
 
 /** Last modification of the path in milliseconds since 1970, or 0 when it cannot be read. */
 juce::int64 getLastModificationMs (const juce::String& path);
+
+/** Reads a whole file into out when the path names a regular file (a link to one counts) of at
+    most maxBytes; never waits on a FIFO or device. Returns false, with out empty, otherwise. */
+bool readRegularFile (const juce::String& path, std::size_t maxBytes, juce::MemoryBlock& out);
+
+/** Deletes the regular files whose names end with suffix in the folder and in its sub-folders.
+    Links are never followed nor deleted, and the folder itself must be a folder, not a link to
+    one. The walk descends at most maxDepth levels below the folder and looks at no more than
+    maxEntries entries in all, so it ends on any tree. Returns the number of files deleted. */
+int deleteFilesEndingWith (const juce::String& folder, const juce::String& suffix, int maxDepth, int maxEntries);
 } // namespace PlatformFiles
 } // namespace QxLib

@@ -4,6 +4,7 @@
 
 #include "editor/QXAudioProcessorEditor.h"
 #include "gui/ScalableContainer.h"
+#include "processor/SettingsFileCheck.h"
 
 namespace QxLib
 {
@@ -51,7 +52,19 @@ PluginProperties::PluginProperties (const juce::String& applicationName, const j
     const auto folderName = file.getParentDirectory().getRelativePathFrom (
         juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory));
 
-    propertiesFile = std::make_unique<juce::PropertiesFile> (file, makeOptions (applicationName, folderName));
+    auto options = makeOptions (applicationName, folderName);
+    auto fileToRead = file;
+
+    // A refused file is kept aside under another name, so that the values saved at closing do
+    // not overwrite the user's settings; when it cannot be moved, the values stay in memory only.
+    if (SettingsFileCheck::check (file) == SettingsFileCheck::Verdict::refused && ! SettingsFileCheck::moveAside (file))
+    {
+        fileToRead = juce::File();
+        options.doNotSave = true;
+    }
+
+    settingsFile = file;
+    propertiesFile = std::make_unique<juce::PropertiesFile> (fileToRead, options);
     fileListener.add (propertiesFile.get(), [this] { sendChangeMessage(); });
 }
 

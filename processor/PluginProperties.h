@@ -1,6 +1,7 @@
 // Owns the per-user application properties file that every processor instance of a process shares
 // (maximum impulse channels, default folder, saved skin, editor scale, ...) and forwards its
-// change messages. The plug-in's own subclass adds the process-wide default look-and-feel.
+// change messages. The plug-in's own subclass adds the process-wide default look-and-feel. The
+// file is read only when SettingsFileCheck accepts it; a refused one is moved aside first.
 #pragma once
 
 #include <memory>
@@ -21,6 +22,10 @@ public:
     juce::PropertiesFile& getPropertiesFile() noexcept { return *propertiesFile; }
     juce::PropertiesFile* operator->() noexcept { return propertiesFile.get(); }
 
+    /** Where the settings live: the properties file's own path, also when a refused file there
+        could not be moved aside and the values are kept in memory only. */
+    const juce::File& getSettingsFile() const noexcept { return settingsFile; }
+
     /** The settings file these names give: "<vendor> <application>/<application>.settings" in the
         user's application data folder when that file exists, otherwise the nested folders
         "<vendor>/<application>/<application>.settings". */
@@ -31,6 +36,7 @@ public:
     static void setScaleFactor (juce::PropertySet& properties, float scale, ScalableContainer* container, bool fitToScreen);
 
 private:
+    juce::File settingsFile;
     std::unique_ptr<juce::PropertiesFile> propertiesFile;
     ScopedChangeListener fileListener;
 

@@ -353,12 +353,13 @@ public:
     void writeState (juce::MemoryBlock& destination);
 
     /** fromHost only for the host's set-state; userPresetLoad for preset files the user picks
-        and for the initial state. */
-    void restoreState (const void* data, int size, bool fromHost, bool userPresetLoad);
+        and for the initial state. Returns false when the state was refused (not a state, or
+        readStateHook refused it). */
+    bool restoreState (const void* data, int size, bool fromHost, bool userPresetLoad);
 
     /** Reads a regular file of at most maxStateFileBytes whole and restores it with processing
         suspended; anything else (empty path, missing, folder, device, too large) does nothing.
-        Returns whether it restored. */
+        Returns whether it restored: false also when the file was read but its state refused. */
     bool loadStateFromFile (const juce::File& file, bool userPresetLoad);
 
     static constexpr juce::int64 maxStateFileBytes = 64 * 1024 * 1024;
@@ -418,7 +419,8 @@ public:
     virtual bool usesGenericState() { return true; }
     virtual bool fadesOnPresetLoad() { return true; }
     virtual void writeStateHook (juce::MemoryBlock& destination) { juce::ignoreUnused (destination); }
-    virtual void readStateHook (const void* data, int size) { juce::ignoreUnused (data, size); }
+    /** Returns false when the product refused the state and kept its own. */
+    virtual bool readStateHook (const void* data, int size) { juce::ignoreUnused (data, size); return true; }
     virtual void processDoubleHook (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi);
     virtual void processFloatHook (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) = 0;
     virtual void prepareHook (double sampleRate, int samplesPerBlock) = 0;

@@ -18,6 +18,10 @@ constexpr int freshStateMs = 4000;
 constexpr int gestureTickMs = 100;
 constexpr int touchesPerGesture = 10;
 
+// The factory folder holds a flat set of files; a clean-up looks no deeper and at no more.
+constexpr int maxFactoryFolderDepth = 16;
+constexpr int maxFactoryFolderEntries = 100000;
+
 const juce::Identifier dataId ("Data");
 const juce::Identifier parametersId ("Parameters");
 const juce::Identifier activePresetModifiedId ("activePresetModified");
@@ -242,13 +246,10 @@ void QXAudioProcessor::restoreParameters (const juce::ValueTree& parameters, boo
     }
 }
 
-void QXAudioProcessor::restoreState (const void* data, int size, bool fromHost, bool userPresetLoad)
+bool QXAudioProcessor::restoreState (const void* data, int size, bool fromHost, bool userPresetLoad)
 {
     if (! usesGenericState())
-    {
-        readStateHook (data, size);
-        return;
-    }
+        return readStateHook (data, size);
 
     ScopedSuspend suspend (*this, false);
 
@@ -326,6 +327,8 @@ void QXAudioProcessor::restoreState (const void* data, int size, bool fromHost, 
 
     if (! reprepareIfNeeded (false) && isPrepared())
         resetHook();
+
+    return tree.isValid();
 }
 
 bool QXAudioProcessor::loadStateFromFile (const juce::File& file, bool userPresetLoad)
@@ -341,8 +344,7 @@ bool QXAudioProcessor::loadStateFromFile (const juce::File& file, bool userPrese
         return false;
 
     ScopedSuspend suspend (*this, true);
-    restoreState (bytes.getData(), (int) bytes.getSize(), false, userPresetLoad);
-    return true;
+    return restoreState (bytes.getData(), (int) bytes.getSize(), false, userPresetLoad);
 }
 
 void QXAudioProcessor::beginBackgroundStateLoad()
@@ -482,8 +484,11 @@ void QXAudioProcessor::setupPresetFolder (const juce::File& folder, const juce::
 
     if (digest != file.getValue (Ids::FactoryPresetHash.toString(), {}))
     {
-        for (auto& old : factoryFolder.findChildFiles (juce::File::findFiles, true, "*." + extension))
-            old.deleteFile();
+        // Only files of the factory folder's own tree: a link placed there (to a user's presets,
+        // to the folder above, or to itself) is neither followed nor deleted, and the walk ends
+        // however the tree is made.
+        PlatformFiles::deleteFilesEndingWith (factoryFolder.getFullPathName(), "." + extension,
+                                              maxFactoryFolderDepth, maxFactoryFolderEntries);
 
         file.setValue (Ids::FactoryPresetHash.toString(), digest);
     }

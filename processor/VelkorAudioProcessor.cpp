@@ -6,6 +6,7 @@
 #include "platform/PlatformFiles.h"
 #include "platform/StoredPaths.h"
 #include "processor/PelmoraAppProperties.h"
+#include "processor/SettingsFileCheck.h"
 #include "processor/SkinColourIdentifiers.h"
 
 #include <cmath>
@@ -14,7 +15,7 @@
 namespace
 {
 const juce::Identifier maxIrChannelsKey ("max_ir_channels");
-const juce::Identifier guiAppearanceKey ("GUIAPPEARANCE");
+const juce::Identifier& guiAppearanceKey = QxLib::SettingsFileCheck::skinKey;
 const juce::Identifier defaultFolderKey ("PROP_DEFAULTFOLDER");
 const juce::String presetSwitchPrefix ("PresetSwitchAbs");
 
@@ -85,8 +86,7 @@ VelkorAudioProcessor::VelkorAudioProcessor()
     presetSwitch = new PresetSwitchParameter (*this);
     addParameter (presetSwitch);
 
-    auto& properties = appProperties->getPropertiesFile();
-    setupPresetFolder (properties.getFile().getParentDirectory().getChildFile ("Presets"), "PelmoraPreset");
+    setupPresetFolder (appProperties->getSettingsFile().getParentDirectory().getChildFile ("Presets"), "PelmoraPreset");
 
     project = std::make_unique<QxLib::ConvPluginMainFunctionalityAndData> (readMaxImpulseChannels());
 
@@ -162,10 +162,7 @@ void VelkorAudioProcessor::restoreSkin()
 {
     const auto text = appProperties->getPropertiesFile().getValue (guiAppearanceKey.toString(), {});
 
-    if (text.isEmpty())
-        return;
-
-    if (auto xml = juce::parseXML (text))
+    if (auto xml = QxLib::SettingsFileCheck::parseSkinText (text))
         QxLib::SkinDb::setState (getSkinGroupSet(), juce::ValueTree::fromXml (*xml));
 }
 
@@ -246,8 +243,10 @@ void VelkorAudioProcessor::writeStateHook (juce::MemoryBlock& destination)
     project->writeState (destination, pluginData, defaultFolder);
 }
 
-void VelkorAudioProcessor::readStateHook (const void* data, int size)
+bool VelkorAudioProcessor::readStateHook (const void* data, int size)
 {
+    bool restored = false;
+
     {
         const juce::ScopedLock sl (pluginLock);
 
@@ -265,7 +264,7 @@ void VelkorAudioProcessor::readStateHook (const void* data, int size)
 
         try
         {
-            project->readState (data, size, pluginData, defaultFolder);
+            restored = project->readState (data, size, pluginData, defaultFolder);
         }
         catch (const std::bad_alloc&)
         {
@@ -286,6 +285,7 @@ void VelkorAudioProcessor::readStateHook (const void* data, int size)
     }
 
     sendChangeMessage();
+    return restored;
 }
 
 //==============================================================================
@@ -303,14 +303,11 @@ void VelkorAudioProcessor::setPresetSwitchPath (int index, const juce::String& p
 
 int VelkorAudioProcessor::getSlotForValue (float value) noexcept
 {
-    // A value that is not finite, or too large for an int, selects no slot: converting it would
-    // be undefined.
-    const auto scaled = value * 10.0f + 0.5f;
-
-    if (! (std::abs (scaled) < 2147483520.0f))
+    // A value outside the parameter's range, or not finite, selects no slot.
+    if (! (value >= 0.0f && value <= 1.0f))
         return 0;
 
-    return (int) scaled;
+    return (int) (value * 10.0f + 0.5f);
 }
 
 juce::String VelkorAudioProcessor::getPresetSwitchText (int slot) const
@@ -328,7 +325,8 @@ juce::String VelkorAudioProcessor::getPresetSwitchText (int slot) const
 
 void VelkorAudioProcessor::setPresetSwitchValue (float value) noexcept
 {
-    if (! std::isfinite (value))
+    // A host value outside the parameter's range selects no slot, and reads back as 0.
+    if (! (value >= 0.0f && value <= 1.0f))
         value = 0.0f;
 
     presetSwitchValue = value;

@@ -65,7 +65,7 @@ public:
     QxLib::Settings* getPresetIndependentSettings() override { return &presetIndependentSettings; }
     bool usesGenericState() override { return false; }
     void writeStateHook (juce::MemoryBlock& destination) override;
-    void readStateHook (const void* data, int size) override;
+    bool readStateHook (const void* data, int size) override;
     void processFloatHook (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     void prepareHook (double sampleRate, int samplesPerBlock) override;
     void releaseHook() override {}
@@ -96,7 +96,8 @@ public:
     juce::String getPresetSwitchText (int slot) const;
 
     /** Any thread, the audio thread included: records the value and the slot and, when the slot
-        changed to one above 0, asks the loader thread to load it. Never waits or reads files. */
+        changed to one above 0, asks the loader thread to load it. Never waits or reads files. A
+        value outside 0 ... 1, or not finite, selects no slot and is kept as 0. */
     void setPresetSwitchValue (float value) noexcept;
 
     float getPresetSwitchValue() const noexcept { return presetSwitchValue.load(); }

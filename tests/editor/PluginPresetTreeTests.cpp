@@ -62,7 +62,7 @@ struct PresetProcessor : TestProductProcessor
     bool usesGenericState() override { return false; }
     void writeStateHook (juce::MemoryBlock& destination) override { destination.replaceAll (state.toRawUTF8(), state.getNumBytesAsUTF8()); }
 
-    void readStateHook (const void* data, int size) override
+    bool readStateHook (const void* data, int size) override
     {
         if (! juce::MessageManager::existsAndIsCurrentThread())
         {
@@ -80,6 +80,9 @@ struct PresetProcessor : TestProductProcessor
 
         log.gate.wait (-1);
         log.loadEnded = true;
+
+        // A state text starting with "refused" is one the product does not take.
+        return ! juce::String::fromUTF8 ((const char*) data, size).startsWith ("refused");
     }
 
     LoadLog& log;
@@ -518,6 +521,48 @@ TEST_F (PresetTreeTest, EmptyOrMissingDefaultRestoresTheInitialState)
         EXPECT_EQ (log.states.back(), c.restored);
         EXPECT_EQ (log.threads.back() == "Loading Preset", c.overlay);
         runMessageLoopUntil ([&] { return ! tree->getWaitOverlay().isVisible(); }, 2000);
+    }
+}
+
+TEST_F (PresetTreeTest, ShowsANoticeWhenALoadFails)
+{
+    PELMORA_REQUIRE_DISPLAY();
+    write ("Hall", "hall state");
+    write ("Broken", "refused state");
+    const auto gone = preset ("Gone");
+
+    struct Case
+    {
+        juce::File file;
+        const char* notice; // null: none
+    };
+
+    // In this order: the first load finds no notice from before.
+    const Case cases[] {
+        { preset ("Hall"), nullptr },
+        { preset ("Broken"), "Could not load preset file Broken.PelmoraPreset" },
+        { gone, "Could not load preset file Gone.PelmoraPreset" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.file.getFileName());
+        tree->fileClicked (c.file, mouseEvent (*tree, {}, {}));
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return ! tree->isLoading() && ! tree->getWaitOverlay().isVisible(); }, 5000));
+        runMessageLoopFor (50);
+
+        auto* dialog = tree->getDialogSlot().getDialog();
+        auto* label = dialog != nullptr ? dynamic_cast<juce::Label*> (dialog->getContent()) : nullptr;
+
+        if (c.notice == nullptr)
+        {
+            EXPECT_TRUE (dialog == nullptr || ! dialog->isVisible());
+            continue;
+        }
+
+        ASSERT_NE (label, nullptr);
+        EXPECT_TRUE (dialog->isVisible());
+        EXPECT_EQ (label->getText(), c.notice);
     }
 }
 

@@ -30,6 +30,13 @@ HostRun HostRunner::run (const std::vector<std::string>& args)
     return runCommandLine ({}, args);
 }
 
+HostRun HostRunner::runWithHome (const std::string& home, const std::vector<std::string>& args, int timeoutSeconds)
+{
+    return runCommandLine ("env HOME=" + quote (home) + " XDG_CONFIG_HOME=" + quote (home + "/.config")
+                               + " timeout " + std::to_string (timeoutSeconds) + " ",
+                           args);
+}
+
 HostRun HostRunner::runOnPrivateDisplay (const std::vector<std::string>& args)
 {
     return runCommandLine ("xvfb-run -a -s '-screen 0 1280x1024x24' ", args);

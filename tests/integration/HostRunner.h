@@ -19,6 +19,10 @@ struct HostRunner
     /** Runs PelmoraHost with these arguments. */
     static HostRun run (const std::vector<std::string>& args);
 
+    /** Runs PelmoraHost with HOME and the settings folder (XDG_CONFIG_HOME) inside home, and
+        stops it after timeoutSeconds (exit code 124 then). */
+    static HostRun runWithHome (const std::string& home, const std::vector<std::string>& args, int timeoutSeconds);
+
     /** Runs PelmoraHost on a virtual X display of its own (xvfb-run), so that no other window
         can cover what it shows. */
     static HostRun runOnPrivateDisplay (const std::vector<std::string>& args);

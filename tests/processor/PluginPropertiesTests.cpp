@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <future>
+#include <string>
+#include <sys/stat.h>
+#include <ctime>
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "editor/QXAudioProcessorEditor.h"
 #include "gui/ScalableContainer.h"
 #include "processor/PluginProperties.h"
+#include "processor/SettingsFileCheck.h"
 #include "support/MessageLoop.h"
 #include "support/SilentProcessor.h"
 
@@ -92,6 +97,157 @@ TEST_F (TemporaryHome, KeysAreCaseInsensitiveAndChangesAreForwarded)
     EXPECT_EQ (properties->getDoubleValue ("ScaleFactor", 1.0), 1.5);
     EXPECT_TRUE (PelmoraTest::runMessageLoopUntil ([&] { return listener.count > 0; }, 1000));
     properties.removeChangeListener (&listener);
+}
+
+namespace
+{
+std::string settingsText (const std::string& values)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n"
+           "  <VALUE name=\"PROP_DEFAULTFOLDER\" val=\"/tmp/impulses\"/>\n" + values + "</PROPERTIES>\n";
+}
+
+std::string repeated (const std::string& text, int times)
+{
+    std::string result;
+    for (int i = 0; i < times; ++i)
+        result += text;
+    return result;
+}
+
+std::string skinValue (const std::string& inner) { return "  <VALUE name=\"GUIAPPEARANCE\">" + inner + "</VALUE>\n"; }
+} // namespace
+
+TEST_F (TemporaryHome, RefusedSettingsFilesReadAsDefaultsAndAreKeptAside)
+{
+    const auto file = config().getChildFile ("Orvane/Pelmora/Pelmora.settings");
+    const auto refused = file.getSiblingFile ("Pelmora.settings.refused");
+
+    struct Case
+    {
+        const char* what;
+        std::string bytes; // empty: a FIFO
+        bool accepted;
+    };
+
+    std::string zeroByte = settingsText ("");
+    zeroByte.insert (zeroByte.find ("<VALUE"), 1, '\0');
+    std::string oversized = settingsText ("  <VALUE name=\"x\" val=\"" + std::string (1024 * 1024, 'a') + "\"/>\n");
+
+    const Case cases[] {
+        { "a skin as markup", settingsText (skinValue ("<CurrentState><c id=\"1\"/></CurrentState>")), true },
+        { "a skin as escaped text", settingsText ("  <VALUE name=\"GUIAPPEARANCE\" val=\"&lt;CurrentState/&gt;\"/>\n"), true },
+        { "a skin nested 26,500 deep", settingsText (skinValue (repeated ("<x>", 26500) + repeated ("</x>", 26500))), false },
+        // As the text of the entry the framework keeps it escaped: text that is no skin, read at once.
+        { "escaped tags nested 30,000 deep", settingsText (skinValue (repeated ("&lt;x&gt;", 30000) + repeated ("&lt;/x&gt;", 30000))), true },
+        { "the same in the value attribute, which reads as the markup",
+          settingsText ("  <VALUE name=\"guiappearance\" val=\"" + repeated ("&lt;x&gt;", 30000) + repeated ("&lt;/x&gt;", 30000) + "\"/>\n"), false },
+        { "markup with text before a nested element", settingsText (skinValue ("<CurrentState>-1e39 <Skin><c/></Skin></CurrentState>")), false },
+        { "bytes that are not UTF-8", std::string ("<PROPERTIES><V\xfd", 15), false },
+        { "a zero byte", zeroByte, false },
+        { "a document type", "<!DOCTYPE PROPERTIES [<!ENTITY a \"b\">]>" + settingsText (""), false },
+        { "the framework's binary format", std::string ("PROP\x7f\x7f\x7f\x7f"), false },
+        { "another root", "<OTHER/>", false },
+        { "more than a megabyte", oversized, false },
+        { "a FIFO", {}, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        config().deleteRecursively();
+        file.getParentDirectory().createDirectory();
+
+        if (c.bytes.empty())
+            ASSERT_EQ (mkfifo (file.getFullPathName().toRawUTF8(), 0600), 0);
+        else
+            ASSERT_TRUE (file.replaceWithData (c.bytes.data(), c.bytes.size()));
+
+        // An earlier refused copy is replaced, never piled up.
+        ASSERT_TRUE (refused.replaceWithText ("earlier"));
+
+        {
+            // Measured in the thread's processor time: other processes on the machine do not count.
+            double seconds = 0.0;
+            auto opened = std::async (std::launch::async, [&seconds]
+            {
+                const auto cpuSeconds = []
+                {
+                    timespec t {};
+                    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+                    return (double) t.tv_sec + (double) t.tv_nsec * 1.0e-9;
+                };
+
+                const auto started = cpuSeconds();
+                auto made = std::make_unique<PluginProperties> ("Pelmora", "Orvane");
+                seconds = cpuSeconds() - started;
+                return made;
+            });
+
+            ASSERT_EQ (opened.wait_for (std::chrono::seconds (20)), std::future_status::ready) << "the constructor blocked";
+            auto properties = opened.get();
+            EXPECT_LT (seconds, 1.0);
+
+            auto& settings = properties->getPropertiesFile();
+            EXPECT_EQ (settings.getValue ("PROP_DEFAULTFOLDER"), c.accepted ? "/tmp/impulses" : "");
+            EXPECT_EQ (settings.getFile(), file);
+            settings.setValue ("max_ir_channels", 25);
+        }
+
+        // The values are saved into a new file; the refused one is kept beside it as it was.
+        EXPECT_TRUE (file.existsAsFile());
+        EXPECT_EQ (file.getParentDirectory().findChildFiles (juce::File::findFiles, false, "*.refused").size(), 1);
+
+        if (c.accepted)
+        {
+            EXPECT_EQ (refused.loadFileAsString(), "earlier");
+            continue;
+        }
+
+        struct stat info;
+        ASSERT_EQ (lstat (refused.getFullPathName().toRawUTF8(), &info), 0);
+
+        if (c.bytes.empty())
+        {
+            EXPECT_TRUE (S_ISFIFO (info.st_mode));
+            continue;
+        }
+
+        juce::MemoryBlock kept;
+        ASSERT_TRUE (refused.loadFileAsData (kept));
+        EXPECT_EQ (kept.getSize(), c.bytes.size());
+        EXPECT_TRUE (kept.matches (c.bytes.data(), c.bytes.size()));
+
+        juce::PropertiesFile::Options options;
+        juce::PropertiesFile rewritten (file, options);
+        EXPECT_EQ (rewritten.getValue ("max_ir_channels"), "25");
+    }
+}
+
+TEST_F (TemporaryHome, SkinTextIsParsedOnlyWhenItPassesTheGate)
+{
+    namespace Check = QxLib::SettingsFileCheck;
+
+    struct Case
+    {
+        std::string text;
+        bool parsed;
+    };
+
+    const Case cases[] {
+        { "<CurrentState><c id=\"1\"/></CurrentState>", true },
+        { "", false },
+        { "not markup", false },
+        { repeated ("<x>", 65) + repeated ("</x>", 65), false },
+        { repeated ("<x>", 64) + repeated ("</x>", 64), true },
+        { "<!DOCTYPE x [<!ENTITY a \"b\">]><x>&a;</x>", false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.text.substr (0, 40));
+        EXPECT_EQ (Check::parseSkinText (juce::String::fromUTF8 (c.text.data(), (int) c.text.size())) != nullptr, c.parsed);
+    }
 }
 
 namespace

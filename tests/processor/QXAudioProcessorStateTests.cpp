@@ -8,6 +8,10 @@
 #include <juce_cryptography/juce_cryptography.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
+#include <chrono>
+#include <future>
+#include <vector>
 
 using PelmoraTest::TestProductProcessor;
 using QxLib::QXAudioProcessor;
@@ -508,4 +512,68 @@ TEST_F (PresetFolderTest, WithoutApplicationPropertiesOnlyTheExtensionIsSet)
     EXPECT_EQ (p.getPresetFileExtension(), "tpreset");
     EXPECT_EQ (p.getPresetFolder(), juce::File());
     EXPECT_FALSE (folder.exists());
+}
+
+TEST_F (PresetFolderTest, AChangedSetNeverDeletesThroughLinksAndEndsOnLoops)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> links; // name in "Factory Presets", target
+    };
+
+    const auto userCollection = root.getChildFile ("My Collection");
+
+    const Case cases[] {
+        { "a link to the folder above", { { "up", ".." } } },
+        { "three links to the folder itself", { { "a", "." }, { "b", "." }, { "c", "." } } },
+        { "a link to a user's collection and one to a user's preset",
+          { { "mine", "../../My Collection" }, { "linked.tpreset", "../../My Collection/solo.tpreset" } } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        folder.deleteRecursively();
+        factory ({}).createDirectory();
+        folder.getChildFile ("user.tpreset").replaceWithText ("user preset");
+        userCollection.createDirectory();
+        userCollection.getChildFile ("solo.tpreset").replaceWithText ("user collection");
+        factory ("old.tpreset").replaceWithText ("old factory");
+        factory ("deep/older.tpreset").create();
+
+        for (const auto& [name, target] : c.links)
+            ASSERT_EQ (symlink (target, factory (name).getFullPathName().toRawUTF8()), 0);
+
+        properties->getPropertiesFile().setValue ("FactoryPresetHash", "0123456789abcdef");
+        properties->getPropertiesFile().saveIfNeeded();
+
+        auto started = std::async (std::launch::async, [&] { start ({ { "A", a.toRawUTF8(), 4 } }); });
+        ASSERT_EQ (started.wait_for (std::chrono::seconds (20)), std::future_status::ready) << "the set-up never returned";
+        started.get();
+
+        EXPECT_EQ (folder.getChildFile ("user.tpreset").loadFileAsString(), "user preset");
+        EXPECT_EQ (userCollection.getChildFile ("solo.tpreset").loadFileAsString(), "user collection");
+        EXPECT_FALSE (factory ("old.tpreset").exists());
+        EXPECT_FALSE (factory ("deep/older.tpreset").exists());
+        EXPECT_EQ (factory ("A.tpreset").loadFileAsString(), "AAAA");
+        EXPECT_EQ (storedHash(), juce::MD5 (a.toRawUTF8(), 4).toHexString());
+
+        for (const auto& [name, target] : c.links)
+            EXPECT_TRUE (factory (name).isSymbolicLink()) << name << " is left as it is";
+    }
+}
+
+TEST_F (PresetFolderTest, AFactoryFolderThatIsALinkIsNotCleared)
+{
+    const auto elsewhere = root.getChildFile ("elsewhere");
+    elsewhere.createDirectory();
+    elsewhere.getChildFile ("kept.tpreset").replaceWithText ("kept");
+    folder.createDirectory();
+    ASSERT_EQ (symlink (elsewhere.getFullPathName().toRawUTF8(), factory ({}).getFullPathName().toRawUTF8()), 0);
+    properties->getPropertiesFile().setValue ("FactoryPresetHash", "0123456789abcdef");
+    properties->getPropertiesFile().saveIfNeeded();
+
+    start ({});
+    EXPECT_EQ (elsewhere.getChildFile ("kept.tpreset").loadFileAsString(), "kept");
 }

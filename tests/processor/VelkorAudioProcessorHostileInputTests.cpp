@@ -173,8 +173,12 @@ TEST_F (HostileInputTest, DeeplyNestedPresetIsRefusedByTheFileLoadAndThePresetSw
     setState (state()); // every restore writes all ten switch paths back into the plug-in data
     const auto before = state();
 
-    EXPECT_TRUE (processor.loadStateFromFile (preset, true));
+    EXPECT_FALSE (processor.loadStateFromFile (preset, true)) << "a refused preset is a failed load";
     EXPECT_EQ (state(), before);
+
+    const auto good = folder.getFile ("good.PelmoraPreset");
+    ASSERT_TRUE (good.replaceWithText (before));
+    EXPECT_TRUE (processor.loadStateFromFile (good, true));
 
     // The preset switch loads the slot on its own loader thread.
     processor.getPresetSwitchParameter()->setValue (0.1f);
@@ -247,12 +251,12 @@ TEST_F (HostileInputTest, ActionVolumeAndPanFromAStatePlayAsTheirLimits)
     }
 }
 
-TEST_F (HostileInputTest, NonFiniteSwitchValuesSelectNoSlotAndReadBackAsZero)
+TEST_F (HostileInputTest, SwitchValuesOutsideTheRangeSelectNoSlotAndReadBackAsZero)
 {
     auto* parameter = processor.getPresetSwitchParameter();
 
     for (auto value : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
-                        -std::numeric_limits<float>::infinity(), 3.0e38f })
+                        -std::numeric_limits<float>::infinity(), 3.0e38f, -1.0f, 2.0f, 1.0e30f, -0.01f, 1.01f })
     {
         SCOPED_TRACE (value);
         parameter->setValue (0.3f);
@@ -263,7 +267,7 @@ TEST_F (HostileInputTest, NonFiniteSwitchValuesSelectNoSlotAndReadBackAsZero)
         EXPECT_EQ (processor.getPresetSlot(), 0);
         EXPECT_EQ (parameter->getText (value, 100), "");
 
-        if (! std::isfinite (value))
-            EXPECT_EQ (parameter->getValue(), 0.0f);
+        EXPECT_EQ (parameter->getValue(), 0.0f);
+        EXPECT_EQ (processor.getPresetSwitchValue(), 0.0f);
     }
 }
