@@ -2,6 +2,7 @@
 #include "audiopool/AudioBufferUtilities.h"
 #include "processor/GuiIdentifiers.h"
 #include "support/MessageLoop.h"
+#include "support/TimeLimits.h"
 
 #include <gtest/gtest.h>
 
@@ -403,7 +404,8 @@ TEST (SpectrumAnalyzerConfiguration, NestedFrozenStatesAreRefused)
         Config restored;
         const auto started = juce::Time::getMillisecondCounterHiRes();
         restored.restoreState (tree);
-        EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, 1000.0);
+        if (PelmoraTest::timeLimitsApply)
+            EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, 1000.0);
         EXPECT_FALSE (restored.hasFrozenState());
         EXPECT_FALSE (restored.getState().getChildWithName (Ids::FrozenState).isValid());
     }

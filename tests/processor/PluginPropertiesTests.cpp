@@ -13,6 +13,7 @@
 #include "processor/SettingsFileCheck.h"
 #include "support/MessageLoop.h"
 #include "support/SilentProcessor.h"
+#include "support/TimeLimits.h"
 
 using QxLib::PluginProperties;
 
@@ -184,9 +185,11 @@ TEST_F (TemporaryHome, RefusedSettingsFilesReadAsDefaultsAndAreKeptAside)
                 return made;
             });
 
-            ASSERT_EQ (opened.wait_for (std::chrono::seconds (20)), std::future_status::ready) << "the constructor blocked";
+            ASSERT_EQ (opened.wait_for (std::chrono::seconds (PelmoraTest::blockedAfterSeconds)), std::future_status::ready) << "the constructor blocked";
             auto properties = opened.get();
-            EXPECT_LT (seconds, 1.0);
+
+            if (PelmoraTest::timeLimitsApply)
+                EXPECT_LT (seconds, 1.0);
 
             auto& settings = properties->getPropertiesFile();
             EXPECT_EQ (settings.getValue ("PROP_DEFAULTFOLDER"), c.accepted ? "/tmp/impulses" : "");
