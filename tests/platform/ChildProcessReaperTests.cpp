@@ -45,5 +45,7 @@ TEST (ChildProcessReaper, ReapsEndedProgramsAndLeavesNoThreadAtShutdown)
     QxLib::ChildProcessReaper::deleteInstance();
     EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, 1000.0);
     EXPECT_EQ (reaper(), nullptr);
-    EXPECT_EQ (threadsNamed ("ProcessReaper"), 0);
+
+    // The thread's function has returned; the system thread may take a moment more to go.
+    EXPECT_TRUE (PelmoraTest::runMessageLoopUntil ([] { return threadsNamed ("ProcessReaper") == 0; }, 1000));
 }
