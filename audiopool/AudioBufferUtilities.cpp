@@ -2,6 +2,7 @@
 
 #include "audiopool/MemoryWarningBox.h"
 #include "processor/Identifiers.h"
+#include "processor/NumberText.h"
 
 #include <atomic>
 #include <cmath>
@@ -326,8 +327,8 @@ std::unique_ptr<juce::AudioBuffer<float>> readAudioBufferFromTree (juce::ValueTr
     if (! tree.isValid())
         return {};
 
-    const int numChannels = tree.getProperty (Ids::NumChannels, 0);
-    const int numSamples = tree.getProperty (Ids::NumSamples, 0);
+    const int numChannels = NumberText::toInt (tree.getProperty (Ids::NumChannels, 0));
+    const int numSamples = NumberText::toInt (tree.getProperty (Ids::NumSamples, 0));
     const auto* data = tree.getProperty (Ids::SampleData).getBinaryData();
 
     if (data == nullptr || numChannels < 0 || numSamples < 0 || numChannels > maxChannels || numSamples > maxSamples

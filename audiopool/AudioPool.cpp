@@ -5,6 +5,7 @@
 #include "audiopool/AudioSliceLoaderThread.h"
 #include "platform/PlatformFiles.h"
 #include "platform/StoredPaths.h"
+#include "processor/NumberText.h"
 
 #include <map>
 
@@ -372,7 +373,7 @@ void AudioPool::restoreState()
         if (! playItems.isEmpty())
             clearPlayPlan();
 
-        uniqueIdCounter = (int) getProperty (uniqueIdCounterId, 0);
+        uniqueIdCounter = NumberText::toInt (getProperty (uniqueIdCounterId, 0));
         items.clear();
 
         for (int i = juce::jmin (getNumChildrenOf (itemListId), maxRestoredItems); --i >= 0;)

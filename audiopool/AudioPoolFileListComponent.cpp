@@ -2,6 +2,7 @@
 
 #include "audiopool/AudioPool.h"
 #include "audiopool/TriggerActionMapping.h"
+#include "processor/NumberText.h"
 
 namespace QxLib
 {
@@ -77,14 +78,14 @@ juce::String AudioPoolFileListComponent::getCellText (int row, int columnId) con
     switch (columnId)
     {
         case usedColumn:
-            return mappingAlive() ? juce::String (mapping->countItemUses (itemXml->getIntAttribute ("uniqueID", -1)))
+            return mappingAlive() ? juce::String (mapping->countItemUses (NumberText::toInt (itemXml->getStringAttribute ("uniqueID", "-1"))))
                                   : juce::String ("no Data(2)");
         case filePathColumn:         return attribute ("fileNameAbsolute");
         case relativeFilePathColumn: return attribute ("fileNameRelative");
         case lengthColumn:
         {
-            const double samples = itemXml->getDoubleAttribute ("storedFileLengthInSamples", -1.0);
-            const double rate = itemXml->getDoubleAttribute ("storedFileSampleRate", 1.0);
+            const double samples = NumberText::toDouble (itemXml->getStringAttribute ("storedFileLengthInSamples", "-1"));
+            const double rate = NumberText::toDouble (itemXml->getStringAttribute ("storedFileSampleRate", "1"));
             return juce::String (rate != 0.0 ? samples / rate : 0.0);
         }
         case numChannelsColumn:      return attribute ("storedFileNumChannels");

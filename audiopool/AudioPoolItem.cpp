@@ -2,6 +2,7 @@
 #include "audiopool/AudioPool.h"
 #include "audiopool/AudioPoolMemoryInfo.h"
 #include "platform/StoredPaths.h"
+#include "processor/NumberText.h"
 
 namespace QxLib
 {
@@ -102,7 +103,7 @@ void AudioPoolItem::restoreState()
 {
     fileNameAbsolute = getProperty (fileNameAbsoluteId, juce::String()).toString();
     fileNameRelative = getProperty (fileNameRelativeId, juce::String()).toString();
-    uniqueID = (int) getProperty (uniqueIDId, 0);
+    uniqueID = NumberText::toInt (getProperty (uniqueIDId, 0));
     buffer.setOwnerId (uniqueID);
 }
 } // namespace QxLib

@@ -1,6 +1,7 @@
 #include "audiopool/AuxSend.h"
 
 #include "processor/Identifiers.h"
+#include "processor/NumberText.h"
 
 namespace QxLib
 {
@@ -75,7 +76,7 @@ AuxSend<T>::AuxSend (int sendId, const juce::String& name, int channels, int fra
 
 template <typename T>
 AuxSend<T>::AuxSend (const juce::ValueTree& state, int channels, int frames, const juce::StringArray& names)
-    : AuxSend ((int) state.getProperty (Ids::id, 0), state.getProperty (Ids::displayName).toString(),
+    : AuxSend (NumberText::toInt (state.getProperty (Ids::id, 0)), state.getProperty (Ids::displayName).toString(),
                channels, frames, names)
 {
 }

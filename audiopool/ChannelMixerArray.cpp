@@ -38,7 +38,7 @@ template <typename T>
 T cellFromText (const juce::String& text);
 
 template <>
-int cellFromText<int> (const juce::String& text) { return text.getIntValue(); }
+int cellFromText<int> (const juce::String& text) { return NumberText::toInt (text); }
 
 template <>
 float cellFromText<float> (const juce::String& text)
@@ -227,7 +227,7 @@ void ChannelMixerArray<T>::restoreState()
 {
     rows.clear();
 
-    const int numRows = juce::jlimit (0, maxRestoredRows, (int) getProperty (sizeInsId(), 0));
+    const int numRows = juce::jlimit (0, maxRestoredRows, NumberText::toInt (getProperty (sizeInsId(), 0)));
     rows.resize ((size_t) numRows);
 
     for (int i = 0; i < numRows; ++i)

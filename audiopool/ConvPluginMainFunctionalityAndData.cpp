@@ -3,6 +3,7 @@
 #include "audiopool/AudioSampleBufferQx.h"
 #include "audiopool/MemoryException.h"
 #include "audiopool/PlayPlanAction.h"
+#include "processor/NumberText.h"
 
 #include <cmath>
 #include <new>
@@ -62,7 +63,7 @@ void ConvPluginMainFunctionalityAndData::restoreState()
     restoreChild (impulseChannelMappingId, triggerMapping);
     restoreChild (parametersId, automationParameters);
     readChildTree (pluginDataContainer);
-    colorRotater = (int) getProperty (colorRotaterId, 0);
+    colorRotater = NumberText::toInt (getProperty (colorRotaterId, 0));
 }
 
 void ConvPluginMainFunctionalityAndData::writeChildTree (juce::ValueTree& tree)

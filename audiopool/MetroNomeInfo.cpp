@@ -78,8 +78,8 @@ void MetroNomeInfo::restoreState()
     on = (bool) getProperty (onId, false);
     bpm = NumberText::toDouble (getProperty (bpmId, 120.0));
     offset = NumberText::toDouble (getProperty (offsetId, 0.0));
-    beat = (int) getProperty (beatId, 4);
-    bar = (int) getProperty (barId, 4);
+    beat = NumberText::toInt (getProperty (beatId, 4));
+    bar = NumberText::toInt (getProperty (barId, 4));
     lowPassFrequency = StoredValueLimits::finiteOr (NumberText::toDouble (getProperty (lowPassFrequencyId, 1.0)), 1.0);
     volume = StoredValueLimits::level (getProperty (volumeId, "0").toString());
 

@@ -1,5 +1,7 @@
 #include "audiopool/MidiNote.h"
 
+#include "processor/NumberText.h"
+
 namespace QxLib
 {
 namespace
@@ -38,7 +40,7 @@ void MidiNote::storeState()
 void MidiNote::restoreState()
 {
     on = (bool) getProperty (onId, false);
-    channelNumber = (int) getProperty (channelNumberId, -1);
-    noteNumber = (int) getProperty (noteNumberId, -1);
+    channelNumber = NumberText::toInt (getProperty (channelNumberId, -1));
+    noteNumber = NumberText::toInt (getProperty (noteNumberId, -1));
 }
 } // namespace QxLib

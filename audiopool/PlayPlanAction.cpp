@@ -158,10 +158,10 @@ void PlayPlanAction::restoreState()
         return NumberText::toDouble (getProperty (key, fallback));
     };
 
-    codeNum = (int) getProperty (codeNumId, -1);
-    atype = (int) getProperty (atypeId, 0);
-    playMode = (int) getProperty (playModeId, 0);
-    queueBehaviour = (int) getProperty (queueBehaviourId, 1);
+    codeNum = NumberText::toInt (getProperty (codeNumId, -1));
+    atype = NumberText::toInt (getProperty (atypeId, 0));
+    playMode = NumberText::toInt (getProperty (playModeId, 0));
+    queueBehaviour = NumberText::toInt (getProperty (queueBehaviourId, 1));
     volume = outputLevel (getProperty (volumeId, "0").toString());
     attackTime = time (number (attackTimeId, 0.0));
     releaseTime = time (number (releaseTimeId, 0.0));
@@ -175,16 +175,16 @@ void PlayPlanAction::restoreState()
 
     lowPassFrequency = finiteOr (number (lowPassFrequencyId, 1.0), 1.0);
     highPassFrequency = finiteOr (number (highPassFrequencyId, 0.0), 0.0);
-    internalIdentChannelNumber = (int) getProperty (internalIdentChannelNumberId, 0);
+    internalIdentChannelNumber = NumberText::toInt (getProperty (internalIdentChannelNumberId, 0));
 
     if (! restoreChild (metronomeId, metronome))
         metronome = MetroNomeInfo();
 
     preDelay = time (number (preDelayId, 0.0));
     textDesc = getProperty (textDescId, juce::String()).toString();
-    muteGroup = (int) getProperty (muteGroupId, -1);
-    triggerQueueID = (int) getProperty (triggerQueueIDId, triggerQueueID);
-    triggerGroup = (int) getProperty (triggerGroupId, -1);
+    muteGroup = NumberText::toInt (getProperty (muteGroupId, -1));
+    triggerQueueID = NumberText::toInt (getProperty (triggerQueueIDId, triggerQueueID));
+    triggerGroup = NumberText::toInt (getProperty (triggerGroupId, -1));
 
     if (! restoreChild (midiNoteId, midiNote))
         midiNote = MidiNote();

@@ -1,5 +1,7 @@
 #include "audiopool/Trigger.h"
 
+#include "processor/NumberText.h"
+
 namespace QxLib
 {
 namespace
@@ -38,7 +40,7 @@ void Trigger::storeState()
 
 void Trigger::restoreState()
 {
-    codeNum = (int) getProperty (codeNumId(), -1);
-    ttype = (int) getProperty (ttypeId(), 0);
+    codeNum = NumberText::toInt (getProperty (codeNumId(), -1));
+    ttype = NumberText::toInt (getProperty (ttypeId(), 0));
 }
 } // namespace QxLib

@@ -1,12 +1,14 @@
 #include "editor/ScaleAbleAudioProcessEditorWrapper.h"
 
+#include "processor/NumberText.h"
+
 #include <cmath>
 
 namespace QxLib
 {
 float readStoredScaleFactor (const juce::PropertySet& properties)
 {
-    const auto stored = properties.getDoubleValue ("ScaleFactor", 1.0);
+    const auto stored = NumberText::toDouble (properties.getValue ("ScaleFactor", "1"));
 
     if (! std::isfinite (stored) || stored < 0.1 || stored > 4.0)
         return 1.0f;

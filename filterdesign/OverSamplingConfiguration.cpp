@@ -1,5 +1,7 @@
 #include "filterdesign/OverSamplingConfiguration.h"
 
+#include "processor/NumberText.h"
+
 namespace QxLib
 {
 const juce::Identifier OverSamplingConfiguration::factorId ("OverSamplingFactor");
@@ -74,12 +76,12 @@ void OverSamplingConfiguration::writeToValueTree (juce::ValueTree tree) const
 
 void OverSamplingConfiguration::readFromValueTree (const juce::ValueTree& tree)
 {
-    factor = (int) tree.getProperty (factorId, defaultFactor);
-    offlineFactor = (int) tree.getProperty (factorOfflineId, defaultOfflineFactor);
-    cutOffNyquist = (double) tree.getProperty (cutOffNyquistId, defaultCutOffNyquist);
-    bandlimitFilterSize = (int) tree.getProperty (bandlimitFilterSizeId, defaultBandlimitFilterSize);
+    factor = NumberText::toInt (tree.getProperty (factorId, defaultFactor));
+    offlineFactor = NumberText::toInt (tree.getProperty (factorOfflineId, defaultOfflineFactor));
+    cutOffNyquist = NumberText::toDouble (tree.getProperty (cutOffNyquistId, defaultCutOffNyquist));
+    bandlimitFilterSize = NumberText::toInt (tree.getProperty (bandlimitFilterSizeId, defaultBandlimitFilterSize));
     useMinimumPhase = (bool) tree.getProperty (useMinimumPhaseId, defaultUseMinimumPhase);
-    minimumPhaseOrder = (int) tree.getProperty (minimumPhaseOrderId, defaultMinimumPhaseOrder);
+    minimumPhaseOrder = NumberText::toInt (tree.getProperty (minimumPhaseOrderId, defaultMinimumPhaseOrder));
     sendChangeMessage();
 }
 } // namespace QxLib

@@ -1,5 +1,7 @@
 #include "gui/ParameterSlider.h"
 
+#include "processor/NumberText.h"
+
 namespace QxLib
 {
 ParameterSlider::ParameterSlider (const juce::String& labelText, juce::AudioProcessorParameter* parameterToBind,
@@ -25,12 +27,16 @@ ParameterSlider::ParameterSlider (const juce::String& labelText, juce::AudioProc
     if (parameter != nullptr)
     {
         textFromValue = [this] (double v) { return parameter->getText (sliderToNormalised (v), 1024); };
-        valueFromText = [this] (const juce::String& text) { return normalisedToSlider (parameter->getValueForText (text)); };
+        valueFromText = [this] (const juce::String& text)
+        {
+            // A typed exponent too long for the framework's parser reads as a text that is no number.
+            return normalisedToSlider (parameter->getValueForText (NumberText::isReadable (text) ? text : juce::String()));
+        };
     }
 
     slider->textFromValueFunction = [this] (double v) { return textFromValue ? textFromValue (v) : juce::String (v); };
     slider->valueFromTextFunction = [this] (const juce::String& text)
-    { return valueFromText ? valueFromText (text) : text.getDoubleValue(); };
+    { return valueFromText ? valueFromText (text) : NumberText::toDouble (text); };
 
     updateFromParameter();
     slider->addListener (this);

@@ -1,5 +1,8 @@
 #include "processor/NumberText.h"
 
+#include <cstdint>
+#include <limits>
+
 namespace QxLib::NumberText
 {
 namespace
@@ -60,5 +63,25 @@ double toDouble (const juce::String& text) noexcept
 double toDouble (const juce::var& value)
 {
     return value.isString() ? toDouble (value.toString()) : (double) value;
+}
+
+int toInt (const juce::String& text) noexcept
+{
+    auto p = text.getCharPointer().findEndOfWhitespace();
+
+    if (*p != '-')
+        return text.getIntValue();
+
+    std::uint32_t magnitude = 0;
+
+    for (++p; *p >= '0' && *p <= '9'; ++p)
+        magnitude = magnitude * 10u + (std::uint32_t) (*p - '0');
+
+    return magnitude == 0x80000000u ? std::numeric_limits<int>::min() : text.getIntValue();
+}
+
+int toInt (const juce::var& value)
+{
+    return value.isString() ? toInt (value.toString()) : (int) value;
 }
 } // namespace QxLib::NumberText

@@ -5,6 +5,7 @@
 
 #include "platform/PlatformFiles.h"
 #include "processor/Identifiers.h"
+#include "processor/NumberText.h"
 #include "processor/PluginProperties.h"
 #include "processor/Settings.h"
 
@@ -224,7 +225,7 @@ void QXAudioProcessor::restoreAuxSend (const juce::ValueTree& auxState)
 
 void QXAudioProcessor::restoreParameters (const juce::ValueTree& parameters, bool userPresetLoad)
 {
-    const auto byIds = (int) parameters.getProperty (Ids::parametersAreIDs(), 0) == 1;
+    const auto byIds = NumberText::toInt (parameters.getProperty (Ids::parametersAreIDs(), 0)) == 1;
     const auto& list = getParameters();
 
     for (int i = 0; i < list.size(); ++i)

@@ -5,6 +5,7 @@
 #include "gui/SkinStoreInternal.h"
 #include "platform/PlatformFiles.h"
 #include "platform/StoredPaths.h"
+#include "processor/NumberText.h"
 #include "processor/PelmoraAppProperties.h"
 #include "processor/SettingsFileCheck.h"
 #include "processor/SkinColourIdentifiers.h"
@@ -42,7 +43,7 @@ public:
     juce::String getName (int maximumLength) const override { return juce::String ("Preset Switch").substring (0, maximumLength); }
     juce::String getLabel() const override { return {}; }
     juce::String getText (float value, int) const override { return processor.getPresetSwitchText (getSlotForValue (value)); }
-    float getValueForText (const juce::String& text) const override { return juce::jlimit (0.0f, 1.0f, text.getFloatValue() / 10.0f); }
+    float getValueForText (const juce::String& text) const override { return juce::jlimit (0.0f, 1.0f, (float) QxLib::NumberText::toDouble (text) / 10.0f); }
     int getNumSteps() const override { return numPresetSlots + 1; }
     bool isAutomatable() const override { return true; }
 
@@ -113,7 +114,7 @@ VelkorAudioProcessor::~VelkorAudioProcessor()
 int VelkorAudioProcessor::readMaxImpulseChannels()
 {
     auto& properties = appProperties->getPropertiesFile();
-    const auto stored = properties.getIntValue (maxIrChannelsKey.toString(), -1);
+    const auto stored = QxLib::NumberText::toInt (properties.getValue (maxIrChannelsKey.toString(), "-1"));
 
     // Absent, or a value the editor and the engine cannot handle: the default is written back.
     if (stored < 1 || stored > maxImpulseChannels)

@@ -3,6 +3,7 @@
 #include "equalizer/BandHostParameters.h"
 #include "equalizer/BandParameterSlots.h"
 #include "equalizer/EqualizerCore.h"
+#include "processor/NumberText.h"
 
 namespace QxLib::Equalizer::GUI
 {
@@ -103,7 +104,7 @@ void EqualizerGuiContext::handleInputResult (int result)
         return;
 
     const auto text = inputBox.getEditor().getText();
-    float value = text.getFloatValue();
+    auto value = (float) NumberText::toDouble (text);
 
     if (text.containsChar ('k'))
         value *= 1000.0f;

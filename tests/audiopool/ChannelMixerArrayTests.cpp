@@ -182,6 +182,13 @@ TEST (ChannelMixerArray, HostileRowTextIsBoundedAndNeverNonFinite)
     // Gains that are no finite single-precision number read as 0, as any other non-number.
     EXPECT_EQ (restoredFrom (0.0f, { { "sizeIns", "1" }, { "0", "nan;inf;-inf;1e39;3" } }).getRows(),
                (std::vector<std::vector<float>> { { 0.0f, 0.0f, 0.0f, 0.0f, 3.0f } }));
+
+    // Routing cells and the row count at the bottom of the int range, where the framework's
+    // integer parser would negate -2^31.
+    const auto bottom = restoredFrom (-1, { { "sizeIns", "-2147483648" }, { "0", "-2147483648;-6442450944;4" } });
+    EXPECT_EQ (bottom.getRows().size(), 0u);
+    EXPECT_EQ (restoredFrom (-1, { { "sizeIns", "1" }, { "0", "-2147483648;4" } }).getRows(),
+               (std::vector<std::vector<int>> { { std::numeric_limits<int>::min(), 4 } }));
 }
 
 // Float cells are written as integers: the largest single-precision values are limited to the

@@ -218,6 +218,7 @@ TEST (PlayPlanAction, HostileStoredValuesAreMadeSafe)
     const MetronomeCase metronomes[] = {
         { "on=\"1\" bar=\"0\"", false },
         { "on=\"1\" bar=\"-3\"", false },
+        { "on=\"1\" bar=\"-2147483648\" beat=\"-2147483648\"", false },
         { "on=\"1\" beat=\"0\"", false },
         { "on=\"1\" beat=\"100000\"", false },
         { "on=\"1\" bpm=\"0\"", false },

@@ -239,6 +239,12 @@ TEST (ParameterSlider, StartsAtTheParameterAndShowsItsTexts)
     EXPECT_EQ (amount.getSlider().getValue(), 0.5);
     EXPECT_EQ (amount.getSlider().getTextFromValue (0.3), static_cast<juce::AudioProcessorParameter*> (processor.floatParameter)->getText (0.3f, 1024));
 
+    // A typed exponent too long for the framework's number parser reads as a text that is no number.
+    for (auto* text : { "1e9999999999", "-5E+99999999999", "0.5e00000000000000000007777777777" })
+        EXPECT_EQ (amount.getSlider().getValueFromText (text), amount.getSlider().getValueFromText ("abc")) << text;
+
+    EXPECT_NEAR (amount.getSlider().getValueFromText ("30"), 0.3, 1e-6);
+
     ParameterSlider mode ("Mode", processor.choiceParameter);
     EXPECT_EQ (mode.getSlider().getMaximum(), 3.0);
     EXPECT_EQ (mode.getSlider().getValue(), 1.0);

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace NumberText = QxLib::NumberText;
 
@@ -71,4 +72,26 @@ TEST (NumberText, ExponentsTooLongForTheParserReadAsNoNumber)
     EXPECT_EQ (NumberText::toDouble (juce::var (7)), 7.0);
     EXPECT_EQ (NumberText::toDouble (juce::var ("1e4294967297")), 0.0);
     EXPECT_EQ (NumberText::toDouble (juce::var ("-3")), -3.0);
+}
+
+// Integer texts read as the framework reads them, digits beyond the int's range wrapping as there,
+// but the one value whose negation overflows (-2^31 after wrapping) is given without it.
+TEST (NumberText, IntegerTextsReadAsTheFrameworkReadsThemWithoutItsOverflow)
+{
+    for (const auto* text : { "-2147483648", "  -2147483648", "-6442450944", "-2147483648.9", "-0002147483648" })
+    {
+        EXPECT_EQ (NumberText::toInt (juce::String (text)), std::numeric_limits<int>::min()) << text;
+        EXPECT_EQ (NumberText::toInt (juce::var (text)), std::numeric_limits<int>::min()) << text;
+    }
+
+    for (const auto* text : { "0", "-0", "12", "-12", " 7x", "-", "abc", "", "2147483647", "-2147483647",
+                              "2147483648", "4294967296", "-4294967297", "99999999999", "+5", "1e9999999999" })
+    {
+        const juce::String s (text);
+        EXPECT_EQ (NumberText::toInt (s), s.getIntValue()) << text;
+    }
+
+    EXPECT_EQ (NumberText::toInt (juce::var (42)), 42);
+    EXPECT_EQ (NumberText::toInt (juce::var (-3.0)), -3);
+    EXPECT_EQ (NumberText::toInt (juce::var()), 0);
 }

@@ -115,7 +115,9 @@ TEST (VelkorAudioProcessor, StoredImpulseChannelCountOutsideOneToTwoHundredIsRep
     };
 
     const Case cases[] = { { nullptr, 25, "25" }, { "200", 200, "200" }, { "1", 1, "1" }, { "0", 25, "25" },
-                           { "-3", 25, "25" }, { "201", 25, "25" }, { "2000000000", 25, "25" } };
+                           { "-3", 25, "25" }, { "201", 25, "25" }, { "2000000000", 25, "25" },
+                           // The framework's integer parser negates these as -2^31 (an overflow).
+                           { "-2147483648", 25, "25" }, { "-6442450944", 25, "25" } };
 
     juce::SharedResourcePointer<VelkorAudioProcessor::PelmoraAppProperties> properties;
     auto& file = properties->getPropertiesFile();
@@ -227,6 +229,12 @@ TEST (VelkorAudioProcessor, PresetSwitchSlotsAndText)
     }
 
     EXPECT_EQ (parameter->getText (0.0f, 100), "");
+
+    // Texts a host asks to convert: slot numbers, and an exponent the framework's parser cannot
+    // gather reads as a text that is no number.
+    EXPECT_FLOAT_EQ (parameter->getValueForText ("3"), 0.3f);
+    EXPECT_EQ (parameter->getValueForText ("1e9999999999"), 0.0f);
+    EXPECT_EQ (parameter->getValueForText ("-1e-99999999999"), 0.0f);
 }
 
 TEST (VelkorAudioProcessor, SameSlotAgainDoesNotRetryAndEmptySlotsOnlyRememberTheSlot)

@@ -207,6 +207,8 @@ TEST (EqualizerGuiContext, TypedValuesReachTheNamedHostParameter)
         { "250", frequency, QxLib::Equalizer::frequencyToNormalised (250.0) },
         { "2 kHz", frequency, QxLib::Equalizer::frequencyToNormalised (2000.0) },
         { "k", frequency, 0.0f },
+        { "1e9999999999", frequency, 0.0f }, // an exponent no float can hold reads as no number
+        { "-2e12345678901", gain, QxLib::Equalizer::gainToNormalised (0.0) },
         { "-6.5", gain, QxLib::Equalizer::gainToNormalised (-6.5) },
     };
 
