@@ -126,8 +126,16 @@ private:
                     const auto n = 1 + below (std::min<std::size_t> (b.size() - at, 128));
                     const Bytes piece (b.begin() + (std::ptrdiff_t) at, b.begin() + (std::ptrdiff_t) (at + n));
                     const auto times = 1 + below (below (4) == 0 ? 2000 : 8);
-                    for (std::size_t i = 0; i < times && b.size() < (1u << 20); ++i)
-                        b.insert (b.begin() + (std::ptrdiff_t) at, piece.begin(), piece.end());
+
+                    // As many copies as inserting one at a time would make before the input
+                    // reaches 1 MiB, inserted at once (one move of the tail, not one per copy).
+                    constexpr std::size_t sizeCap = 1u << 20;
+                    const auto copies = b.size() >= sizeCap ? 0 : std::min (times, (sizeCap - b.size() + n - 1) / n);
+                    Bytes repeated;
+                    repeated.reserve (copies * n);
+                    for (std::size_t i = 0; i < copies; ++i)
+                        repeated.insert (repeated.end(), piece.begin(), piece.end());
+                    b.insert (b.begin() + (std::ptrdiff_t) at, repeated.begin(), repeated.end());
                 }
                 break;
 
