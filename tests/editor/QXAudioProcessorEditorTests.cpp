@@ -134,11 +134,20 @@ TEST_F (EditorBase, UnderXvfbTheDriverTestPassesAndTheEditorRendersThroughOpenGL
     settings().setValue ("OpenGLEnabled", true);
 
     auto editor = openOnDesktop (processor);
-    ASSERT_TRUE (checkerAppears (*editor, 30000));
 
-    // The start is in progress: the flag is cleared on disk and the watchdog will set it again.
-    EXPECT_EQ (onDisk ("openGLErrorIndicatorFlag"), "");
-    EXPECT_TRUE (processor.getEditorWatchdogTimer().isTimerRunning());
+    // As the driver test starts, the start is in progress: the flag is cleared on disk and the
+    // watchdog will set it again.
+    juce::String flagOnDiskAtStart ("unread");
+    bool watchdogRunningAtStart = false;
+    editor->onDriverTestStart = [&]
+    {
+        flagOnDiskAtStart = onDisk ("openGLErrorIndicatorFlag");
+        watchdogRunningAtStart = processor.getEditorWatchdogTimer().isTimerRunning();
+    };
+
+    ASSERT_TRUE (checkerAppears (*editor, 30000));
+    EXPECT_EQ (flagOnDiskAtStart, "");
+    EXPECT_TRUE (watchdogRunningAtStart);
     EXPECT_TRUE (editor->contextOnCheckerAtStart);
     EXPECT_EQ (editor->driverTestStarts, 1);
 

@@ -8,6 +8,8 @@
 #include "gui/PluginParameterAssociated.h"
 #include "support/EditorTestProcessor.h"
 
+#include <functional>
+
 namespace PelmoraTest
 {
 struct ParameterControl : juce::Component, QxLib::PluginParameterAssociated
@@ -91,6 +93,9 @@ public:
         {
             ++driverTestStarts;
             contextOnCheckerAtStart = getOpenGLContext().getTargetComponent() == checker;
+
+            if (onDriverTestStart)
+                onDriverTestStart();
         }
 
         checkerWasChild = checkerIsChild;
@@ -108,6 +113,10 @@ public:
     int layoutCalls = 0, paintCalls = 0, detachedCalls = 0;
     int driverTestStarts = 0;
     bool contextOnCheckerAtStart = false;
+
+    /** Called as a driver test starts, to see the state at that moment: under a sanitizer the
+        driver's start can hold the message thread longer than the clean-start delay. */
+    std::function<void()> onDriverTestStart;
     bool checkerWasChild = false;
 };
 } // namespace PelmoraTest
