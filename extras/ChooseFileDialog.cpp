@@ -42,6 +42,8 @@ AudioFileArrangementFileSelector::ChooseFileDialog::~ChooseFileDialog()
 {
     stopSearch();
     cancelPendingUpdate();
+    foundFileTimer.stopTimer();
+    statusClearTimer.stopTimer();
     skinListener.removeAll();
 
     if (browser != nullptr)
@@ -144,11 +146,8 @@ void AudioFileArrangementFileSelector::ChooseFileDialog::run()
         {
             juce::MessageManager::callAsync ([dialog, file]
             {
-                juce::Timer::callAfterDelay (100, [dialog, file]
-                {
-                    if (auto* d = dialog.getComponent())
-                        d->reportFoundFile (file);
-                });
+                if (auto* d = dialog.getComponent())
+                    d->afterReportDelay (d->foundFileTimer, [d, file] { d->reportFoundFile (file); });
             });
             return false;
         }
@@ -166,12 +165,16 @@ void AudioFileArrangementFileSelector::ChooseFileDialog::run()
 
     juce::MessageManager::callAsync ([dialog]
     {
-        juce::Timer::callAfterDelay (100, [dialog]
-        {
-            if (auto* d = dialog.getComponent())
-                d->setStatus ({});
-        });
+        if (auto* d = dialog.getComponent())
+            d->afterReportDelay (d->statusClearTimer, [d] { d->setStatus ({}); });
     });
+}
+
+void AudioFileArrangementFileSelector::ChooseFileDialog::afterReportDelay (NestedTimerAutoStop& timer, std::function<void()> action)
+{
+    // The dialog's own timers: one that has not fired yet goes with the dialog.
+    timer.callback = std::move (action);
+    timer.startTimer (reportDelayMs);
 }
 
 void AudioFileArrangementFileSelector::ChooseFileDialog::reportFoundFile (const juce::File& found)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "extras/AudioFileArrangementFileSelector.h"
+#include "gui/NestedTimerAutoStop.h"
 #include "processor/LockedString.h"
 
 namespace QxLib
@@ -66,6 +67,10 @@ public:
 private:
     void setStatus (const juce::String& text);
 
+    /** Runs the action on the message thread a moment after a search reports. */
+    void afterReportDelay (NestedTimerAutoStop& timer, std::function<void()> action);
+    static constexpr int reportDelayMs = 100;
+
     juce::File searchFolder;
     juce::String searchFileName;
     LockedString statusText;
@@ -82,6 +87,7 @@ private:
 
     // Made on the message thread; the search thread only copies it into its callbacks.
     juce::Component::SafePointer<ChooseFileDialog> safeThis;
+    NestedTimerAutoStop foundFileTimer, statusClearTimer;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ChooseFileDialog)
 };

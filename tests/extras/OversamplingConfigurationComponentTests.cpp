@@ -321,28 +321,54 @@ TEST_F (PanelFixture, SliderMovesAreAppliedOnceHalfASecondAfterTheLast)
     const int preparesBefore = processor.prepareCalls, messagesBefore = processorMessages.count;
     const auto started = juce::Time::getMillisecondCounter();
 
+    // The debounce can only be seen while the moves come less than half a second apart; a loaded
+    // machine (a sanitizer build among others) can stretch the short pauses below past that.
+    auto lastMove = started;
+    juce::uint32 longestPause = 0;
+    const auto moved = [&]
+    {
+        const auto now = juce::Time::getMillisecondCounter();
+        longestPause = juce::jmax (longestPause, now - lastMove);
+        lastMove = now;
+    };
+
     for (const double percent : { 80.0, 60.0, 50.0 })
     {
         dragSlider (panel->cutOffSlider, percent);
+        moved();
         runMessageLoopFor (100);
     }
 
     dragSlider (panel->orderSlider, 12.0);
+    moved();
     EXPECT_EQ (panel->cutOffSlider.getValue(), 50.0);
     EXPECT_EQ (panel->orderSlider.getValue(), 12.0);
 
     runMessageLoopFor (350);
-    EXPECT_EQ (configuration.cutOffNyquist, 1.0) << "still moving: nothing written yet";
-    EXPECT_EQ (processor.prepareCalls, preparesBefore);
+    const auto sinceLastMove = juce::Time::getMillisecondCounter() - lastMove;
+    const bool movesCameQuickly = juce::jmax (longestPause, sinceLastMove) < 450;
 
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return configuration.cutOffNyquist != 1.0; }, 2000));
+    if (movesCameQuickly)
+    {
+        EXPECT_EQ (configuration.cutOffNyquist, 1.0) << "still moving: nothing written yet";
+        EXPECT_EQ (processor.prepareCalls, preparesBefore);
+    }
+
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return configuration.cutOffNyquist == 0.5 && configuration.minimumPhaseOrder == 12; }, 2000));
     EXPECT_GE (juce::Time::getMillisecondCounter() - started, 300u + 500u);
-    EXPECT_EQ (configuration.cutOffNyquist, 0.5);
-    EXPECT_EQ (configuration.minimumPhaseOrder, 12);
 
     runMessageLoopFor (700);
-    EXPECT_EQ (processor.prepareCalls - preparesBefore, 1);
-    EXPECT_EQ (processorMessages.count - messagesBefore, 1);
+
+    if (movesCameQuickly)
+    {
+        EXPECT_EQ (processor.prepareCalls - preparesBefore, 1);
+        EXPECT_EQ (processorMessages.count - messagesBefore, 1);
+    }
+    else
+    {
+        EXPECT_GE (processor.prepareCalls - preparesBefore, 1);
+    }
+
     EXPECT_EQ (processor.getFloatOversamplingManager().cutOffNyquist, 0.5);
     EXPECT_EQ (processor.getFloatOversamplingManager().minimumPhaseOrder, 12);
 }
