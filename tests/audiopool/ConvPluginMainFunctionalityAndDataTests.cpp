@@ -451,11 +451,12 @@ TEST_F (ProjectTest, ProjectWhoseFilesDoNotFitTheMemoryLimitTogetherIsRefusedAsA
 
     auto projectNaming = [&shared] (int numItems)
     {
-        juce::String items;
+        // A stream, since appending to a String copies it whole each time.
+        juce::MemoryOutputStream items;
         for (int id = 1; id <= numItems; ++id)
             items << "<AudioPoolItem fileNameAbsolute=\"" << shared.getFullPathName() << "\" uniqueID=\"" << id << "\"/>";
 
-        return "<VelkorProject><audioPool uniqueIdCounter=\"" + juce::String (numItems) + "\"><AudioPoolItemList>" + items
+        return "<VelkorProject><audioPool uniqueIdCounter=\"" + juce::String (numItems) + "\"><AudioPoolItemList>" + items.toString()
                + "</AudioPoolItemList></audioPool><impulseChannelMapping><KeyMappingList><TriggerAction>"
                  "<Action codeNum=\"1\" atype=\"1\" playMode=\"5\"/><Trigger codeNum=\"0\" ttype=\"20\"/>"
                  "</TriggerAction></KeyMappingList></impulseChannelMapping></VelkorProject>";
