@@ -135,14 +135,20 @@ TEST_F (TemporaryHome, RefusedSettingsFilesReadAsDefaultsAndAreKeptAside)
     zeroByte.insert (zeroByte.find ("<VALUE"), 1, '\0');
     std::string oversized = settingsText ("  <VALUE name=\"x\" val=\"" + std::string (1024 * 1024, 'a') + "\"/>\n");
 
+    // The framework's XML reader copies an attribute's text once per entity in it, so the escaped
+    // cases cost time in the square of their length: fine optimised (under a second for the
+    // 540 KB file), minutes in a sanitizer build on a busy machine. There the behaviour is checked
+    // with a tenth of the depth, still far beyond the nesting limit.
+    const int escapedDepth = PelmoraTest::timeLimitsApply ? 30000 : 3000;
+
     const Case cases[] {
         { "a skin as markup", settingsText (skinValue ("<CurrentState><c id=\"1\"/></CurrentState>")), true },
         { "a skin as escaped text", settingsText ("  <VALUE name=\"GUIAPPEARANCE\" val=\"&lt;CurrentState/&gt;\"/>\n"), true },
         { "a skin nested 26,500 deep", settingsText (skinValue (repeated ("<x>", 26500) + repeated ("</x>", 26500))), false },
         // As the text of the entry the framework keeps it escaped: text that is no skin, read at once.
-        { "escaped tags nested 30,000 deep", settingsText (skinValue (repeated ("&lt;x&gt;", 30000) + repeated ("&lt;/x&gt;", 30000))), true },
+        { "escaped tags nested 30,000 deep", settingsText (skinValue (repeated ("&lt;x&gt;", escapedDepth) + repeated ("&lt;/x&gt;", escapedDepth))), true },
         { "the same in the value attribute, which reads as the markup",
-          settingsText ("  <VALUE name=\"guiappearance\" val=\"" + repeated ("&lt;x&gt;", 30000) + repeated ("&lt;/x&gt;", 30000) + "\"/>\n"), false },
+          settingsText ("  <VALUE name=\"guiappearance\" val=\"" + repeated ("&lt;x&gt;", escapedDepth) + repeated ("&lt;/x&gt;", escapedDepth) + "\"/>\n"), false },
         { "markup with text before a nested element", settingsText (skinValue ("<CurrentState>-1e39 <Skin><c/></Skin></CurrentState>")), false },
         { "bytes that are not UTF-8", std::string ("<PROPERTIES><V\xfd", 15), false },
         { "a zero byte", zeroByte, false },
