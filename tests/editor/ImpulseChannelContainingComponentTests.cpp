@@ -385,5 +385,9 @@ TEST_F (ImpulseRowsTest, FileDraggedWithTheMouseFromTheBrowserOntoARow)
     ASSERT_TRUE (runMessageLoopUntil ([&] { return row (8).getLabel() == "Plate C:1"; }, 20000)) << row (7).getLabel();
     EXPECT_EQ (row (7).getLabel(), "Plate C:0");
     EXPECT_FALSE (target.isDragOver());
+
+    // The drag image fades out in a window of its own; one still fading when the process ends
+    // would be closed after the display connection.
+    EXPECT_TRUE (runMessageLoopUntil ([] { return ! juce::Desktop::getInstance().getAnimator().isAnimating(); }, 5000));
     editor->removeFromDesktop();
 }
