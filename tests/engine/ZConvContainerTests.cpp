@@ -578,11 +578,19 @@ TEST (ZConvContainerThread, ConcurrentRebuildsAndProcessingStayConsistent)
         }
     });
 
+    // At least 1.5 s and at least a dozen rebuilds and blocks side by side: a loaded machine (a
+    // sanitizer build among others) may need longer for them; a minute is the limit.
     auto buffer = distinctSignals (4, 256);
-    const auto deadline = juce::Time::getMillisecondCounter() + 1500;
+    const auto started = juce::Time::getMillisecondCounter();
     int blocks = 0;
 
-    while (juce::Time::getMillisecondCounter() < deadline)
+    const auto goOn = [&]
+    {
+        const auto elapsed = juce::Time::getMillisecondCounter() - started;
+        return elapsed < 1500 || ((generator.generated.load() <= 10 || blocks <= 10) && elapsed < 60000);
+    };
+
+    while (goOn())
     {
         container.processBlock (buffer, 0.5f, 0.5f, 0.5f, 0.5f, 4, 4);
 
