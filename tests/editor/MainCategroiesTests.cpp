@@ -18,6 +18,7 @@
 using PelmoraTest::LeftPanelFixture;
 using PelmoraTest::runMessageLoopFor;
 using PelmoraTest::runMessageLoopUntil;
+using PelmoraTest::settleWindowFocus;
 
 namespace
 {
@@ -531,12 +532,7 @@ TEST_F (LeftPanelFixture, GridCellClickedWithTheMouseOffersEmptyAndTheSixteenOut
     ASSERT_NE (peer, nullptr);
     select (MainCategroies::gridCategory);
 
-    // The menu goes away when no window of the process keeps the focus, so the window's own
-    // focus is settled first: in a slow (sanitizer) build the server's focus events for it can
-    // otherwise arrive after the menu has opened and take the focus from the menu.
-    peer->grabFocus();
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return peer->isFocused(); }, 5000));
-    runMessageLoopFor (50);
+    ASSERT_TRUE (settleWindowFocus (*editor));
 
     auto& grid = panel().getRoutingGrid();
     auto& desktop = juce::Desktop::getInstance();

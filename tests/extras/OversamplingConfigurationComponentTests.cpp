@@ -285,6 +285,7 @@ TEST_F (PanelFixture, TheFilterTypeBoxPopUpChoosesWithTheMouse)
 {
     configuration.setOversamplingFactor (2);
     showPanel();
+    ASSERT_TRUE (settleWindowFocus (*panel));
 
     auto& box = panel->filterTypeBox;
     const auto centre = box.getLocalBounds().getCentre().toFloat();

@@ -1,6 +1,7 @@
 #include "support/MessageLoop.h"
 
 #include <juce_events/juce_events.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 namespace juce
 {
@@ -45,5 +46,17 @@ bool runMessageLoopUntil (const std::function<bool()>& condition, int timeoutMil
 void runMessageLoopFor (int milliseconds)
 {
     dispatchUntil ([] { return false; }, milliseconds);
+}
+bool settleWindowFocus (juce::Component& window)
+{
+    auto* peer = window.getPeer();
+
+    if (peer == nullptr)
+        return false;
+
+    peer->grabFocus();
+    const bool focused = runMessageLoopUntil ([peer] { return peer->isFocused(); }, 5000);
+    runMessageLoopFor (50);
+    return focused;
 }
 } // namespace PelmoraTest
