@@ -6,6 +6,7 @@
 #include "FuzzHarness.h"
 #include "audiopool/AudioPool.h"
 #include "audiopool/AudioPoolMemoryInfo.h"
+#include "audiopool/MP3FileData.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -75,6 +76,12 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
                       (long long) p.memory.totalBytes.load());
         std::abort();
     }
+
+    // The process-wide MP3 decoder store keeps one decoder per file version until the process
+    // ends, and every input is a new version of the same file: over millions of inputs that grows
+    // without bound. With the pool empty no reader refers to an entry any more, so each input
+    // starts with an empty store (a reader left behind would now read freed memory).
+    QxLib::MP3FileDataStore::deleteInstance();
 
     PelmoraFuzz::dispatchPendingMessages();
     return 0;
