@@ -47,6 +47,7 @@ void runMessageLoopFor (int milliseconds)
 {
     dispatchUntil ([] { return false; }, milliseconds);
 }
+
 bool settleWindowFocus (juce::Component& window)
 {
     auto* peer = window.getPeer();
