@@ -45,6 +45,9 @@ juce::String AudioFileIssuesComponent::getRowText (const AudioPool::ItemInfo& it
         case audioPoolFileNotFound:
             return "File not found: \n'" + item.fileNameAbsolute + "' or relative to the project file: \n'"
                  + item.fileNameRelative + "'";
+        case audioPoolOverMemoryLimit:
+            return "Not loaded: the project's audio files exceed the pool's memory limit of "
+                 + juce::String (AudioPoolSettings().memoryLimitBytes >> 30) + " GiB\nFile:'" + item.fileNameAbsolute + "'";
         case audioPoolNothingDone:
             return "undefined problem:\n'" + item.fileNameAbsolute + "'";
         default:

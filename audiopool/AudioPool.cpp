@@ -2,12 +2,8 @@
 #include "audiopool/AudioFileIssuesComponent.h"
 #include "audiopool/AudioPoolMemoryInfo.h"
 #include "audiopool/AudioPoolPlayItem.h"
-#include "audiopool/AudioSliceLoaderThread.h"
-#include "platform/PlatformFiles.h"
 #include "platform/StoredPaths.h"
 #include "processor/NumberText.h"
-
-#include <map>
 
 namespace QxLib
 {
@@ -143,52 +139,6 @@ void AudioPool::reloadItems (const juce::String& projectFolder)
     }
 
     startThreadIfEnabled();
-}
-
-bool AudioPool::canReloadWithinMemoryLimit (const juce::String& projectFolder) const
-{
-    const auto limit = settings.memoryLimitBytes;
-
-    if (settings.cacheLimitEnabled || limit < 0)
-        return true;
-
-    const juce::ScopedLock sl (poolLock);
-    auto total = memoryInfo != nullptr ? memoryInfo->totalBytes.load() : (juce::int64) 0;
-    std::map<juce::String, juce::int64> bytesOfFile;
-
-    for (auto* item : items)
-    {
-        if (item->isReady())
-            continue;
-
-        auto path = item->getFileNameAbsolute();
-
-        if (! PlatformFiles::isOpenableRegularFile (path) && projectFolder.isNotEmpty()
-            && item->getFileNameRelative().isNotEmpty())
-        {
-            const auto file = StoredPaths::resolveRelative (projectFolder, item->getFileNameRelative());
-
-            if (file != juce::File())
-                path = file.getFullPathName();
-        }
-
-        auto known = bytesOfFile.find (path);
-
-        if (known == bytesOfFile.end())
-        {
-            const AudioSliceLoaderThread::ReaderState reader (path, 1);
-            const auto bytes = reader.isValid() ? AudioPoolMemoryInfo::bytesFor (reader.getNumChannels(), reader.getLengthInSamples())
-                                                : (juce::int64) 0;
-            known = bytesOfFile.emplace (path, bytes <= limit ? bytes : 0).first;
-        }
-
-        total += known->second;
-
-        if (total > limit)
-            return false;
-    }
-
-    return true;
 }
 
 void AudioPool::updateRelativePaths (const juce::String& projectFolder)

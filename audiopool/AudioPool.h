@@ -30,7 +30,9 @@ struct AudioPoolSettings
     juce::uint32 memoryBudgetBytes = 0;
     int maxCacheLevel = 1;
     /** Most bytes of samples that all files of a pool that loads them whole may hold together
-        (2 GiB); a file that would go beyond is refused as unreadable. Negative: no limit. */
+        (2 GiB). A file that would go beyond is not opened: it keeps the status
+        audioPoolOverMemoryLimit, and a restored item stays in the pool, not ready. Negative: no
+        limit. */
     juce::int64 memoryLimitBytes = (juce::int64) 2 << 30;
 };
 
@@ -71,21 +73,17 @@ public:
 
     /** Adds the file unless an item has the same absolute path (then status 5 and that item's id).
         The id counter rises by one on every call; a new item gets the counter as its id. Returns
-        -1 with status 3 or 4 when the file cannot be opened (no item is left behind). */
+        -1 with status 3 or 4 when the file cannot be opened, or 6 when it would take the pool
+        beyond its memory limit (no item is left behind). */
     int addFile (const juce::String& path, int& status);
 
-    /** Opens the items that are not ready: the absolute path first, then, when that is not found,
-        the relative path below the project folder. Without a cache limit every file is then
-        loaded whole on the calling thread. */
+    /** Opens the items that are not ready, in list order: the absolute path first, then, when
+        that is not found, the relative path below the project folder. Without a cache limit every
+        file is then loaded whole on the calling thread, each item its own copy, as long as the
+        files fit in memoryLimitBytes together; the items that come after the limit is reached
+        stay not ready, with the status audioPoolOverMemoryLimit, their files not read past the
+        header. */
     void reloadItems (const juce::String& projectFolder);
-
-    /** Whether reloadItems (projectFolder) can load every file whole within memoryLimitBytes:
-        the samples the pool's files hold now plus, for every item not ready, the size its file's
-        header gives (channels x length x 4, as the pool stores it; each item keeps its own copy),
-        the file found as reloadItems finds it. A file that cannot be opened, or that alone would
-        go beyond the limit (reloadItems refuses it as unreadable), counts nothing. Always true
-        when the pool has no limit or does not load files whole. */
-    bool canReloadWithinMemoryLimit (const juce::String& projectFolder) const;
 
     /** Every item's relative path from the project folder; sends a change message. */
     void updateRelativePaths (const juce::String& projectFolder);

@@ -9,6 +9,7 @@ enum AudioPoolStatus
     audioPoolOpened = 2,
     audioPoolFileNotFound = 3,   // not found, a folder, or not a regular file
     audioPoolUnreadable = 4,     // no format could read it
-    audioPoolAlreadyOpen = 5
+    audioPoolAlreadyOpen = 5,
+    audioPoolOverMemoryLimit = 6 // readable, but its samples would take the pool beyond its memory limit
 };
 } // namespace QxLib

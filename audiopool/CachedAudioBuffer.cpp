@@ -41,14 +41,14 @@ AudioPoolStatus CachedAudioBuffer::open (const juce::String& path)
     if (! reader.isValid())
         return audioPoolUnreadable;
 
-    // A header may claim any length: a file that is loaded whole may not take the pool beyond
-    // its memory limit.
+    // Decided from the header, before anything is decoded: a file that is loaded whole may not
+    // take the pool beyond its memory limit.
     if (pinAll && memoryLimitBytes >= 0)
     {
         const auto inUse = memoryInfo != nullptr ? memoryInfo->totalBytes.load() : (juce::int64) 0;
 
         if (inUse + AudioPoolMemoryInfo::bytesFor (reader.getNumChannels(), reader.getLengthInSamples()) > memoryLimitBytes)
-            return audioPoolUnreadable;
+            return audioPoolOverMemoryLimit;
     }
 
     length = reader.getLengthInSamples();

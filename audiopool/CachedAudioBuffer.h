@@ -28,7 +28,8 @@ public:
 
     /** Opens the file and creates its parts without reading samples: 2 opened, 3 not found (or
         not a regular file), 4 no format reads it (or its header claims more samples than the
-        file or the memory limit can hold), 5 already opened (nothing changes). */
+        file can hold), 5 already opened (nothing changes), 6 its samples would take the files
+        of the pool beyond the memory limit (nothing of it is read past its header). */
     AudioPoolStatus open (const juce::String& path);
 
     /** Loads, on the calling thread, every part whose need is at least minimumNeed, at most
@@ -84,8 +85,8 @@ public:
     void setOwnerId (int newOwnerId) noexcept { ownerId = newOwnerId; }
 
     /** Most bytes of samples (counted in the memory record's totalBytes) that the files of the
-        pool may hold together when every part is pinned; a file that would go beyond opens as
-        unreadable. Negative: no limit (the default). */
+        pool may hold together when every part is pinned; a file that would go beyond is not
+        opened (status 6). Negative: no limit (the default). */
     void setMemoryLimit (juce::int64 maxBytes) noexcept { memoryLimitBytes = maxBytes; }
 
     static constexpr int defaultPartLength = 0x40000;

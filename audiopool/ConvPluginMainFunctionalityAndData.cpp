@@ -115,12 +115,9 @@ bool ConvPluginMainFunctionalityAndData::readState (const void* data, int size, 
         restored = restoreFromXml (data, size);
         juce::Thread::sleep (restoreSettleMs.load());
 
-        // Files loaded one by one up to the pool's limit would drop whichever comes last: a
-        // project whose files do not fit together is refused as a whole instead.
-        if (restored && ! audioPool.canReloadWithinMemoryLimit (projectFolder))
-            outOfMemory = true;
-        else
-            audioPool.reloadItems (projectFolder);
+        // Files beyond the pool's memory limit stay in the project, not loaded (and listed as
+        // such): what is stored is never dropped.
+        audioPool.reloadItems (projectFolder);
     }
     catch (const std::bad_alloc&)
     {

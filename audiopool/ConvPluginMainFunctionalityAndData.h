@@ -50,9 +50,11 @@ public:
         rebuilds at once when the host settings are known and restarts the builder; pluginData
         receives the restored plug-in data. Text that is not a project, or that the gate in front
         of the parser refuses (bad UTF-8, too deep), leaves the project as it was (files are still
-        reloaded and the engine rebuilt) and returns false. When memory runs out during the
-        restore, or when the restored project's files would not fit in the pool's memory limit
-        together, the previous project is put back and keeps running; returns false then too. */
+        reloaded and the engine rebuilt) and returns false. A project whose files do not fit in
+        the pool's memory limit together is restored whole: the files that come after the limit
+        is reached stay in the pool not loaded (audioPoolOverMemoryLimit), their impulse channels
+        silent. When memory runs out during the restore, the previous project is put back and
+        keeps running; returns false then. */
     bool readState (const void* data, int size, juce::ValueTree& pluginData, const juce::String& projectFolder);
 
     //==============================================================================
@@ -83,7 +85,8 @@ public:
     //==============================================================================
     /** Pools the file and maps its channels to the impulse channels from startTrigger on (one
         colour per file). Returns the pool status: 0 empty path, 2 added, 3 not found or a folder,
-        4 unreadable (also when memory runs out), 5 already in the pool. */
+        4 unreadable (also when memory runs out), 5 already in the pool, 6 beyond the pool's
+        memory limit. */
     int addFileToImpulseChannels (Trigger& startTrigger, const juce::String& path, const juce::String& projectFolder);
 
     /** Adds the files in order from startTrigger on; returns (status, file) of every file that

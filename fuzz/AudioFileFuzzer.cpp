@@ -1,8 +1,8 @@
 // Fuzz target: an audio file added to the audio pool and loaded whole, as a dropped file or a
 // restored project's file is. The first byte picks the extension, and with it the reader that is
 // tried first. The pool has a memory limit of 64 MiB, so a header that claims more samples than
-// the file holds, or than the limit allows, must end as an unreadable file; every byte the file
-// took must be given back when it leaves the pool.
+// the file holds must end as an unreadable file, and one that claims more than the limit allows as
+// a file left out; every byte the file took must be given back when it leaves the pool.
 #include "FuzzHarness.h"
 #include "audiopool/AudioPool.h"
 #include "audiopool/AudioPoolMemoryInfo.h"

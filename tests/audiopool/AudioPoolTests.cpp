@@ -355,7 +355,7 @@ TEST_F (AudioPoolTest, RestoredItemsAreBoundedAndFilesStayWithinTheMemoryLimit)
     }
 
     // Two stereo files of 1000 samples take 8000 bytes each: a limit of 12000 bytes takes the
-    // first whole and refuses the second as unreadable, before anything of it is loaded.
+    // first whole and refuses the second as beyond the limit, before anything of it is loaded.
     AudioPool::Settings settings;
     settings.memoryLimitBytes = 12000;
     AudioPool pool (&info, settings);
@@ -363,7 +363,7 @@ TEST_F (AudioPoolTest, RestoredItemsAreBoundedAndFilesStayWithinTheMemoryLimit)
     EXPECT_GE (add (pool, makeWav ("a.wav", 2, 1000), 2), 1);
     pool.reloadItems ({});
     EXPECT_EQ (info.totalBytes.load(), 8000);
-    EXPECT_EQ (add (pool, makeWav ("b.wav", 2, 1000), 4), -1);
+    EXPECT_EQ (add (pool, makeWav ("b.wav", 2, 1000), QxLib::audioPoolOverMemoryLimit), -1);
     EXPECT_EQ (info.totalBytes.load(), 8000);
     EXPECT_EQ (info.loadedBytes.load(), 8000);
     EXPECT_EQ (pool.getNumItems(), 1);

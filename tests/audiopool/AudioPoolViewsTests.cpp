@@ -117,6 +117,7 @@ TEST_F (PoolViewsTest, RowTextsByStatus)
         { 4, "Format not supported (WAV)\nFile:'/x/a.wav'" },
         { 3, "File not found: \n'/x/a.wav' or relative to the project file: \n'a.wav'" },
         { 0, "undefined problem:\n'/x/a.wav'" },
+        { 6, "Not loaded: the project's audio files exceed the pool's memory limit of 2 GiB\nFile:'/x/a.wav'" },
         { 7, "unknown Problem: (7)\n'/x/a.wav'" },
         { -1, "unknown Problem: (-1)\n'/x/a.wav'" },
     };

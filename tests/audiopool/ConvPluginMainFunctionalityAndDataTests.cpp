@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "AudioFileFixtures.h"
+#include "audiopool/AudioFileIssuesComponent.h"
 #include "audiopool/ConvPluginMainFunctionalityAndData.h"
 #include "support/AllocationCounter.h"
 
+#include <algorithm>
 #include <cmath>
 
 using namespace QxLib;
@@ -439,43 +441,61 @@ TEST_F (ProjectTest, RunningOutOfMemoryInARestoreKeepsThePreviousProject)
     EXPECT_EQ (project.getAudioPool().getNumChannels (1), 2);
 }
 
+namespace
+{
+/** A project whose pool names the file numItems times (ids 1 … numItems, in this order), with
+    impulse channel 0 playing the item reloaded first (the last stored, since a restore reverses
+    the list), impulse channel 1 item 1 (reloaded last) and impulse channel 2 the item reloaded
+    second; inputs 0 and 1 routed through impulse channels 0 and 1 to outputs 0 and 1, dry off
+    and the wet level at 0 dB. */
+juce::String projectNaming (const juce::File& file, int numItems)
+{
+    // A stream, since appending to a String copies it whole each time.
+    juce::MemoryOutputStream items;
+    for (int id = 1; id <= numItems; ++id)
+        items << "<AudioPoolItem fileNameAbsolute=\"" << file.getFullPathName() << "\" uniqueID=\"" << id << "\"/>";
+
+    return "<VelkorProject colorRotater=\"3\"><audioPool uniqueIdCounter=\"" + juce::String (numItems) + "\"><AudioPoolItemList>"
+           + items.toString() + "</AudioPoolItemList></audioPool><convArray><matrix sizeIns=\"2\" 0=\"0\" 1=\"-1;1\"/></convArray>"
+           + "<impulseChannelMapping><KeyMappingList>"
+             "<TriggerAction><Action codeNum=\"" + juce::String (numItems) + "\" atype=\"1\" playMode=\"5\"/><Trigger codeNum=\"0\" ttype=\"20\"/></TriggerAction>"
+             "<TriggerAction><Action codeNum=\"1\" atype=\"1\" playMode=\"5\"/><Trigger codeNum=\"1\" ttype=\"20\"/></TriggerAction>"
+             "<TriggerAction><Action codeNum=\"" + juce::String (numItems - 1) + "\" atype=\"1\" playMode=\"5\"/><Trigger codeNum=\"2\" ttype=\"20\"/></TriggerAction>"
+             "</KeyMappingList></impulseChannelMapping><parameters dry=\"-oo\" wet=\"0\"/></VelkorProject>";
+}
+
+bool readProject (ConvPluginMainFunctionalityAndData& project, const juce::String& text)
+{
+    juce::ValueTree pluginData ("PluginData");
+    return project.readState (text.toRawUTF8(), (int) text.getNumBytesAsUTF8(), pluginData, {});
+}
+} // namespace
+
 // Each pool item keeps its own copy of its file, so a project that names one file many times
 // needs its samples as often. A project whose files do not fit in the pool's memory limit together
-// is refused as a whole before any file is loaded: the previous project stays and the restore
-// fails, instead of the item loaded last going unreadable without a word. A file too large for
-// the limit on its own is still refused alone, as unreadable, and the project restored.
-TEST_F (ProjectTest, ProjectWhoseFilesDoNotFitTheMemoryLimitTogetherIsRefusedAsAWhole)
+// is still restored whole: the items reloaded first are loaded as far as the limit allows, the
+// others stay in the pool not loaded, with a status of their own, and every item is saved again.
+// Only the new project counts: restoring it over itself (a full pool) loads the same items.
+TEST_F (ProjectTest, ProjectWhoseFilesExceedTheMemoryLimitIsKeptWholeWithTheFilesThatFitLoaded)
 {
     const auto shared = writeFile ("shared.wav", 2, 1000);   // 8000 bytes of samples in the pool
     const auto own = writeFile ("own.wav", 1, 500);
-
-    auto projectNaming = [&shared] (int numItems)
-    {
-        // A stream, since appending to a String copies it whole each time.
-        juce::MemoryOutputStream items;
-        for (int id = 1; id <= numItems; ++id)
-            items << "<AudioPoolItem fileNameAbsolute=\"" << shared.getFullPathName() << "\" uniqueID=\"" << id << "\"/>";
-
-        return "<VelkorProject><audioPool uniqueIdCounter=\"" + juce::String (numItems) + "\"><AudioPoolItemList>" + items.toString()
-               + "</AudioPoolItemList></audioPool><impulseChannelMapping><KeyMappingList><TriggerAction>"
-                 "<Action codeNum=\"1\" atype=\"1\" playMode=\"5\"/><Trigger codeNum=\"0\" ttype=\"20\"/>"
-                 "</TriggerAction></KeyMappingList></impulseChannelMapping></VelkorProject>";
-    };
 
     struct Case
     {
         int numItems;
         juce::int64 limit;
-        bool restored;
         int readyItems;
     };
 
     const Case cases[] = {
-        { 3, 3 * 8000, true, 3 },
-        { 4, 3 * 8000, false, 0 },
-        { 4096, 4095 * 8000, false, 0 },
-        { 1, 4000, true, 0 },     // alone beyond the limit: restored, the file unreadable
-        { 4, -1, true, 4 },       // no limit
+        { 3, 3 * 8000, 3 },
+        { 4, 3 * 8000, 3 },
+        { 4, 4 * 8000 - 1, 3 },
+        { 500, 499 * 8000, 499 },
+        { 1, 4000, 0 },     // alone beyond the limit
+        { 4, 0, 0 },
+        { 4, -1, 4 },       // no limit
     };
 
     for (const auto& c : cases)
@@ -486,29 +506,126 @@ TEST_F (ProjectTest, ProjectWhoseFilesDoNotFitTheMemoryLimitTogetherIsRefusedAsA
         ConvPluginMainFunctionalityAndData limited (numImpulseChannels, settings);
         limited.setRestoreSettleTime (0);
         auto trigger = impulseChannel (2);
-        limited.addFileToImpulseChannels (trigger, own.getFullPathName(), {});
-        const auto previous = limited.toXmlString();
+        ASSERT_EQ (limited.addFileToImpulseChannels (trigger, own.getFullPathName(), {}), c.limit == 0 ? 6 : 2);
 
-        const auto text = projectNaming (c.numItems);
-        juce::ValueTree pluginData ("PluginData");
-        EXPECT_EQ (limited.readState (text.toRawUTF8(), (int) text.getNumBytesAsUTF8(), pluginData, {}), c.restored);
-        EXPECT_FALSE (limited.getContainer().isStopped());
-
+        const auto text = projectNaming (shared, c.numItems);
         auto& pool = limited.getAudioPool();
 
-        if (! c.restored)
+        for (int pass = 0; pass < 2; ++pass)
         {
-            EXPECT_EQ (limited.toXmlString(), previous);
-            ASSERT_EQ (pool.getNumItems(), 1);
-            EXPECT_TRUE (pool.isItemReady (1));
-            EXPECT_EQ (pool.getAbsolutePath (1), own.getFullPathName());
-            continue;
+            SCOPED_TRACE (pass == 0 ? "over a small project" : "over itself");
+            EXPECT_TRUE (readProject (limited, text));
+            EXPECT_FALSE (limited.getContainer().isStopped());
+
+            ASSERT_EQ (pool.getNumItems(), c.numItems);
+            const auto infos = pool.createItemInfoList();
+            int ready = 0, inOrder = 0;
+
+            for (int i = 0; i < infos.size(); ++i)
+            {
+                // Reloaded in list order: the first readyItems of the list, then none.
+                const bool isReady = pool.isItemReady (infos[i].uniqueID);
+                ready += isReady ? 1 : 0;
+                inOrder += isReady == (i < c.readyItems) ? 1 : 0;
+                EXPECT_EQ (infos[i].status, isReady ? 2 : 6);
+            }
+
+            EXPECT_EQ (ready, c.readyItems);
+            EXPECT_EQ (inOrder, c.numItems);
+            EXPECT_EQ (limited.getMemoryInfo().totalBytes.load(), (juce::int64) c.readyItems * 8000);
+            EXPECT_EQ (limited.getTriggerMapping().getNumActions(), 3);
         }
 
-        ASSERT_EQ (pool.getNumItems(), c.numItems);
-        int ready = 0;
-        for (int id = 1; id <= c.numItems; ++id)
-            ready += pool.isItemReady (id) ? 1 : 0;
-        EXPECT_EQ (ready, c.readyItems);
+        // What the host saves next holds every stored item, with its id and path.
+        juce::MemoryBlock chunk;
+        limited.writeState (chunk, juce::ValueTree ("PluginData"), {});
+        const auto written = juce::parseXML (chunk.toString());
+        ASSERT_NE (written, nullptr);
+        const auto* list = written->getChildByName ("audioPool")->getChildByName ("AudioPoolItemList");
+        ASSERT_NE (list, nullptr);
+        ASSERT_EQ (list->getNumChildElements(), c.numItems);
+        std::vector<bool> seen ((size_t) c.numItems + 1, false);
+
+        for (auto* item : list->getChildIterator())
+        {
+            const auto id = item->getIntAttribute ("uniqueID");
+            ASSERT_TRUE (id >= 1 && id <= c.numItems) << id;
+            seen[(size_t) id] = true;
+            EXPECT_EQ (item->getStringAttribute ("fileNameAbsolute"), shared.getFullPathName());
+        }
+
+        EXPECT_EQ (std::count (seen.begin() + 1, seen.end(), true), c.numItems);
+        EXPECT_EQ (written->getChildByName ("impulseChannelMapping")->getChildByName ("KeyMappingList")->getNumChildElements(), 3);
+        EXPECT_EQ (written->getChildByName ("convArray")->getChildByName ("matrix")->getStringAttribute ("1"), "-1;1");
+        EXPECT_EQ (written->getChildByName ("parameters")->getStringAttribute ("dry"), "-oo");
+        EXPECT_EQ (written->getChildByName ("parameters")->getDoubleAttribute ("wet", -1.0), 0.0);
+        EXPECT_EQ (written->getIntAttribute ("colorRotater"), 3);
     }
+}
+
+// The item reloaded first plays on impulse channel 0 and is heard as its convolution; the item on
+// impulse channel 1 did not fit: that channel is silent and the item is listed with its reason.
+// (Impulse channel 2 plays the item reloaded second, unrouted: the kernel reaches up to the
+// highest channel with a ready file, and a route through a channel beyond it would switch the
+// engine off.)
+TEST_F (ProjectTest, FilesLeftOutByTheMemoryLimitAreSilentAndListedWhileTheRestPlays)
+{
+    constexpr int kernelLength = 1000;
+    const auto shared = writeFile ("shared.wav", 2, kernelLength);
+    const auto file = makeKernel (2, kernelLength);
+
+    AudioPoolSettings settings;
+    settings.memoryLimitBytes = 2 * 8000;   // two of the four items
+    ConvPluginMainFunctionalityAndData limited (numImpulseChannels, settings);
+    limited.setRestoreSettleTime (0);
+    ASSERT_TRUE (readProject (limited, projectNaming (shared, 4)));
+    limited.prepare (44100.0, 256, 2, 2);
+
+    auto& pool = limited.getAudioPool();
+    for (int id = 1; id <= 4; ++id)
+        EXPECT_EQ (pool.isItemReady (id), id >= 3) << id;
+
+    auto issues = pool.createIssuesComponent ({});
+    ASSERT_NE (issues, nullptr);
+    EXPECT_EQ (issues->getNumRows(), 2);
+    for (const auto& info : issues->getItemList())
+    {
+        if (info.status == audioPoolOpened)
+            continue;
+
+        EXPECT_LE (info.uniqueID, 2);
+        EXPECT_EQ (AudioFileIssuesComponent::getRowText (info, {}),
+                   "Not loaded: the project's audio files exceed the pool's memory limit of 2 GiB\nFile:'"
+                       + shared.getFullPathName() + "'");
+    }
+
+    // The first block after prepare ramps the wet gain: send silence.
+    juce::AudioBuffer<float> buffer (2, 256);
+    buffer.clear();
+    limited.processBlock (buffer, 2, 2);
+    ASSERT_TRUE (limited.getContainer().getErrorMessage().isEmpty()) << limited.getContainer().getErrorMessage();
+    ASSERT_TRUE (limited.getContainer().getStatus().engineActive);
+
+    juce::AudioBuffer<float> output (2, 4 * 256);
+    for (int start = 0; start < output.getNumSamples(); start += 256)
+    {
+        buffer.clear();
+        if (start == 0)
+        {
+            buffer.setSample (0, 0, 1.0f);
+            buffer.setSample (1, 0, 1.0f);
+        }
+
+        limited.processBlock (buffer, 2, 2);
+        for (int ch = 0; ch < 2; ++ch)
+            output.copyFrom (ch, start, buffer, ch, 0, 256);
+    }
+
+    double maxError = 0.0;
+    for (int i = 0; i < output.getNumSamples(); ++i)
+        maxError = std::max (maxError, (double) std::abs (output.getSample (0, i) - (i < kernelLength ? file.getSample (0, i) : 0.0f)));
+
+    EXPECT_GT (output.getMagnitude (0, 0, kernelLength), 0.4f);
+    EXPECT_LT (maxError, 1.0e-4);
+    EXPECT_LT (output.getMagnitude (1, 0, output.getNumSamples()), 1.0e-6f) << "silent but for rounding in the engine";
 }

@@ -16,6 +16,7 @@
 #include "support/MouseEvents.h"
 #include "support/RenderProbe.h"
 
+#include <filesystem>
 #include <map>
 #include <tuple>
 
@@ -375,6 +376,108 @@ TEST_F (EditorFixture, ProcessorChangeMessageOpensTheAudioFileIssuesWindow)
             relocateButtons += b->getButtonText() == "Relocate..." ? 1 : 0;
 
     EXPECT_EQ (relocateButtons, 1);
+}
+
+namespace
+{
+/** A 16-bit mono WAV at 48 kHz whose samples are a hole in the file: its size is what the header
+    claims, without the disk space. */
+void writeSparseWav (const juce::File& file, juce::uint32 frames)
+{
+    const auto dataBytes = frames * 2;
+    {
+        juce::FileOutputStream out (file);
+        ASSERT_TRUE (out.openedOk());
+        out.setPosition (0);
+        out.truncate();
+        out.write ("RIFF", 4);
+        out.writeInt ((int) (36 + dataBytes));
+        out.write ("WAVEfmt ", 8);
+        out.writeInt (16);
+        out.writeShort (1);
+        out.writeShort (1);
+        out.writeInt (48000);
+        out.writeInt (96000);
+        out.writeShort (2);
+        out.writeShort (16);
+        out.write ("data", 4);
+        out.writeInt ((int) dataBytes);
+    }
+
+    std::error_code error;
+    std::filesystem::resize_file (file.getFullPathName().toStdString(), 44 + (std::uintmax_t) dataBytes, error);
+    ASSERT_FALSE (error) << error.message();
+}
+} // namespace
+
+// A preset whose files do not fit in the pool's 2 GiB together loads: the files left out are
+// listed in "Audio File Issues" and the preset tree shows no failure notice. The large file
+// claims (and holds, as a hole) 600,000,000 samples, 2.4 GB in the pool, so it is left out
+// from its header alone; the small one is loaded.
+TEST_F (EditorFixture, PresetBeyondThePoolMemoryLimitLoadsAndListsTheFilesLeftOut)
+{
+    PELMORA_REQUIRE_DISPLAY();
+    const auto folder = juce::File::createTempFile ("pool-limit");
+    ASSERT_TRUE (folder.createDirectory());
+    const auto small = folder.getChildFile ("small.wav");
+    {
+        juce::AudioBuffer<float> buffer (1, 1000);
+        buffer.clear();
+        buffer.setSample (0, 0, 0.5f);
+        juce::WavAudioFormat format;
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            format.createWriterFor (new juce::FileOutputStream (small), 48000.0, 1, 16, {}, 0));
+        ASSERT_NE (writer, nullptr);
+        writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
+    }
+
+    const auto large = folder.getChildFile ("large.wav");
+    writeSparseWav (large, 600000000u);
+
+    // Stored as small, large, large: restored in the reverse order, so the large ones are
+    // reloaded first and left out, and the small one still fits.
+    const auto preset = folder.getChildFile ("Over.PelmoraPreset");
+    ASSERT_TRUE (preset.replaceWithText (
+        "<VelkorProject><audioPool uniqueIdCounter=\"3\"><AudioPoolItemList>"
+        "<AudioPoolItem fileNameAbsolute=\"" + small.getFullPathName() + "\" uniqueID=\"1\"/>"
+        "<AudioPoolItem fileNameAbsolute=\"" + large.getFullPathName() + "\" uniqueID=\"2\"/>"
+        "<AudioPoolItem fileNameAbsolute=\"" + large.getFullPathName() + "\" uniqueID=\"3\"/>"
+        "</AudioPoolItemList></audioPool><impulseChannelMapping><KeyMappingList>"
+        "<TriggerAction><Action codeNum=\"1\" atype=\"1\" playMode=\"5\"/><Trigger codeNum=\"0\" ttype=\"20\"/></TriggerAction>"
+        "<TriggerAction><Action codeNum=\"2\" atype=\"1\" playMode=\"5\"/><Trigger codeNum=\"1\" ttype=\"20\"/></TriggerAction>"
+        "</KeyMappingList></impulseChannelMapping></VelkorProject>"));
+
+    PelmoraTest::runMessageLoopFor (50); // the editor's own check at opening finds nothing
+    ASSERT_EQ (editor->getDialogContainer().getDialog(), nullptr);
+
+    auto* panel = editor->getFilesAndPresets();
+    ASSERT_NE (panel, nullptr);
+    auto& tree = panel->presetTree;
+    tree.fileClicked (preset, PelmoraTest::mouseEvent (tree, {}, {}));
+
+    QxLib::AudioFileIssuesComponent* issues = nullptr;
+    ASSERT_TRUE (PelmoraTest::runMessageLoopUntil ([&]
+    {
+        auto* dialog = editor->getDialogContainer().getDialog();
+        issues = dialog != nullptr ? dynamic_cast<QxLib::AudioFileIssuesComponent*> (dialog->getContent()) : nullptr;
+        return ! tree.isLoading() && ! tree.getWaitOverlay().isVisible() && issues != nullptr;
+    }, 10000));
+
+    auto& pool = project().getAudioPool();
+    EXPECT_EQ (pool.getNumItems(), 3);
+    EXPECT_TRUE (pool.isItemReady (1));
+    EXPECT_EQ (project().getTriggerMapping().getNumActions(), 2);
+
+    ASSERT_EQ (issues->getNumRows(), 2);
+    for (auto* child : issues->getContent().getChildren())
+        if (auto* label = dynamic_cast<juce::Label*> (child))
+            EXPECT_EQ (label->getText(), "Not loaded: the project's audio files exceed the pool's memory limit of 2 GiB\nFile:'"
+                                             + large.getFullPathName() + "'");
+
+    auto* notice = tree.getDialogSlot().getDialog();
+    EXPECT_TRUE (notice == nullptr || ! notice->isVisible()) << "no failure notice";
+
+    EXPECT_TRUE (folder.deleteRecursively());
 }
 
 TEST (GUIWrapper, HostsTheEditorAtTheStoredScale)
