@@ -40,17 +40,51 @@ AudioSliceLoaderThread::ReaderState::ReaderState (const juce::String& filePath, 
 
 bool AudioSliceLoaderThread::ReaderState::fitsInFile (const juce::AudioFormatReader& source, juce::int64 fileSize)
 {
-    // Only uncompressed samples have a size the file must hold; a decoder's length is bounded by
-    // the pool's memory limit instead.
+    // The densest coding of each format: at most samplesPerUnit samples per channel in a unit (a
+    // sample frame, a coded frame, a packet) of at least bytesPerUnit bytes. A claimed length
+    // that the file's bytes cannot carry even so is a lie, refused before anything is decoded.
     const auto format = source.getFormatName();
+    const auto channels = (juce::int64) source.numChannels;
+    juce::int64 samplesPerUnit = 0, bytesPerUnit = 0;
 
-    if (format != "WAV file" && format != "AIFF file")
+    if (format == "WAV file" || format == "AIFF file")
+    {
+        samplesPerUnit = 1;
+        bytesPerUnit = channels * (juce::int64) ((source.bitsPerSample + 7) / 8);
+    }
+    else if (format == "FLAC file")
+    {
+        // A frame holds at most 65,535 samples per channel: a header, one subframe per channel
+        // and a checksum take at least 8 bytes and one more per channel.
+        samplesPerUnit = 65535;
+        bytesPerUnit = 8 + channels;
+    }
+    else if (format == "Ogg-Vorbis file")
+    {
+        // A packet gives at most 4,096 samples per channel and takes at least one byte, and one
+        // more for its lacing value in the page's segment table.
+        samplesPerUnit = 4096;
+        bytesPerUnit = 2;
+    }
+    else if (format == AcmMp3AudioFormat::formatName)
+    {
+        // The length comes from scanning the frames that are there; each holds at most 1,152
+        // samples per channel behind a 4-byte header. A loose bound.
+        samplesPerUnit = 1152;
+        bytesPerUnit = 4;
+    }
+    else
+    {
         return true;
+    }
 
     const auto frames = source.lengthInSamples;
-    const auto bytesPerFrame = (juce::int64) source.numChannels * (juce::int64) ((source.bitsPerSample + 7) / 8);
 
-    return frames >= 0 && fileSize >= 0 && bytesPerFrame > 0 && frames <= fileSize / bytesPerFrame;
+    if (frames < 0 || fileSize < 0 || bytesPerUnit <= 0)
+        return false;
+
+    const auto units = frames / samplesPerUnit + (frames % samplesPerUnit != 0 ? 1 : 0);
+    return units <= fileSize / bytesPerUnit;
 }
 
 AudioSliceLoaderThread::ReaderState::~ReaderState()

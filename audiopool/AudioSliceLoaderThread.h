@@ -77,8 +77,11 @@ public:
         static bool readInto (juce::AudioFormatReader& reader, juce::AudioBuffer<float>& destination,
                               int o, int n, juce::int64 p);
 
-        /** False when an uncompressed file's header claims more sample frames than the file
-            holds (a WAV or AIFF whose data chunk size lies); true for compressed formats. */
+        /** False when the file's bytes cannot carry the length its header claims, even at the
+            format's densest coding: a WAV or AIFF whose data chunk size lies, a FLAC whose stream
+            information or an Ogg Vorbis file whose last granule position claims more samples
+            than its frames or packets could hold, an MP3 whose scanned length would need more
+            frame headers than the file has bytes for (a loose bound). True for other formats. */
         static bool fitsInFile (const juce::AudioFormatReader& reader, juce::int64 fileSize);
 
         static constexpr int maxLength = 0x7ffffffe;

@@ -373,16 +373,12 @@ TEST_F (CachedAudioBufferTest, HeadersThatClaimMoreThanTheFileOrTheLimitHoldAreU
         f[i] = 0xff;
     ASSERT_TRUE (flac.replaceWithData (flacBytes.getData(), flacBytes.getSize()));
 
-    // The FLAC's claim is not checked against its bytes: it is refused by the memory limit.
-    const std::pair<juce::File, QxLib::AudioPoolStatus> lying[] = { { wav, QxLib::audioPoolUnreadable },
-                                                                    { flac, QxLib::audioPoolOverMemoryLimit } };
-
-    for (const auto& [file, status] : lying)
+    for (const auto& file : { wav, flac })
     {
         SCOPED_TRACE (file.getFileName());
         auto buffer = makeBuffer (true);
         buffer->setMemoryLimit ((juce::int64) 2 << 30);
-        EXPECT_EQ (buffer->open (file.getFullPathName()), status);
+        EXPECT_EQ (buffer->open (file.getFullPathName()), QxLib::audioPoolUnreadable);
         EXPECT_EQ (buffer->getNumParts(), 0);
         EXPECT_EQ (buffer->getLengthInSamples(), 0);
         EXPECT_EQ (info.totalBytes.load(), 0);
