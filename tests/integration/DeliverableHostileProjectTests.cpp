@@ -9,19 +9,6 @@
 
 namespace
 {
-struct Format
-{
-    std::string label;
-    std::string (*path)();
-};
-
-const Format formats[] = { { "VST3", HostRunner::vst3Bundle }, { "VST2", HostRunner::vst2Library } };
-
-std::string describe (const HostRun& run)
-{
-    return "exit code " + std::to_string (run.exitCode) + ", output:\n" + run.output;
-}
-
 /** The stereo file as impulse channels 0 and 1 routed from input 0 and 1 to output 0 and 1, with
     the attributes added to both actions and the given wet level. */
 std::string projectFile (const std::string& name, const std::string& impulseFile, const std::string& actionAttributes,
@@ -43,10 +30,8 @@ std::string projectFile (const std::string& name, const std::string& impulseFile
     return path;
 }
 
-class HostileProjectTest : public ::testing::TestWithParam<Format>
+class HostileProjectTest : public PluginFormatTest
 {
-protected:
-    std::string plugin() const { return GetParam().path(); }
 };
 } // namespace
 
@@ -84,17 +69,17 @@ TEST_P (HostileProjectTest, ActionLevelsAndNumbersPlayAsTheirLimitsOrDefaults)
 
         const auto played = HostRunner::scratchFile ("hostile" + tag + ".wav");
         const auto run = HostRunner::run ({ "render", plugin(), played, "--input", input, "--rate", "44100", "--project", hostile });
-        ASSERT_EQ (run.exitCode, 0) << describe (run);
+        ASSERT_EQ (run.exitCode, 0) << run.describe();
         EXPECT_EQ (run.says ("peak 0.000000"), ! c.audible) << run.output;
 
         const auto expected = HostRunner::scratchFile ("equivalent" + tag + ".wav");
         ASSERT_EQ (HostRunner::run ({ "render", plugin(), expected, "--input", input, "--rate", "44100", "--project", equivalent }).exitCode, 0);
 
         const auto compared = HostRunner::run ({ "compare", expected, played });
-        EXPECT_EQ (compared.exitCode, 0) << describe (compared);
+        EXPECT_EQ (compared.exitCode, 0) << compared.describe();
         EXPECT_TRUE (compared.says ("max difference: 0.000000000")) << compared.output;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (Formats, HostileProjectTest, ::testing::ValuesIn (formats),
+INSTANTIATE_TEST_SUITE_P (Formats, HostileProjectTest, ::testing::ValuesIn (pluginFormats),
                           [] (const auto& info) { return info.param.label; });

@@ -11,19 +11,6 @@
 
 namespace
 {
-struct Format
-{
-    std::string label;
-    std::string (*path)();
-};
-
-const Format formats[] = { { "VST3", HostRunner::vst3Bundle }, { "VST2", HostRunner::vst2Library } };
-
-std::string describe (const HostRun& run)
-{
-    return "exit code " + std::to_string (run.exitCode) + ", output:\n" + run.output;
-}
-
 std::string readFile (const std::string& path)
 {
     std::ifstream stream (path, std::ios::binary);
@@ -93,10 +80,8 @@ std::vector<std::string> attributeValues (const std::string& text, const std::st
     return values;
 }
 
-class ProjectOverThePoolLimitTest : public ::testing::TestWithParam<Format>
+class ProjectOverThePoolLimitTest : public PluginFormatTest
 {
-protected:
-    std::string plugin() const { return GetParam().path(); }
 };
 } // namespace
 
@@ -108,7 +93,7 @@ TEST_P (ProjectOverThePoolLimitTest, EveryStoredItemIsInTheStateReadBack)
     constexpr int numItems = 2000;
     const auto impulse = HostRunner::scratchFile ("impulse.wav");
     const auto made = HostRunner::run ({ "generate", impulse, "--channels", "2", "--seconds", "3", "--rate", "48000" });
-    ASSERT_EQ (made.exitCode, 0) << describe (made);
+    ASSERT_EQ (made.exitCode, 0) << made.describe();
 
     const auto project = HostRunner::scratchFile ("over.PelmoraPreset");
     {
@@ -125,7 +110,7 @@ TEST_P (ProjectOverThePoolLimitTest, EveryStoredItemIsInTheStateReadBack)
 
     const auto state = HostRunner::scratchFile ("state.bin");
     const auto saved = HostRunner::run ({ "get-state", plugin(), state, "--project", project });
-    ASSERT_EQ (saved.exitCode, 0) << describe (saved);
+    ASSERT_EQ (saved.exitCode, 0) << saved.describe();
 
     const auto text = projectTextInState (readFile (state));
     ASSERT_FALSE (text.empty());
@@ -151,5 +136,5 @@ TEST_P (ProjectOverThePoolLimitTest, EveryStoredItemIsInTheStateReadBack)
     EXPECT_EQ (std::stod (wet[0]), -6.0);
 }
 
-INSTANTIATE_TEST_SUITE_P (Formats, ProjectOverThePoolLimitTest, ::testing::ValuesIn (formats),
+INSTANTIATE_TEST_SUITE_P (Formats, ProjectOverThePoolLimitTest, ::testing::ValuesIn (pluginFormats),
                           [] (const auto& info) { return info.param.label; });

@@ -25,6 +25,13 @@ std::string quote (const std::string& text)
 }
 }
 
+const PluginFormat pluginFormats[2] = { { "VST3", HostRunner::vst3Bundle }, { "VST2", HostRunner::vst2Library } };
+
+std::string HostRun::describe() const
+{
+    return "exit code " + std::to_string (exitCode) + ", output:\n" + output;
+}
+
 HostRun HostRunner::run (const std::vector<std::string>& args)
 {
     return runCommandLine ({}, args);

@@ -2,6 +2,8 @@
 // output, and knows where this build put the host, our plug-ins and the scratch folder.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
@@ -12,6 +14,9 @@ struct HostRun
 
     /** True when the output contains `text`. */
     bool says (const std::string& text) const { return output.find (text) != std::string::npos; }
+
+    /** The exit code and the output, for a failure message. */
+    std::string describe() const;
 };
 
 struct HostRunner
@@ -39,4 +44,21 @@ struct HostRunner
 
 private:
     static HostRun runCommandLine (const std::string& prefix, const std::vector<std::string>& args);
+};
+
+/** One of our deliverables, as the parameter of a test that runs through both. */
+struct PluginFormat
+{
+    std::string label;
+    std::string (*path)();
+};
+
+/** The VST3 bundle and the VST2 library of this build. */
+extern const PluginFormat pluginFormats[2];
+
+/** A test run once with each of our deliverables (instantiate with pluginFormats). */
+class PluginFormatTest : public ::testing::TestWithParam<PluginFormat>
+{
+protected:
+    std::string plugin() const { return GetParam().path(); }
 };
