@@ -17,13 +17,35 @@
 #    preset file whose chunk offsets were) made the wrapper read outside the state; each size is
 #    now checked against the state it came with.
 
-set(PELMORA_JUCE_PATCH "${CMAKE_CURRENT_LIST_DIR}/vst3-wrapper.patch")
+set(PELMORA_JUCE_PATCHES "${CMAKE_CURRENT_LIST_DIR}/vst3-wrapper.patch")
 set(PELMORA_PATCHED_JUCE_DIR "${CMAKE_BINARY_DIR}/juce-patched")
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${PELMORA_JUCE_PATCH}")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PELMORA_JUCE_PATCHES})
+
+# The framework files copied into the build folder, relative to the modules folder.
+function(pelmora_juce_copied_files out)
+    file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE "${JUCE_MODULES_DIR}"
+         "${JUCE_MODULES_DIR}/juce_audio_plugin_client/*")
+    list(APPEND files juce_audio_processors/format_types/juce_VST3Common.h)
+    list(SORT files)
+    set(${out} ${files} PARENT_SCOPE)
+endfunction()
 
 function(pelmora_apply_juce_patch)
-    file(SHA256 "${PELMORA_JUCE_PATCH}" patch_hash)
-    set(stamp_text "${JUCE_VERSION} ${JUCE_MODULES_DIR} ${patch_hash}")
+    # The copies are made anew whenever any copied file or any patch changes, not only with the
+    # framework's version: a package update may change the sources under the same version.
+    pelmora_juce_copied_files(copied_files)
+    set(content "")
+    foreach(relative IN LISTS copied_files)
+        file(SHA256 "${JUCE_MODULES_DIR}/${relative}" hash)
+        string(APPEND content "${relative} ${hash}\n")
+    endforeach()
+    foreach(patch IN LISTS PELMORA_JUCE_PATCHES)
+        file(SHA256 "${patch}" hash)
+        get_filename_component(name "${patch}" NAME)
+        string(APPEND content "${name} ${hash}\n")
+    endforeach()
+    string(SHA256 content_hash "${content}")
+    set(stamp_text "${JUCE_VERSION} ${JUCE_MODULES_DIR} ${content_hash}")
     set(stamp "${PELMORA_PATCHED_JUCE_DIR}/.applied")
 
     if(EXISTS "${stamp}")
@@ -38,37 +60,44 @@ function(pelmora_apply_juce_patch)
         message(FATAL_ERROR "The 'patch' program is needed to mend JUCE's VST3 wrapper (apt-get install patch)")
     endif()
 
+    # Each copy gets the time of copying (a package's files keep their build time), so that the
+    # build recompiles whatever includes a file that changed.
     file(REMOVE_RECURSE "${PELMORA_PATCHED_JUCE_DIR}")
-    file(COPY "${JUCE_MODULES_DIR}/juce_audio_plugin_client" DESTINATION "${PELMORA_PATCHED_JUCE_DIR}")
-    file(COPY "${JUCE_MODULES_DIR}/juce_audio_processors/format_types/juce_VST3Common.h"
-         DESTINATION "${PELMORA_PATCHED_JUCE_DIR}/juce_audio_processors/format_types")
-
-    # The framework's sources have Windows line ends; the patch is kept with Unix ones so that it
-    # reads plainly, so the files it names get Unix line ends before it is applied.
-    file(STRINGS "${PELMORA_JUCE_PATCH}" patched_files REGEX "^\\+\\+\\+ b/")
-    foreach(line IN LISTS patched_files)
-        string(REGEX REPLACE "^\\+\\+\\+ b/([^\t]*).*$" "\\1" relative "${line}")
-        set(file "${PELMORA_PATCHED_JUCE_DIR}/${relative}")
-        if(NOT EXISTS "${file}")
-            message(FATAL_ERROR "JUCE patch: ${relative} is not in the copied sources")
-        endif()
-        file(READ "${file}" text)
-        string(REPLACE "\r\n" "\n" text "${text}")
-        file(WRITE "${file}" "${text}")
+    foreach(relative IN LISTS copied_files)
+        get_filename_component(folder "${PELMORA_PATCHED_JUCE_DIR}/${relative}" DIRECTORY)
+        file(MAKE_DIRECTORY "${folder}")
+        file(COPY_FILE "${JUCE_MODULES_DIR}/${relative}" "${PELMORA_PATCHED_JUCE_DIR}/${relative}")
+        file(TOUCH "${PELMORA_PATCHED_JUCE_DIR}/${relative}")
     endforeach()
 
-    execute_process(
-        COMMAND "${PELMORA_PATCH_PROGRAM}" -p1 --forward --batch --no-backup-if-mismatch
-                -r - -d "${PELMORA_PATCHED_JUCE_DIR}" -i "${PELMORA_JUCE_PATCH}"
-        RESULT_VARIABLE result
-        OUTPUT_VARIABLE output
-        ERROR_VARIABLE output)
+    foreach(patch IN LISTS PELMORA_JUCE_PATCHES)
+        # The framework's sources have Windows line ends; the patches are kept with Unix ones so
+        # that they read plainly, so the files they name get Unix line ends before they apply.
+        file(STRINGS "${patch}" patched_files REGEX "^\\+\\+\\+ b/")
+        foreach(line IN LISTS patched_files)
+            string(REGEX REPLACE "^\\+\\+\\+ b/([^\t]*).*$" "\\1" relative "${line}")
+            set(file "${PELMORA_PATCHED_JUCE_DIR}/${relative}")
+            if(NOT EXISTS "${file}")
+                message(FATAL_ERROR "JUCE patch ${patch}: ${relative} is not in the copied sources")
+            endif()
+            file(READ "${file}" text)
+            string(REPLACE "\r\n" "\n" text "${text}")
+            file(WRITE "${file}" "${text}")
+        endforeach()
 
-    if(NOT result EQUAL 0)
-        file(REMOVE_RECURSE "${PELMORA_PATCHED_JUCE_DIR}")
-        message(FATAL_ERROR "The JUCE patch ${PELMORA_JUCE_PATCH} does not apply to the JUCE "
-                            "${JUCE_VERSION} sources in ${JUCE_MODULES_DIR}:\n${output}")
-    endif()
+        execute_process(
+            COMMAND "${PELMORA_PATCH_PROGRAM}" -p1 --forward --batch --no-backup-if-mismatch
+                    -r - -d "${PELMORA_PATCHED_JUCE_DIR}" -i "${patch}"
+            RESULT_VARIABLE result
+            OUTPUT_VARIABLE output
+            ERROR_VARIABLE output)
+
+        if(NOT result EQUAL 0)
+            file(REMOVE_RECURSE "${PELMORA_PATCHED_JUCE_DIR}")
+            message(FATAL_ERROR "The JUCE patch ${patch} does not apply to the JUCE "
+                                "${JUCE_VERSION} sources in ${JUCE_MODULES_DIR}:\n${output}")
+        endif()
+    endforeach()
 
     file(WRITE "${stamp}" "${stamp_text}")
 endfunction()
