@@ -1,11 +1,11 @@
-# Mends to the framework's VST3 plug-in wrapper, which Debian ships as JUCE 7.0.5 sources. The
-# repository holds only the patch: configure copies the wrapper's module (juce_audio_plugin_client)
-# and the one header of juce_audio_processors that, in a plug-in build, only the wrapper includes
-# (juce_VST3Common.h, where the wrapper's channel mapping lives)
-# into the build folder, applies the patch there and builds the VST3 from that copy. Every other
-# target keeps the installed modules.
+# Mends to the framework's plug-in wrappers, which Debian ships as JUCE 7.0.5 sources. The
+# repository holds only the patches: configure copies the wrappers' module (juce_audio_plugin_client)
+# and the one header of juce_audio_processors that, in a plug-in build, only the VST3 wrapper
+# includes (juce_VST3Common.h, where its channel and buffer mapping lives) into the build folder,
+# applies the patches there and builds the VST3 and the VST2 from that copy. Every other target
+# keeps the installed modules.
 #
-# The patch mends, in the VST3 wrapper only:
+# vst3-wrapper.patch mends, in the VST3 wrapper:
 #  - a discrete channel set (our default buses) is announced as an arrangement that reads back as
 #    other speakers, so a host that processes with the announced arrangement, without calling
 #    setBusArrangements first, made the wrapper copy from and to channel -1. The arrangement
@@ -15,9 +15,24 @@
 #  - the wrapper copied each input bus's channel mapping (with its heap storage) in every block;
 #  - a state whose private-data size, VST2-style header length or bank size was altered (or a
 #    preset file whose chunk offsets were) made the wrapper read outside the state; each size is
-#    now checked against the state it came with.
+#    now checked against the state it came with;
+#  - setupProcessing with a new sample rate (or a larger maximum block size) while active was
+#    ignored until the next activation; the plug-in is now prepared again at once, under the
+#    callback lock;
+#  - a block longer than the maximum block size overflowed the buffer mapper's scratch buffer;
+#    blocks are now processed in pieces of at most that size.
+#
+# vst2-wrapper.patch mends, in the VST2 wrapper:
+#  - effSetSampleRate (or effSetBlockSize above the prepared size) after effMainsChanged (1) was
+#    only stored for the next resume; the plug-in is now prepared again at once, under the
+#    callback lock;
+#  - processReplacing or processDoubleReplacing after effMainsChanged (0) wrote through the
+#    channel arrays that suspending had freed; such calls now clear the outputs;
+#  - a block over twice the block size, with outputs that are null or share a buffer, overflowed
+#    the temporary channels; blocks are now processed in pieces of at most the block size.
+# Pieces are allocation-free; each sees the MIDI events and the play head from its own start.
 
-set(PELMORA_JUCE_PATCHES "${CMAKE_CURRENT_LIST_DIR}/vst3-wrapper.patch")
+set(PELMORA_JUCE_PATCHES "${CMAKE_CURRENT_LIST_DIR}/vst3-wrapper.patch" "${CMAKE_CURRENT_LIST_DIR}/vst2-wrapper.patch")
 set(PELMORA_PATCHED_JUCE_DIR "${CMAKE_BINARY_DIR}/juce-patched")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PELMORA_JUCE_PATCHES})
 
@@ -57,7 +72,7 @@ function(pelmora_apply_juce_patch)
 
     find_program(PELMORA_PATCH_PROGRAM patch)
     if(NOT PELMORA_PATCH_PROGRAM)
-        message(FATAL_ERROR "The 'patch' program is needed to mend JUCE's VST3 wrapper (apt-get install patch)")
+        message(FATAL_ERROR "The 'patch' program is needed to mend JUCE's plug-in wrappers (apt-get install patch)")
     endif()
 
     # Each copy gets the time of copying (a package's files keep their build time), so that the
@@ -104,14 +119,17 @@ endfunction()
 
 pelmora_apply_juce_patch()
 
-# The wrapper's sources come from this interface target of the framework; the VST3 target compiles
-# the copies instead, and finds the patched header before the installed one.
-get_target_property(pelmora_vst3_client_sources juce_audio_plugin_client_VST3 INTERFACE_SOURCES)
-list(TRANSFORM pelmora_vst3_client_sources
-    REPLACE "^${JUCE_MODULES_DIR}/juce_audio_plugin_client/" "${PELMORA_PATCHED_JUCE_DIR}/juce_audio_plugin_client/")
-if(NOT pelmora_vst3_client_sources MATCHES "juce-patched/juce_audio_plugin_client/juce_audio_plugin_client_VST3.cpp")
-    message(FATAL_ERROR "The framework's VST3 wrapper target no longer lists its sources where expected: "
-                        "${pelmora_vst3_client_sources}")
-endif()
-set_property(TARGET juce_audio_plugin_client_VST3 PROPERTY INTERFACE_SOURCES ${pelmora_vst3_client_sources})
-target_include_directories(Pelmora_VST3 BEFORE PRIVATE "${PELMORA_PATCHED_JUCE_DIR}")
+# Each wrapper's sources come from an interface target of the framework; the plug-in targets
+# compile the copies instead, and find the patched header before the installed one.
+foreach(format VST3 VST)
+    get_target_property(client_sources juce_audio_plugin_client_${format} INTERFACE_SOURCES)
+    list(TRANSFORM client_sources
+        REPLACE "^${JUCE_MODULES_DIR}/juce_audio_plugin_client/" "${PELMORA_PATCHED_JUCE_DIR}/juce_audio_plugin_client/")
+    if(NOT client_sources MATCHES "juce-patched/juce_audio_plugin_client/juce_audio_plugin_client_VST2.cpp"
+       OR NOT client_sources MATCHES "juce-patched/juce_audio_plugin_client/juce_audio_plugin_client_VST3.cpp")
+        message(FATAL_ERROR "The framework's ${format} wrapper target no longer lists its sources where expected: "
+                            "${client_sources}")
+    endif()
+    set_property(TARGET juce_audio_plugin_client_${format} PROPERTY INTERFACE_SOURCES ${client_sources})
+    target_include_directories(Pelmora_${format} BEFORE PRIVATE "${PELMORA_PATCHED_JUCE_DIR}")
+endforeach()
