@@ -11,7 +11,7 @@ PELMORA_PACKAGES=(
     libmpg123-dev libzita-convolver-dev libfftw3-dev libcurl4-gnutls-dev
     xvfb xauth libgl1-mesa-dri x11-apps imagemagick libxtst-dev
     fonts-dejavu-core lame
-    ardour python3-numpy
+    ardour audacity python3-numpy
     lsp-plugins-vst dragonfly-reverb-vst dpf-plugins-vst
 )
 

@@ -1,11 +1,11 @@
-# Mends to the framework's VST3 plug-in wrapper, which Debian ships as JUCE 7.0.5 sources. The
-# repository holds only the patch: configure copies the wrapper's module (juce_audio_plugin_client)
-# and the one header of juce_audio_processors that, in a plug-in build, only the wrapper includes
-# (juce_VST3Common.h, where the wrapper's channel mapping lives)
-# into the build folder, applies the patch there and builds the VST3 from that copy. Every other
-# target keeps the installed modules.
+# Mends to the framework's plug-in wrappers, which Debian ships as JUCE 7.0.5 sources. The
+# repository holds only the patches: configure copies the wrappers' module (juce_audio_plugin_client)
+# and the one header of juce_audio_processors that, in a plug-in build, only the VST3 wrapper
+# includes (juce_VST3Common.h, where its channel and buffer mapping lives) into the build folder,
+# applies the patches there and builds the VST3 and the VST2 from that copy. Every other target
+# keeps the installed modules.
 #
-# The patch mends, in the VST3 wrapper only:
+# vst3-wrapper.patch mends, in the VST3 wrapper:
 #  - a discrete channel set (our default buses) is announced as an arrangement that reads back as
 #    other speakers, so a host that processes with the announced arrangement, without calling
 #    setBusArrangements first, made the wrapper copy from and to channel -1. The arrangement
@@ -15,15 +15,52 @@
 #  - the wrapper copied each input bus's channel mapping (with its heap storage) in every block;
 #  - a state whose private-data size, VST2-style header length or bank size was altered (or a
 #    preset file whose chunk offsets were) made the wrapper read outside the state; each size is
-#    now checked against the state it came with.
+#    now checked against the state it came with;
+#  - setupProcessing with a new sample rate (or a larger maximum block size) while active was
+#    ignored until the next activation; the plug-in is now prepared again at once, under the
+#    callback lock;
+#  - a block longer than the maximum block size overflowed the buffer mapper's scratch buffer;
+#    blocks are now processed in pieces of at most that size.
+#
+# vst2-wrapper.patch mends, in the VST2 wrapper:
+#  - effSetSampleRate (or effSetBlockSize above the prepared size) after effMainsChanged (1) was
+#    only stored for the next resume; the plug-in is now prepared again at once, under the
+#    callback lock;
+#  - processReplacing or processDoubleReplacing after effMainsChanged (0) wrote through the
+#    channel arrays that suspending had freed; such calls now clear the outputs;
+#  - a block over twice the block size, with outputs that are null or share a buffer, overflowed
+#    the temporary channels; blocks are now processed in pieces of at most the block size.
+# Pieces are allocation-free; each sees the MIDI events and the play head from its own start.
 
-set(PELMORA_JUCE_PATCH "${CMAKE_CURRENT_LIST_DIR}/vst3-wrapper.patch")
+set(PELMORA_JUCE_PATCHES "${CMAKE_CURRENT_LIST_DIR}/vst3-wrapper.patch" "${CMAKE_CURRENT_LIST_DIR}/vst2-wrapper.patch")
 set(PELMORA_PATCHED_JUCE_DIR "${CMAKE_BINARY_DIR}/juce-patched")
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${PELMORA_JUCE_PATCH}")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PELMORA_JUCE_PATCHES})
+
+# The framework files copied into the build folder, relative to the modules folder.
+function(pelmora_juce_copied_files out)
+    file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE "${JUCE_MODULES_DIR}"
+         "${JUCE_MODULES_DIR}/juce_audio_plugin_client/*")
+    list(APPEND files juce_audio_processors/format_types/juce_VST3Common.h)
+    list(SORT files)
+    set(${out} ${files} PARENT_SCOPE)
+endfunction()
 
 function(pelmora_apply_juce_patch)
-    file(SHA256 "${PELMORA_JUCE_PATCH}" patch_hash)
-    set(stamp_text "${JUCE_VERSION} ${JUCE_MODULES_DIR} ${patch_hash}")
+    # The copies are made anew whenever any copied file or any patch changes, not only with the
+    # framework's version: a package update may change the sources under the same version.
+    pelmora_juce_copied_files(copied_files)
+    set(content "")
+    foreach(relative IN LISTS copied_files)
+        file(SHA256 "${JUCE_MODULES_DIR}/${relative}" hash)
+        string(APPEND content "${relative} ${hash}\n")
+    endforeach()
+    foreach(patch IN LISTS PELMORA_JUCE_PATCHES)
+        file(SHA256 "${patch}" hash)
+        get_filename_component(name "${patch}" NAME)
+        string(APPEND content "${name} ${hash}\n")
+    endforeach()
+    string(SHA256 content_hash "${content}")
+    set(stamp_text "${JUCE_VERSION} ${JUCE_MODULES_DIR} ${content_hash}")
     set(stamp "${PELMORA_PATCHED_JUCE_DIR}/.applied")
 
     if(EXISTS "${stamp}")
@@ -35,54 +72,64 @@ function(pelmora_apply_juce_patch)
 
     find_program(PELMORA_PATCH_PROGRAM patch)
     if(NOT PELMORA_PATCH_PROGRAM)
-        message(FATAL_ERROR "The 'patch' program is needed to mend JUCE's VST3 wrapper (apt-get install patch)")
+        message(FATAL_ERROR "The 'patch' program is needed to mend JUCE's plug-in wrappers (apt-get install patch)")
     endif()
 
+    # Each copy gets the time of copying (a package's files keep their build time), so that the
+    # build recompiles whatever includes a file that changed.
     file(REMOVE_RECURSE "${PELMORA_PATCHED_JUCE_DIR}")
-    file(COPY "${JUCE_MODULES_DIR}/juce_audio_plugin_client" DESTINATION "${PELMORA_PATCHED_JUCE_DIR}")
-    file(COPY "${JUCE_MODULES_DIR}/juce_audio_processors/format_types/juce_VST3Common.h"
-         DESTINATION "${PELMORA_PATCHED_JUCE_DIR}/juce_audio_processors/format_types")
-
-    # The framework's sources have Windows line ends; the patch is kept with Unix ones so that it
-    # reads plainly, so the files it names get Unix line ends before it is applied.
-    file(STRINGS "${PELMORA_JUCE_PATCH}" patched_files REGEX "^\\+\\+\\+ b/")
-    foreach(line IN LISTS patched_files)
-        string(REGEX REPLACE "^\\+\\+\\+ b/([^\t]*).*$" "\\1" relative "${line}")
-        set(file "${PELMORA_PATCHED_JUCE_DIR}/${relative}")
-        if(NOT EXISTS "${file}")
-            message(FATAL_ERROR "JUCE patch: ${relative} is not in the copied sources")
-        endif()
-        file(READ "${file}" text)
-        string(REPLACE "\r\n" "\n" text "${text}")
-        file(WRITE "${file}" "${text}")
+    foreach(relative IN LISTS copied_files)
+        get_filename_component(folder "${PELMORA_PATCHED_JUCE_DIR}/${relative}" DIRECTORY)
+        file(MAKE_DIRECTORY "${folder}")
+        file(COPY_FILE "${JUCE_MODULES_DIR}/${relative}" "${PELMORA_PATCHED_JUCE_DIR}/${relative}")
+        file(TOUCH "${PELMORA_PATCHED_JUCE_DIR}/${relative}")
     endforeach()
 
-    execute_process(
-        COMMAND "${PELMORA_PATCH_PROGRAM}" -p1 --forward --batch --no-backup-if-mismatch
-                -r - -d "${PELMORA_PATCHED_JUCE_DIR}" -i "${PELMORA_JUCE_PATCH}"
-        RESULT_VARIABLE result
-        OUTPUT_VARIABLE output
-        ERROR_VARIABLE output)
+    foreach(patch IN LISTS PELMORA_JUCE_PATCHES)
+        # The framework's sources have Windows line ends; the patches are kept with Unix ones so
+        # that they read plainly, so the files they name get Unix line ends before they apply.
+        file(STRINGS "${patch}" patched_files REGEX "^\\+\\+\\+ b/")
+        foreach(line IN LISTS patched_files)
+            string(REGEX REPLACE "^\\+\\+\\+ b/([^\t]*).*$" "\\1" relative "${line}")
+            set(file "${PELMORA_PATCHED_JUCE_DIR}/${relative}")
+            if(NOT EXISTS "${file}")
+                message(FATAL_ERROR "JUCE patch ${patch}: ${relative} is not in the copied sources")
+            endif()
+            file(READ "${file}" text)
+            string(REPLACE "\r\n" "\n" text "${text}")
+            file(WRITE "${file}" "${text}")
+        endforeach()
 
-    if(NOT result EQUAL 0)
-        file(REMOVE_RECURSE "${PELMORA_PATCHED_JUCE_DIR}")
-        message(FATAL_ERROR "The JUCE patch ${PELMORA_JUCE_PATCH} does not apply to the JUCE "
-                            "${JUCE_VERSION} sources in ${JUCE_MODULES_DIR}:\n${output}")
-    endif()
+        execute_process(
+            COMMAND "${PELMORA_PATCH_PROGRAM}" -p1 --forward --batch --no-backup-if-mismatch
+                    -r - -d "${PELMORA_PATCHED_JUCE_DIR}" -i "${patch}"
+            RESULT_VARIABLE result
+            OUTPUT_VARIABLE output
+            ERROR_VARIABLE output)
+
+        if(NOT result EQUAL 0)
+            file(REMOVE_RECURSE "${PELMORA_PATCHED_JUCE_DIR}")
+            message(FATAL_ERROR "The JUCE patch ${patch} does not apply to the JUCE "
+                                "${JUCE_VERSION} sources in ${JUCE_MODULES_DIR}:\n${output}")
+        endif()
+    endforeach()
 
     file(WRITE "${stamp}" "${stamp_text}")
 endfunction()
 
 pelmora_apply_juce_patch()
 
-# The wrapper's sources come from this interface target of the framework; the VST3 target compiles
-# the copies instead, and finds the patched header before the installed one.
-get_target_property(pelmora_vst3_client_sources juce_audio_plugin_client_VST3 INTERFACE_SOURCES)
-list(TRANSFORM pelmora_vst3_client_sources
-    REPLACE "^${JUCE_MODULES_DIR}/juce_audio_plugin_client/" "${PELMORA_PATCHED_JUCE_DIR}/juce_audio_plugin_client/")
-if(NOT pelmora_vst3_client_sources MATCHES "juce-patched/juce_audio_plugin_client/juce_audio_plugin_client_VST3.cpp")
-    message(FATAL_ERROR "The framework's VST3 wrapper target no longer lists its sources where expected: "
-                        "${pelmora_vst3_client_sources}")
-endif()
-set_property(TARGET juce_audio_plugin_client_VST3 PROPERTY INTERFACE_SOURCES ${pelmora_vst3_client_sources})
-target_include_directories(Pelmora_VST3 BEFORE PRIVATE "${PELMORA_PATCHED_JUCE_DIR}")
+# Each wrapper's sources come from an interface target of the framework; the plug-in targets
+# compile the copies instead, and find the patched header before the installed one.
+foreach(format VST3 VST)
+    get_target_property(client_sources juce_audio_plugin_client_${format} INTERFACE_SOURCES)
+    list(TRANSFORM client_sources
+        REPLACE "^${JUCE_MODULES_DIR}/juce_audio_plugin_client/" "${PELMORA_PATCHED_JUCE_DIR}/juce_audio_plugin_client/")
+    if(NOT client_sources MATCHES "juce-patched/juce_audio_plugin_client/juce_audio_plugin_client_VST2.cpp"
+       OR NOT client_sources MATCHES "juce-patched/juce_audio_plugin_client/juce_audio_plugin_client_VST3.cpp")
+        message(FATAL_ERROR "The framework's ${format} wrapper target no longer lists its sources where expected: "
+                            "${client_sources}")
+    endif()
+    set_property(TARGET juce_audio_plugin_client_${format} PROPERTY INTERFACE_SOURCES ${client_sources})
+    target_include_directories(Pelmora_${format} BEFORE PRIVATE "${PELMORA_PATCHED_JUCE_DIR}")
+endforeach()

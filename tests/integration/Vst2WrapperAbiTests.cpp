@@ -3,6 +3,7 @@
 // name from our headers. So a wrong value in the headers, which the wrapper was compiled with,
 // shows up as a wrong answer here.
 #include "HostRunner.h"
+#include "WrapperRenders.h"
 #include "platform/Vst2PublishedAbi.h"
 
 #include <gtest/gtest.h>
@@ -281,4 +282,271 @@ TEST_F (Vst2WrapperAbi, ChunkIsTheProjectTextAndComesBackAsSet)
     // The whole project text set again reads back byte for byte.
     dispatch (Published::effSetChunk, 0, (std::intptr_t) chunk.size(), const_cast<char*> (chunk.data()));
     EXPECT_EQ (getChunk(), chunk);
+}
+
+//==============================================================================
+// Call orders that real hosts use, each rendered by fresh instances and compared.
+namespace
+{
+using ProcessDoubleReplacing = void (*) (void* effect, double** inputs, double** outputs, std::int32_t sampleFrames);
+using WrapperRenders::Channels;
+
+/** How the host hands over one output channel. */
+enum class Output { own, shared, null };
+
+/** One more instance of the library that the fixture opened. */
+class Vst2Instance
+{
+public:
+    explicit Vst2Instance (void* library)
+    {
+        auto entry = reinterpret_cast<EntryPoint> (dlsym (library, "VSTPluginMain"));
+        effect = entry != nullptr ? entry (&hostCallback) : nullptr;
+
+        if (effect != nullptr)
+        {
+            dispatcher = read<Dispatcher> (effect, Published::AEffect_dispatcher);
+            dispatch (Published::effOpen);
+        }
+    }
+
+    ~Vst2Instance()
+    {
+        if (effect != nullptr)
+            dispatch (Published::effClose);
+    }
+
+    bool loaded() const { return effect != nullptr; }
+
+    std::intptr_t dispatch (std::int32_t opcode, std::int32_t index = 0, std::intptr_t value = 0, void* ptr = nullptr,
+                            float opt = 0.0f)
+    {
+        return dispatcher (effect, opcode, index, value, ptr, opt);
+    }
+
+    void setProject (const std::string& project)
+    {
+        dispatch (Published::effSetChunk, 0, (std::intptr_t) project.size(), const_cast<char*> (project.data()));
+    }
+
+    /** Processes the input in blocks of blockFrames through processReplacing, each output handed
+        over as `layout` says (every output its own buffer when empty). Returns what the host
+        received: the outputs with a buffer of their own, in channel order, then the shared
+        buffer, if any. */
+    Channels render (const Channels& input, int blockFrames, const std::vector<Output>& layout = {})
+    {
+        auto in = input;
+        const auto numChannels = in.size();
+        const auto numSamples = (int) in[0].size();
+        const auto kindOf = [&] (size_t ch) { return layout.empty() ? Output::own : layout[ch]; };
+
+        Channels own (numChannels, std::vector<float> ((size_t) numSamples, -9.0f));
+        std::vector<float> shared ((size_t) numSamples, -9.0f);
+        std::vector<float*> inPointers (numChannels), outPointers (numChannels);
+        auto process = read<ProcessReplacing> (effect, Published::AEffect_processReplacing);
+
+        for (int start = 0; start < numSamples; start += blockFrames)
+        {
+            for (size_t ch = 0; ch < numChannels; ++ch)
+            {
+                inPointers[ch] = in[ch].data() + start;
+                outPointers[ch] = kindOf (ch) == Output::own      ? own[ch].data() + start
+                                  : kindOf (ch) == Output::shared ? shared.data() + start
+                                                                  : nullptr;
+            }
+
+            process (effect, inPointers.data(), outPointers.data(), std::min (blockFrames, numSamples - start));
+        }
+
+        Channels received;
+        bool anyShared = false;
+
+        for (size_t ch = 0; ch < numChannels; ++ch)
+        {
+            if (kindOf (ch) == Output::own)
+                received.push_back (own[ch]);
+
+            anyShared = anyShared || kindOf (ch) == Output::shared;
+        }
+
+        if (anyShared)
+            received.push_back (shared);
+
+        return received;
+    }
+
+    void* effect = nullptr;
+
+private:
+    Dispatcher dispatcher = nullptr;
+};
+
+/** An instance with the project, set to the rate and block size, resumed and started. */
+void resume (Vst2Instance& instance, const std::string& project, float sampleRate, int blockSize)
+{
+    instance.setProject (project);
+    instance.dispatch (Published::effSetSampleRate, 0, 0, nullptr, sampleRate);
+    instance.dispatch (Published::effSetBlockSize, 0, blockSize);
+    instance.dispatch (Published::effMainsChanged, 0, 1);
+    instance.dispatch (Published::effStartProcess);
+}
+
+/** The channels padded with silent ones to 16. */
+Channels sixteenChannels (Channels channels)
+{
+    channels.resize (16, std::vector<float> (channels[0].size(), 0.0f));
+    return channels;
+}
+
+}
+
+TEST_F (Vst2WrapperAbi, RateOrLargerBlockSizeSetWhileResumedAppliesBeforeTheNextBlock)
+{
+    const auto impulse = WrapperRenders::writeImpulse (2, 1.5);
+    ASSERT_FALSE (impulse.empty());
+    const auto project = WrapperRenders::convolutionProject (impulse, 2);
+    const auto input = sixteenChannels (WrapperRenders::testSignal (2, 48000));
+
+    // Outputs 1 and 2 get buffers of their own, the silent rest share one.
+    auto sharedRest = std::vector<Output> (16, Output::shared);
+    sharedRest[0] = sharedRest[1] = Output::own;
+
+    struct Case
+    {
+        const char* name;
+        float firstRate; int firstBlockSize;    // before effMainsChanged (1)
+        int silenceBefore;                      // frames processed before the later calls
+        float laterRate; int laterBlockSize;    // while resumed
+        int frames;                             // per processReplacing call
+        std::vector<Output> layout;
+        float expectedRate; int expectedBlockSize;  // what the render equals, resumed with from the start
+    };
+
+    const Case cases[] = {
+        // The order of Audacity 3.2.4 on a 48 kHz track.
+        { "rate 44100 then 48000, block size 8192 then 2048", 44100.0f, 8192, 0, 48000.0f, 2048, 2048, {}, 48000.0f, 8192 },
+        // The first block sizes the wrapper's buffers for the shared outputs.
+        { "block size 512 then 4096, outputs 3 to 16 sharing one buffer", 48000.0f, 512, 512, 48000.0f, 4096, 4096,
+          sharedRest, 48000.0f, 4096 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        Channels rendered, expected;
+
+        {
+            Vst2Instance instance (library);
+            ASSERT_TRUE (instance.loaded());
+            resume (instance, project, c.firstRate, c.firstBlockSize);
+
+            if (c.silenceBefore > 0)
+                instance.render (Channels (16, std::vector<float> ((size_t) c.silenceBefore, 0.0f)), c.silenceBefore, c.layout);
+
+            instance.dispatch (Published::effSetSampleRate, 0, 0, nullptr, c.laterRate);
+            instance.dispatch (Published::effSetBlockSize, 0, c.laterBlockSize);
+            rendered = instance.render (input, c.frames, c.layout);
+        }
+
+        {
+            Vst2Instance instance (library);
+            resume (instance, project, c.expectedRate, c.expectedBlockSize);
+            expected = instance.render (input, c.frames, c.layout);
+        }
+
+        EXPECT_TRUE (WrapperRenders::wetIsHeard (expected, input, 2));
+        EXPECT_LE (WrapperRenders::maxDifference (rendered, expected), 1e-6);
+    }
+}
+
+TEST_F (Vst2WrapperAbi, ProcessAfterMainsOffGivesSilence)
+{
+    const auto impulse = WrapperRenders::writeImpulse (2, 1.5);
+    ASSERT_FALSE (impulse.empty());
+    const auto project = WrapperRenders::convolutionProject (impulse, 2);
+    const auto input = sixteenChannels (WrapperRenders::testSignal (2, 512));
+
+    for (const auto doublePrecision : { false, true })
+    {
+        SCOPED_TRACE (doublePrecision ? "processDoubleReplacing" : "processReplacing");
+        Vst2Instance instance (library);
+        ASSERT_TRUE (instance.loaded());
+        resume (instance, project, 48000.0f, 512);
+        EXPECT_TRUE (WrapperRenders::wetIsHeard (instance.render (input, 512), input, 2));
+        instance.dispatch (Published::effStopProcess);
+        instance.dispatch (Published::effMainsChanged, 0, 0);
+
+        if (doublePrecision)
+        {
+            std::vector<std::vector<double>> in (16, std::vector<double> (512, 0.25)), out (16, std::vector<double> (512, -9.0));
+            std::vector<double*> inPointers, outPointers;
+
+            for (size_t ch = 0; ch < 16; ++ch)
+            {
+                inPointers.push_back (in[ch].data());
+                outPointers.push_back (out[ch].data());
+            }
+
+            auto process = read<ProcessDoubleReplacing> (instance.effect, Published::AEffect_processDoubleReplacing);
+            ASSERT_NE (process, nullptr);
+            process (instance.effect, inPointers.data(), outPointers.data(), 512);
+
+            for (const auto& channel : out)
+                EXPECT_EQ (channel, std::vector<double> (512, 0.0));
+        }
+        else
+        {
+            EXPECT_EQ (WrapperRenders::peak (instance.render (input, 512)), 0.0f);
+        }
+
+        // Resumed again, it plays again.
+        instance.dispatch (Published::effMainsChanged, 0, 1);
+        EXPECT_TRUE (WrapperRenders::wetIsHeard (instance.render (input, 512), input, 2));
+        instance.dispatch (Published::effMainsChanged, 0, 0);
+    }
+}
+
+TEST_F (Vst2WrapperAbi, BlocksOfFourTimesTheBlockSizeWithSharedOrMissingOutputsEqualBlocksOfTheBlockSize)
+{
+    const auto impulse = WrapperRenders::writeImpulse (16, 0.25);
+    ASSERT_FALSE (impulse.empty());
+    const auto project = WrapperRenders::convolutionProject (impulse, 16);
+    constexpr int blockSize = 256;
+    const auto input = WrapperRenders::testSignal (16, 32 * blockSize);
+
+    const auto alternate = [] (Output even, Output odd)
+    {
+        std::vector<Output> layout;
+
+        for (int ch = 0; ch < 16; ++ch)
+            layout.push_back (ch % 2 == 0 ? even : odd);
+
+        return layout;
+    };
+
+    struct Case { const char* name; std::vector<Output> layout; };
+    const Case cases[] = {
+        { "every output in one buffer", std::vector<Output> (16, Output::shared) },
+        { "odd outputs in one buffer", alternate (Output::own, Output::shared) },
+        { "even outputs missing", alternate (Output::null, Output::own) },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        Channels rendered, expected;
+
+        for (const auto frames : { 4 * blockSize, blockSize })
+        {
+            Vst2Instance instance (library);
+            ASSERT_TRUE (instance.loaded());
+            resume (instance, project, 48000.0f, blockSize);
+            (frames == blockSize ? expected : rendered) = instance.render (input, frames, c.layout);
+            instance.dispatch (Published::effStopProcess);
+            instance.dispatch (Published::effMainsChanged, 0, 0);
+        }
+
+        EXPECT_GT (WrapperRenders::peak (expected), 0.01f);
+        EXPECT_LE (WrapperRenders::maxDifference (rendered, expected), 1e-6);
+    }
 }

@@ -3,6 +3,7 @@
 // framework's own hosting never uses (processing with the announced arrangements, without
 // setBusArrangements; states whose sizes were altered).
 #include "HostRunner.h"
+#include "WrapperRenders.h"
 
 #include <pluginterfaces/base/ibstream.h>
 #include <pluginterfaces/base/ipluginbase.h>
@@ -437,4 +438,207 @@ TEST_F (Vst3WrapperAbi, StateWithAlteredSizesIsReadWithinItsBounds)
     MemoryStream again;
     ASSERT_EQ (component->getState (&again), kResultOk);
     EXPECT_EQ (again.data, state);
+}
+
+//==============================================================================
+// Call orders that real hosts use, each rendered by fresh instances and compared.
+namespace
+{
+using WrapperRenders::Channels;
+
+/** One more instance of the module's audio class, with all 16 channels each way. */
+class Vst3Instance
+{
+public:
+    explicit Vst3Instance (IPluginFactory& factory)
+    {
+        for (int32 i = 0; i < factory.countClasses(); ++i)
+        {
+            PClassInfo info {};
+            void* object = nullptr;
+
+            if (factory.getClassInfo (i, &info) == kResultOk && std::strcmp (info.category, kVstAudioEffectClass) == 0
+                && factory.createInstance (info.cid, Vst::IComponent_iid, &object) == kResultOk)
+                component = static_cast<Vst::IComponent*> (object);
+        }
+
+        if (component == nullptr || component->initialize (nullptr) != kResultOk)
+            return;
+
+        void* object = nullptr;
+
+        if (component->queryInterface (Vst::IAudioProcessor_iid, &object) == kResultOk)
+            processor = static_cast<Vst::IAudioProcessor*> (object);
+    }
+
+    ~Vst3Instance()
+    {
+        if (processor != nullptr)
+            processor->release();
+
+        if (component != nullptr)
+        {
+            component->terminate();
+            component->release();
+        }
+    }
+
+    bool loaded() const { return processor != nullptr; }
+
+    void setProject (const std::string& project)
+    {
+        MemoryStream stream (std::vector<char> (project.begin(), project.end()));
+        component->setState (&stream);
+    }
+
+    tresult setup (double sampleRate, int maxBlockSize)
+    {
+        Vst::ProcessSetup setup { Vst::kRealtime, Vst::kSample32, maxBlockSize, sampleRate };
+        return processor->setupProcessing (setup);
+    }
+
+    /** Buses on, processing set up, activated and processing. */
+    void start (double sampleRate, int maxBlockSize)
+    {
+        component->activateBus (Vst::kAudio, Vst::kInput, 0, true);
+        component->activateBus (Vst::kAudio, Vst::kOutput, 0, true);
+        setup (sampleRate, maxBlockSize);
+        component->setActive (true);
+        processor->setProcessing (true);
+    }
+
+    void stop()
+    {
+        processor->setProcessing (false);
+        component->setActive (false);
+    }
+
+    /** Processes the 16-channel input in blocks of blockFrames; returns the 16 outputs. Adds the
+        allocations made in the process calls after the first four (which may settle the plug-in)
+        to `allocations`. */
+    Channels render (const Channels& input, int blockFrames, int* allocations = nullptr)
+    {
+        auto in = input;
+        const auto numSamples = (int) in[0].size();
+        Channels out (in.size(), std::vector<float> ((size_t) numSamples, -9.0f));
+        std::vector<float*> inPointers (in.size()), outPointers (in.size());
+
+        Vst::AudioBusBuffers inputBus, outputBus;
+        inputBus.numChannels = outputBus.numChannels = (int32) in.size();
+        inputBus.channelBuffers32 = inPointers.data();
+        outputBus.channelBuffers32 = outPointers.data();
+
+        Vst::ProcessData data;
+        data.processMode = Vst::kRealtime;
+        data.symbolicSampleSize = Vst::kSample32;
+        data.numInputs = data.numOutputs = 1;
+        data.inputs = &inputBus;
+        data.outputs = &outputBus;
+
+        for (int start = 0; start < numSamples; start += blockFrames)
+        {
+            for (size_t ch = 0; ch < in.size(); ++ch)
+            {
+                inPointers[ch] = in[ch].data() + start;
+                outPointers[ch] = out[ch].data() + start;
+            }
+
+            data.numSamples = std::min (blockFrames, numSamples - start);
+            CountAllocations counter;
+            EXPECT_EQ (processor->process (data), kResultOk);
+
+            if (allocations != nullptr && start >= 4 * blockFrames)
+                *allocations += counter.count();
+        }
+
+        return out;
+    }
+
+private:
+    Vst::IComponent* component = nullptr;
+    Vst::IAudioProcessor* processor = nullptr;
+};
+}
+
+TEST_F (Vst3WrapperAbi, NewRateOrLargerMaximumSetUpWhileActiveAppliesBeforeTheNextBlock)
+{
+    const auto impulse = WrapperRenders::writeImpulse (16, 0.25);
+    ASSERT_FALSE (impulse.empty());
+    const auto project = WrapperRenders::convolutionProject (impulse, 16);
+    const auto input = WrapperRenders::testSignal (16, 16 * blockSize);
+    const auto silence = Channels (16, std::vector<float> (4 * blockSize, 0.0f));
+
+    struct Case
+    {
+        const char* name;
+        double firstRate; int firstMaximum;   // set up before activation; a few blocks of silence follow
+        double laterRate; int laterMaximum;   // set up while active
+        int frames;                           // per process call
+    };
+
+    const Case cases[] = {
+        { "rate 44100 then 48000", 44100.0, blockSize, 48000.0, blockSize, blockSize },
+        { "rate 48000 then 96000 with a larger maximum", 48000.0, blockSize, 96000.0, 4 * blockSize, 4 * blockSize },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        Channels rendered, expected;
+
+        {
+            Vst3Instance instance (*factory);
+            ASSERT_TRUE (instance.loaded());
+            instance.setProject (project);
+            instance.start (c.firstRate, c.firstMaximum);
+            instance.render (silence, c.firstMaximum);
+            ASSERT_EQ (instance.setup (c.laterRate, c.laterMaximum), kResultOk);
+            rendered = instance.render (input, c.frames);
+            instance.stop();
+        }
+
+        {
+            Vst3Instance instance (*factory);
+            instance.setProject (project);
+            instance.start (c.laterRate, c.laterMaximum);
+            expected = instance.render (input, c.frames);
+            instance.stop();
+        }
+
+        EXPECT_TRUE (WrapperRenders::wetIsHeard (expected, input, 16));
+        EXPECT_LE (WrapperRenders::maxDifference (rendered, expected), 1e-6);
+    }
+}
+
+TEST_F (Vst3WrapperAbi, BlocksLongerThanTheMaximumEqualBlocksOfTheMaximum)
+{
+    const auto impulse = WrapperRenders::writeImpulse (16, 0.25);
+    ASSERT_FALSE (impulse.empty());
+    const auto project = WrapperRenders::convolutionProject (impulse, 16);
+    const auto input = WrapperRenders::testSignal (16, 32 * blockSize);
+
+    const auto renderInBlocksOf = [&] (int frames)
+    {
+        Vst3Instance instance (*factory);
+        EXPECT_TRUE (instance.loaded());
+        instance.setProject (project);
+        instance.start (48000.0, blockSize);
+        auto allocations = 0;
+        auto output = instance.render (input, frames, &allocations);
+        EXPECT_EQ (allocations, 0);
+        instance.stop();
+
+        // The host sets up again and tears the instance down: the heap must still be whole.
+        instance.setup (44100.0, 2 * blockSize);
+        return output;
+    };
+
+    const auto expected = renderInBlocksOf (blockSize);
+    EXPECT_TRUE (WrapperRenders::wetIsHeard (expected, input, 16));
+
+    for (const auto frames : { blockSize + 1, 4 * blockSize })
+    {
+        SCOPED_TRACE (std::to_string (frames) + "-frame blocks");
+        EXPECT_LE (WrapperRenders::maxDifference (renderInBlocksOf (frames), expected), 1e-6);
+    }
 }

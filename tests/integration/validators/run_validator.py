@@ -2,8 +2,9 @@
 """Runs one of the two plug-in validators on one of our deliverables, for ctest.
 
 The validators are tools beside the project: the folder named by the environment variable
-PELMORA_VALIDATORS holds `vst3-validator` and `pluginval`. Without it the test is skipped
-(exit status 77, which ctest reports as skipped).
+PELMORA_VALIDATORS holds `vst3-validator` and `pluginval`. With the variable unset or empty the
+test is skipped (exit status 77, which ctest reports as skipped); a folder that lacks either tool,
+or holds one that is not executable, fails the test, naming what is missing.
 
   vst3-validator [-e] on the VST3 bundle: it must run to its summary, and the one failure it may
       report is "Scan Programs" (our one program is named "", which that test refuses).
@@ -31,13 +32,21 @@ RANDOM_ORDER_DISABLED_TESTS = ["Plugin state restoration"]
 
 
 def validators_folder():
+    """Returns (folder, None) when both tools are there, (None, None) when the variable is unset or
+    empty (skip), and (None, problem) when the folder named lacks a tool (fail)."""
     folder = os.environ.get("PELMORA_VALIDATORS", "")
     if not folder:
-        return None, "PELMORA_VALIDATORS is not set"
+        return None, None
+    missing = []
     for tool in ("vst3-validator", "pluginval"):
-        if not os.access(os.path.join(folder, tool), os.X_OK):
-            return None, f"PELMORA_VALIDATORS ({folder}) holds no executable {tool}"
-    return folder, ""
+        path = os.path.join(folder, tool)
+        if not os.path.isfile(path):
+            missing.append(f"{tool} (not found)")
+        elif not os.access(path, os.X_OK):
+            missing.append(f"{tool} (not executable)")
+    if missing:
+        return None, f"PELMORA_VALIDATORS names {folder}, which lacks " + " and ".join(missing)
+    return folder, None
 
 
 def run(command, home, timeout):
@@ -108,9 +117,12 @@ def main():
     # finds no module and pluginval did not finish.
     args.plugin = os.path.realpath(args.plugin)
 
-    folder, reason = validators_folder()
+    folder, problem = validators_folder()
+    if problem is not None:
+        print("FAILED:", problem)
+        return 1
     if folder is None:
-        print(f"skipped: {reason}")
+        print("skipped: PELMORA_VALIDATORS is not set (or empty)")
         return SKIPPED
 
     os.makedirs(args.work, exist_ok=True)

@@ -1,0 +1,33 @@
+// What the call-order tests of both plug-in formats render and compare: the demo project of
+// tools/render-demo.sh (or its 16-channel form), a different signal on each input channel, and
+// the largest difference between two renders.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace WrapperRenders
+{
+using Channels = std::vector<std::vector<float>>;
+
+/** Writes a synthetic room impulse response (48 kHz) with the test host into the running test's
+    scratch folder and returns its path; empty when the host failed. */
+std::string writeImpulse (int channels, double seconds);
+
+/** Input i through impulse channel i (file channel i of impulseFile) to output i, for i below
+    `channels`; dry -6 dB, wet -24 dB. With 2 channels this is the demo project. */
+std::string convolutionProject (const std::string& impulseFile, int channels);
+
+/** `channels` channels of `numSamples` samples, a different mix of tones and noise on each. */
+Channels testSignal (int channels, int numSamples);
+
+/** The largest absolute difference of two renders; infinity when their shapes differ. */
+double maxDifference (const Channels& a, const Channels& b);
+
+/** True when the first `channels` outputs differ from the dry path (-6 dB) of the same inputs by
+    more than 0.01: the convolution was heard. */
+bool wetIsHeard (const Channels& output, const Channels& input, int channels);
+
+/** The largest absolute sample. */
+float peak (const Channels& channels);
+}
