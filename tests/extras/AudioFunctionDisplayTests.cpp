@@ -305,9 +305,9 @@ TEST (AudioFunctionDisplay, LinesTakeTheNewColourAfterASkinChange)
     const juce::Colour changed (0xff2050a0);
 
     store->setColour (Ids::Diagram_Lines, changed);
-    EXPECT_TRUE (runMessageLoopUntil ([&] { return display.lines[0]->colour == changed; }, 2000));
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return display.lines[0]->colour == changed; }));
     EXPECT_EQ (display.lines.size(), 6);
 
     store->setColour (Ids::Diagram_Lines, before);
-    runMessageLoopUntil ([&] { return display.lines[0]->colour == before; }, 2000);
+    runMessageLoopUntil ([&] { return display.lines[0]->colour == before; });
 }
