@@ -10,6 +10,7 @@
 #include "support/MessageLoop.h"
 #include "support/MouseEvents.h"
 #include "support/RenderProbe.h"
+#include "support/TimeLimits.h"
 
 #include <limits>
 #include <utility>
@@ -179,7 +180,7 @@ TEST (AudioFunctionDisplay, AGridStepThatCannotAdvanceDrawsNoGrid)
         display.threshold = 0.5f;
 
         {
-            HangGuard guard ("the decibel grid with step " + std::to_string (step), 5000);
+            HangGuard guard ("the decibel grid with step " + std::to_string (step), blockedAfterSeconds * 1000);
             display.setDisplayMode (1);
         }
 
