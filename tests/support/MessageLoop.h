@@ -15,7 +15,9 @@ class Component;
 namespace PelmoraTest
 {
 /** Dispatches messages until the time has passed. Only for a lower bound (nothing may happen
-    before so long), never to give something time to happen. */
+    before so long), for pacing, or before a check that nothing happened where no event marks the
+    moment it would have (a busy machine can then only hide a fault, never make one); never to
+    give something time to happen. */
 void runMessageLoopFor (int milliseconds);
 
 /** Dispatches messages until the condition holds; false when it still does not after the hang
@@ -27,13 +29,15 @@ bool runMessageLoopUntil (const std::function<bool()>& condition);
 bool runMessageLoopUntil (const std::function<bool()>& condition, int timeoutMilliseconds);
 
 /** Dispatches messages until one posted now has arrived: every message posted before the call
-    (asynchronous updates, change messages, calls) has been delivered by then. False only past the
-    hang bound. */
+    (asynchronous updates, change messages, calls) has been delivered by then, and so has what
+    those post in turn, since the framework empties its queue in one go. Timers and the window
+    system's events are not ordered with it. False only past the hang bound. */
 bool deliverPendingMessages();
 
 /** A timer that calls back once, the period after it was made. The framework calls due timers in
-    the order they fall due, so a mark calls back only after every timer of its period or a shorter
-    one that was running when the mark was made, however late a busy machine runs them. */
+    the order they fall due, so a mark calls back only after each timer that was running when the
+    mark was made, with the mark's period or a shorter one, has called back, however late a busy
+    machine runs them. */
 class TimerMark
 {
 public:
@@ -53,7 +57,9 @@ private:
 bool runMessageLoopPastTimersOf (int periodMilliseconds);
 
 /** Delivers the pending messages, then paints at once whatever the component's window has left
-    to repaint: a count of paints taken afterwards starts from a window with nothing pending. */
+    to repaint (unless the X server still owes the window an earlier paint), so that a count of
+    paints taken afterwards seldom starts with an earlier request pending; one that does could
+    only let a missing repaint pass unseen. */
 void paintPendingRepaints (juce::Component& component);
 
 /** Gives the window (a component on the desktop) the focus and waits until the server's focus
