@@ -443,6 +443,7 @@ void SpectrumAnalyzerThread::run()
     auto* fifo = inputFifo.load();
     auto& work = *workBuffer;
     const int numChannels = analysedChannels;
+    waitingForInput = false;
 
     while (! threadShouldExit())
     {
@@ -481,7 +482,10 @@ void SpectrumAnalyzerThread::run()
                 }
 
                 if (frozenWhileWaiting)
+                {
+                    waitingForInput = false;
                     break;
+                }
 
                 const int available = fifo->getNumReady();
                 const int length = work.getNumSamples();
@@ -506,11 +510,13 @@ void SpectrumAnalyzerThread::run()
 
                 if (available >= slice.load())
                 {
+                    waitingForInput = false;
                     receivedInput = true;
                     fifo->read (work);
                     break;
                 }
 
+                waitingForInput = true;
                 wait (inputWaitMs);
                 waited += inputWaitMs;
 
@@ -562,5 +568,7 @@ void SpectrumAnalyzerThread::run()
                 wait (frozenWaitMs);
         }
     }
+
+    waitingForInput = false;
 }
 } // namespace QxLib

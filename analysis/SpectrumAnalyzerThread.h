@@ -78,6 +78,9 @@ public:
     float getCpuLoad() const noexcept { return cpuLoad.load(); }
     SpectrumAnalyzerConfiguration* getConfiguration() const noexcept { return &configuration; }
     bool isReceivingInput() const noexcept { return receivedInput.load(); }
+    /** True while the thread waits for a slice of input, every earlier slice analysed and handed
+        over; false from the moment a slice is there to be read. */
+    bool isWaitingForInput() const noexcept { return waitingForInput.load(); }
 
     /** "lost Buffer: n Time Slice x% CPU y%", with " no overlap" when slices exceed the FFT.
         Takes no lock (render threads call it). */
@@ -150,6 +153,7 @@ private:
     const bool notifyWhenInputStops;
     const bool adaptiveSlice;
     std::atomic<bool> receivedInput { false };
+    std::atomic<bool> waitingForInput { false };
     juce::CriticalSection receiversLock;
     juce::Array<SpectrumReciever*> receivers;
     std::atomic<int> wakePending { 0 };

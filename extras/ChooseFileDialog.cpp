@@ -131,6 +131,9 @@ void AudioFileArrangementFileSelector::ChooseFileDialog::run()
     // Names are compared as plain text, never as patterns.
     FolderWalk::visit (searchFolder, [this, &dialog] (const juce::File& file, bool isFolder)
     {
+        if (onSearchEntry != nullptr)
+            onSearchEntry (file);
+
         if (threadShouldExit())
         {
             setStatus ({});

@@ -59,6 +59,10 @@ public:
     void fileDoubleClicked (const juce::File&) override {}
     void browserRootChanged (const juce::File&) override {}
 
+    /** Called on the search thread with each entry the search comes to, before the search looks
+        at it or at a stop request (tests hold a search with it). Set before a search starts. */
+    std::function<void (const juce::File&)> onSearchEntry;
+
     void run() override;
     void handleAsyncUpdate() override;
     void paint (juce::Graphics&) override;

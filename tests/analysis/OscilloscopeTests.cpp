@@ -60,10 +60,20 @@ struct ScopeFixture : ::testing::Test
 
     ~ScopeFixture() override { display.getRenderer().removeChangeListener (&renders); }
 
-    /** Waits for the renderer's next message after the given count. */
-    bool renderedAfter (int count, int timeout = 3000)
+    /** Waits for the renderer's next message after the given count (false only past the hang
+        bound). */
+    bool renderedAfter (int count)
     {
-        return runMessageLoopUntil ([&] { return renders.count > count; }, timeout);
+        return runMessageLoopUntil ([&] { return renders.count > count; });
+    }
+
+    /** Whether the renderer's message followed the count within 300 ms, far longer than these
+        renders take: for checks that nothing was rendered, which a busy machine can only make
+        miss a render, never invent one. */
+    bool renderedSoonAfter (int count)
+    {
+        runMessageLoopFor (300);
+        return renders.count > count;
     }
 
     void writeToFifo (int numSamples)
@@ -114,7 +124,7 @@ TEST_F (ScopeFixture, TheFifoDecidesWhetherTheBlockIsHandedOver)
 {
     // Nothing new: the renderer is left alone.
     display.requestRender (false);
-    EXPECT_FALSE (renderedAfter (0, 300));
+    EXPECT_FALSE (renderedSoonAfter (0));
     EXPECT_FALSE (display.getRenderer().isThreadRunning());
 
     // Forced: the current block is handed over, 480 samples on 400 px in pairs of 2.
@@ -137,7 +147,7 @@ TEST_F (ScopeFixture, TheFifoDecidesWhetherTheBlockIsHandedOver)
     // Drained: nothing new again.
     count = renders.count;
     display.requestRender (false);
-    EXPECT_FALSE (renderedAfter (count, 300));
+    EXPECT_FALSE (renderedSoonAfter (count));
 
     // The horizontal zoom goes into the request: a tenth of 480 samples in pairs of 2 would be
     // below one per pixel, so the resolution is 1.
@@ -152,14 +162,14 @@ TEST_F (ScopeFixture, WithoutAWidthNothingIsRequested)
     display.setSize (0, 0);
     writeToFifo (100);
     display.requestRender (true);
-    EXPECT_FALSE (renderedAfter (0, 300));
+    EXPECT_FALSE (renderedSoonAfter (0));
     EXPECT_EQ (state.fifo->getNumReady(), 100) << "the samples wait for the first layout";
 
     // No FIFO or no block: no request either.
     display.setSize (400, 300);
     state.latestBuffer.reset();
     display.requestRender (true);
-    EXPECT_FALSE (renderedAfter (0, 300));
+    EXPECT_FALSE (renderedSoonAfter (0));
 }
 
 //==============================================================================
@@ -168,7 +178,7 @@ TEST_F (ScopeFixture, LanesPutTheChannelNumbersInTheMiddleOfTheirLanes)
     state.latestBuffer = makeSineBlock (4, 480, 0.5f);
     display.requestRender (true);
     ASSERT_TRUE (renderedAfter (0));
-    runMessageLoopFor (20);
+    ASSERT_TRUE (deliverPendingMessages());
 
     EXPECT_EQ (display.y.visibleMin, 0.0);
     EXPECT_EQ (display.y.visibleMax, 1.0);
@@ -194,7 +204,7 @@ TEST_F (ScopeFixture, DecibelAndLinearScales)
     auto& settings = state.displaySettings;
     settings.setInt (AudioThumbnailSettings::showSingleChannelId(), 0);
     settings.setBool (AudioThumbnailSettings::logarithmicId(), true);
-    runMessageLoopFor (20);
+    ASSERT_TRUE (deliverPendingMessages());
 
     EXPECT_EQ (display.y.visibleMin, 0.0);
     EXPECT_EQ (display.y.visibleMax, -60.0);
@@ -208,7 +218,7 @@ TEST_F (ScopeFixture, DecibelAndLinearScales)
     }
 
     settings.setBool (AudioThumbnailSettings::logarithmicId(), false);
-    runMessageLoopFor (20);
+    ASSERT_TRUE (deliverPendingMessages());
     EXPECT_DOUBLE_EQ (display.y.visibleMin, -1.5);
     EXPECT_DOUBLE_EQ (display.y.visibleMax, 1.5);
     EXPECT_DOUBLE_EQ (display.y.totalMin, -1.5);
@@ -231,7 +241,7 @@ TEST_F (ScopeFixture, DecibelAndLinearScales)
 
     state.verticalZoom.setFloat (ZoomBar::zoomStartPositionId(), 0.25f);
     state.verticalZoom.setFloat (ZoomBar::zoomEndPositionId(), 0.75f);
-    runMessageLoopFor (20);
+    ASSERT_TRUE (deliverPendingMessages());
     EXPECT_NEAR (display.y.visibleMax, 1.5 / std::pow (2.0, 7.5), 1.0e-12);
     EXPECT_NEAR (display.y.visibleMin, -1.5 / std::pow (2.0, 7.5), 1.0e-12);
 }
@@ -257,7 +267,7 @@ TEST_F (ScopeFixture, ASineOfHalfScaleReachesAThirdOfTheHalfHeightInTheLinearVie
     state.displaySettings.setInt (AudioThumbnailSettings::showSingleChannelId(), 0);
     display.requestRender (true);
     ASSERT_TRUE (renderedAfter (0));
-    runMessageLoopFor (20);
+    ASSERT_TRUE (deliverPendingMessages());
 
     // The whole block on 400 px; the extent over all columns is what counts.
     const auto image = display.createComponentSnapshot (display.getLocalBounds(), true, 1.0f);
@@ -280,7 +290,7 @@ TEST_F (ScopeFixture, ASineOfHalfScaleReachesAThirdOfTheHalfHeightInTheLinearVie
     const int count = renders.count;
     display.requestRender (true);
     ASSERT_TRUE (renderedAfter (count));
-    runMessageLoopFor (20);
+    ASSERT_TRUE (deliverPendingMessages());
 
     const auto lanes = display.createComponentSnapshot (display.getLocalBounds(), true, 1.0f);
     int bands = 0;
@@ -314,7 +324,7 @@ TEST_F (ScopeFixture, ThePeakLabelShowsTheLevel)
     EXPECT_EQ (panel.getPeakLabel().getText(), "Max: 0.00000   -oo dB");
 
     panel.getDisplay().requestRender (true);
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return panelRenders.count > 0; }, 3000));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return panelRenders.count > 0; }));
     panel.timerCallback();
     EXPECT_EQ (panel.getPeakLabel().getText(), "Max: 0.50000   -6.02dB");
 
@@ -322,7 +332,7 @@ TEST_F (ScopeFixture, ThePeakLabelShowsTheLevel)
     state.latestBuffer = std::make_shared<AudioSampleBufferQx> (1, 0, 48000.0);
     const int count = panelRenders.count;
     panel.getDisplay().requestRender (true);
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return panelRenders.count > count; }, 3000));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return panelRenders.count > count; }));
     EXPECT_EQ (renderer.getThumbnail(), nullptr);
     panel.timerCallback();
     EXPECT_EQ (panel.getPeakLabel().getText(), "Max: 0.00000   -oo dB");
@@ -419,21 +429,21 @@ TEST (OscilloscopeDiagram, ZoomBarsFreezeAndOptionsDriveTheState)
 
     panel.getHorizontalZoomBar().start = 0.25;
     panel.getHorizontalZoomBar().end = 0.5;
-    runMessageLoopFor (20);
+    ASSERT_TRUE (deliverPendingMessages());
     EXPECT_NEAR (state.horizontalZoom.getDouble (ZoomBar::zoomStartPositionId(), 0.0), 0.25, 1.0e-6);
     EXPECT_NEAR (state.horizontalZoom.getDouble (ZoomBar::zoomEndPositionId(), 1.0), 0.5, 1.0e-6);
-    runMessageLoopFor (20);
+    ASSERT_TRUE (deliverPendingMessages());
     EXPECT_NEAR (panel.getDisplay().x.visibleMin, 0.25 * 0.001, 1.0e-12) << "the scales follow";
 
     panel.getVerticalZoomBar().end = 0.5;
-    runMessageLoopFor (20);
+    ASSERT_TRUE (deliverPendingMessages());
     EXPECT_NEAR (state.verticalZoom.getDouble (ZoomBar::zoomEndPositionId(), 1.0), 0.5, 1.0e-6);
 
     panel.getFreezeButton().triggerClick();
-    runMessageLoopFor (20);
+    ASSERT_TRUE (deliverPendingMessages());
     EXPECT_TRUE (state.frozen);
     panel.getFreezeButton().triggerClick();
-    runMessageLoopFor (20);
+    ASSERT_TRUE (deliverPendingMessages());
     EXPECT_FALSE (state.frozen);
 
     auto& settings = state.displaySettings;
@@ -534,16 +544,18 @@ TEST (OscilloscopeWindow, FreezeStopsRequestsWhileAudioKeepsArrivingAndCloseHide
 
     const auto block = makeSineBlock (1, 480, 0.5f);
     ASSERT_TRUE (feed.pushBlock (block->getBuffer()));
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return renders.count > 0; }, 3000)) << "the timer requests a render";
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return renders.count > 0; })) << "the timer requests a render";
 
+    // The one render asked for has arrived; frozen, the display's timer asks for none (it would
+    // drain the FIFO at its next tick).
     state.frozen = true;
-    runMessageLoopFor (100);
+    ASSERT_TRUE (deliverPendingMessages());
     const int frozenAt = renders.count;
 
     for (int i = 0; i < 5; ++i)
     {
         ASSERT_TRUE (feed.pushBlock (block->getBuffer()));
-        runMessageLoopFor (60);
+        ASSERT_TRUE (runMessageLoopPastTimersOf (OscilloscopeDisplay::timerPeriodMs));
     }
 
     EXPECT_EQ (renders.count, frozenAt);
@@ -575,8 +587,8 @@ TEST (OscilloscopePipeline, SineThroughTheFeedToTheScreenWritesAReviewPicture)
 
     ASSERT_TRUE (feed.pushBlock (block));
     display.requestRender (false);
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return renders.count > 0; }, 3000));
-    runMessageLoopFor (20);
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return renders.count > 0; }));
+    ASSERT_TRUE (deliverPendingMessages());
     panel.timerCallback();
     EXPECT_EQ (panel.getPeakLabel().getText(), "Max: 0.50000   -6.02dB");
 

@@ -2,6 +2,7 @@
 #include "audiopool/AudioBufferUtilities.h"
 #include "processor/GuiIdentifiers.h"
 #include "support/MessageLoop.h"
+#include "support/ThreadCpuTime.h"
 #include "support/TimeLimits.h"
 
 #include <gtest/gtest.h>
@@ -401,11 +402,12 @@ TEST (SpectrumAnalyzerConfiguration, NestedFrozenStatesAreRefused)
             innermost = inner.getChildWithName (Ids::SpectrumAnalyzerConfiguration);
         }
 
+        // The work is bounded: a second of this thread's processor time, whatever else runs.
         Config restored;
-        const auto started = juce::Time::getMillisecondCounterHiRes();
+        const auto started = PelmoraTest::threadCpuSeconds();
         restored.restoreState (tree);
         if (PelmoraTest::timeLimitsApply)
-            EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, 1000.0);
+            EXPECT_LT (PelmoraTest::threadCpuSeconds() - started, 1.0);
         EXPECT_FALSE (restored.hasFrozenState());
         EXPECT_FALSE (restored.getState().getChildWithName (Ids::FrozenState).isValid());
     }
@@ -486,7 +488,7 @@ TEST (SpectrumAnalyzerConfiguration, ChangesNotifyListenersAndStartRegisteredTim
     Config c;
     ChangeCounter counter;
     c.addChangeListener (&counter);
-    PelmoraTest::runMessageLoopFor (30);   // the construction's own colour change
+    ASSERT_TRUE (PelmoraTest::deliverPendingMessages());   // the construction's own colour change
     counter.count = 0;
 
     FakeConfigurationTimer timer;
@@ -496,7 +498,7 @@ TEST (SpectrumAnalyzerConfiguration, ChangesNotifyListenersAndStartRegisteredTim
     // Both the change message and the timer arrive through the message loop: wait for them (a
     // loaded machine or a sanitizer build delivers them late), then check nothing more came.
     const auto delivered = [&] (int count) {
-        return PelmoraTest::runMessageLoopUntil ([&] { return counter.count >= count && ! timer.isTimerRunning(); }, 2000);
+        return PelmoraTest::runMessageLoopUntil ([&] { return counter.count >= count && ! timer.isTimerRunning(); });
     };
 
     c.setHoldTime (4.0f);
@@ -507,7 +509,7 @@ TEST (SpectrumAnalyzerConfiguration, ChangesNotifyListenersAndStartRegisteredTim
 
     c.setHoldTime (4.0f);   // the value it already has
     EXPECT_FALSE (timer.isTimerRunning());
-    PelmoraTest::runMessageLoopFor (30);
+    ASSERT_TRUE (PelmoraTest::deliverPendingMessages());
     EXPECT_EQ (counter.count, 1);
 
     c.restoreState (c.getState());

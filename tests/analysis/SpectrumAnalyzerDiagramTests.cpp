@@ -159,7 +159,7 @@ TEST_F (SpectrumAnalyzerDiagramTest, ALevelRangeChangeMovesTheGrid)
     EXPECT_DOUBLE_EQ (d.y.visibleMax, -72.0);
 
     configuration.setDisplayMinDb (-96.0f);
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return d.y.visibleMax == -96.0; }, 2000));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return d.y.visibleMax == -96.0; }));
 
     bool lineAtMinus84 = false;
 

@@ -3,6 +3,8 @@
 #include "analysis/SpectrumReciever.h"
 #include "support/AllocationCounter.h"
 #include "support/MessageLoop.h"
+#include "support/ThreadHold.h"
+#include "support/TimeLimits.h"
 
 #include <gtest/gtest.h>
 
@@ -52,16 +54,17 @@ struct ThreadFixture
         thread.setDisplayTransformer (display());
     }
 
-    /** Feeds a signal through the producer in blocks of 480 until the condition holds. */
+    /** Feeds a signal through the producer in blocks of 480 until the condition holds (false
+        only past the hang bound). */
     bool feedUntil (const std::function<float (int channel, long long n)>& signal, int inputs,
-                    const std::function<bool()>& condition, int timeoutMs = 10000)
+                    const std::function<bool()>& condition)
     {
         std::vector<std::vector<float>> data ((size_t) inputs, std::vector<float> (480));
         std::vector<const float*> pointers;
         for (auto& d : data)
             pointers.push_back (d.data());
 
-        const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+        const auto deadline = PelmoraTest::hangBoundFromNow();
 
         while (juce::Time::getMillisecondCounter() < deadline)
         {
@@ -237,7 +240,7 @@ TEST (SpectrumAnalyzerThread, ConfigurationChangesRebuildOnlyForStructure)
     // The configuration's own notification reaches the thread through its timer.
     f.configuration.setFFTSizePowerOfTwo (13);
     EXPECT_TRUE (PelmoraTest::runMessageLoopUntil ([&] { return f.thread.getEngine() != nullptr
-                                                              && f.thread.getEngine()->getAnalysisBlockSize() == 8192; }, 5000));
+                                                              && f.thread.getEngine()->getAnalysisBlockSize() == 8192; }));
 }
 
 TEST (SpectrumAnalyzerThread, FreezingSnapshotsTheEngineOnce)
@@ -253,8 +256,8 @@ TEST (SpectrumAnalyzerThread, FreezingSnapshotsTheEngineOnce)
     EXPECT_FALSE (f.configuration.hasFrozenState());
 
     // The input has stopped and the thread has taken all of it: it waits for more when the freeze comes.
-    ASSERT_TRUE (PelmoraTest::runMessageLoopUntil ([&] { return f.thread.getInputFifo()->getNumReady() < f.thread.getSlice(); }, 5000));
-    PelmoraTest::runMessageLoopFor (50);
+    ASSERT_TRUE (PelmoraTest::runMessageLoopUntil ([&] { return f.thread.getInputFifo()->getNumReady() < f.thread.getSlice()
+                                                                && f.thread.isWaitingForInput(); }));
     receiver.takeLatest();
 
     f.configuration.setFrozen (true);
@@ -271,7 +274,7 @@ TEST (SpectrumAnalyzerThread, FreezingSnapshotsTheEngineOnce)
     // Frozen results keep coming on wake-ups.
     receiver.takeLatest();
     f.thread.wakeUp();
-    EXPECT_TRUE (PelmoraTest::runMessageLoopUntil ([&] { return receiver.outputs.getNumReady() > 0; }, 5000));
+    EXPECT_TRUE (PelmoraTest::runMessageLoopUntil ([&] { return receiver.outputs.getNumReady() > 0; }));
 
     f.thread.stopAnalysis();
     f.thread.removeReceiver (&receiver);
@@ -497,7 +500,7 @@ TEST (SpectrumAnalyzerThread, GeometryAndStatisticsStayReadableWhileReceiversAre
                 finished.signal();
             });
 
-            renderedInTime = finished.wait (2000);
+            renderedInTime = finished.wait (PelmoraTest::blockedAfterSeconds * 1000);
         }
 
         SpectrumAnalyzerThread& thread;

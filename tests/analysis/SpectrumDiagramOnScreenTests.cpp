@@ -44,7 +44,17 @@ struct SpectrumDiagramOnScreen : SpectrumDisplayFixture
 {
     static constexpr int windowX = 60, windowY = 80;
 
-    ~SpectrumDiagramOnScreen() override { closeWindow(); }
+    /** The screen's pointer is left released and parked, whatever the test did with it. */
+    ~SpectrumDiagramOnScreen() override
+    {
+        closeWindow();
+
+        if (haveDisplay())
+        {
+            pressScreenPointer (false);
+            parkScreenPointer();
+        }
+    }
 
     /** A display in the mode framed by a diagram in a window of its own, showing the result. */
     FrameCountingDisplay& openWindow (int mode, const Output& result)
@@ -71,8 +81,8 @@ struct SpectrumDiagramOnScreen : SpectrumDisplayFixture
     }
 
     /** What the screen shows of the window once the test holds (re-read every 50 ms while
-        waiting); the last capture when it never does. */
-    juce::Image captureWhen (const std::function<bool (const juce::Image&)>& test, int timeoutMs = 10000)
+        waiting); the last capture when it still does not after the hang bound. */
+    juce::Image captureWhen (const std::function<bool (const juce::Image&)>& test)
     {
         juce::Image capture;
         juce::uint32 lastGrab = 0;
@@ -89,7 +99,7 @@ struct SpectrumDiagramOnScreen : SpectrumDisplayFixture
             capture = captureFromScreen (*diagram, error);
             EXPECT_TRUE (error.isEmpty()) << error;
             return capture.isValid() && test (capture);
-        }, timeoutMs);
+        });
 
         return capture;
     }
@@ -133,7 +143,7 @@ TEST_F (SpectrumDiagramOnScreen, GridLevelButtonsAndSpectrumShowInEveryRenderMod
     // The reference: the window as painted by the framework in mode 1 (spectrum, then the grid,
     // the labels and the buttons over it).
     auto& d = openWindow (1, result);
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return display->renderState.output != nullptr; }, 5000));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return display->renderState.output != nullptr; }));
     const auto reference = paintedDiagram();
     writeReviewImage (reference, "spectrum-diagram-painted");
 
@@ -177,7 +187,7 @@ TEST_F (SpectrumDiagramOnScreen, GridLevelButtonsAndSpectrumShowInEveryRenderMod
         ASSERT_TRUE (d.outputs.push (new Output (result)));
         d.newOutputAvailable();
 
-        if (mode == 3 && ! runMessageLoopUntil ([&] { return d.frames.load() > 0; }, 10000))
+        if (mode == 3 && ! runMessageLoopUntil ([&] { return d.frames.load() > 0; }))
             GTEST_SKIP() << "no OpenGL context";
 
         // In mode 3 the window shows the OpenGL picture once its badge is there.
@@ -223,7 +233,7 @@ TEST_F (SpectrumDiagramOnScreen, ARealMousePressOnTheUpButtonStepsTheRangeInOpen
     const auto result = hillResult();
     auto& d = openWindow (3, result);
 
-    if (! runMessageLoopUntil ([&] { return d.frames.load() > 0; }, 10000))
+    if (! runMessageLoopUntil ([&] { return d.frames.load() > 0; }))
         GTEST_SKIP() << "no OpenGL context";
 
     const int right = stripWidth + width;
@@ -252,9 +262,10 @@ TEST_F (SpectrumDiagramOnScreen, ARealMousePressOnTheUpButtonStepsTheRangeInOpen
     if (! moveScreenPointer (diagram->localPointToGlobal (upButton)))
         GTEST_SKIP() << "no XTest extension";
 
-    runMessageLoopFor (100);
+    // Pressed only once the diagram has seen the pointer arrive over the button.
+    ASSERT_TRUE (moveScreenPointerOnto (*diagram, upButton)) << "the pointer arrived over the up button";
     ASSERT_TRUE (pressScreenPointer (true));
-    const bool pressed = runMessageLoopUntil ([&] { return d.rangeStepper->stepDirection == 1; }, 5000);
+    const bool pressed = runMessageLoopUntil ([&] { return d.rangeStepper->stepDirection == 1; });
     EXPECT_TRUE (pressed) << "the press reached the up button";
 
     // Held, the button swaps its colours and the track with the range shows.
@@ -263,9 +274,9 @@ TEST_F (SpectrumDiagramOnScreen, ARealMousePressOnTheUpButtonStepsTheRangeInOpen
     EXPECT_FALSE (showsReleasedButton (held)) << "the held button is filled in the line colour";
     EXPECT_GT (trackRows (held), 30) << "the track shows the range";
 
-    EXPECT_TRUE (runMessageLoopUntil ([&] { return configuration.getDisplayMaxDb() >= -10.0f; }, 5000));
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return configuration.getDisplayMaxDb() >= -10.0f; }));
     ASSERT_TRUE (pressScreenPointer (false));
-    EXPECT_TRUE (runMessageLoopUntil ([&] { return d.rangeStepper->stepDirection == 0; }, 5000)) << "the release arrived";
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return d.rangeStepper->stepDirection == 0; })) << "the release arrived";
 
     const float maxDb = configuration.getDisplayMaxDb();
     EXPECT_GT (maxDb, -12.0f) << "the range moved up";

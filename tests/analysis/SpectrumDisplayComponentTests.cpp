@@ -432,7 +432,7 @@ TEST_F (SpectrumDisplay, ModesOneTwoAndThreeDrawTheSameResult)
     d.setRenderMode (2);
     ASSERT_TRUE (d.outputs.push (new Output (frozen)));
     d.newOutputAvailable();
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return d.renderManager.readyImages.getNumReady() > 0; }, 5000));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return d.renderManager.readyImages.getNumReady() > 0; }));
     const auto background = d.createComponentSnapshot (d.getLocalBounds(), true, 1.0f);
     EXPECT_EQ (differingPixels (direct, background, {}, 2), 0);
     EXPECT_EQ (d.renderManager.imagesCreated.load(), 1);
@@ -443,13 +443,13 @@ TEST_F (SpectrumDisplay, ModesOneTwoAndThreeDrawTheSameResult)
     ASSERT_TRUE (d.outputs.push (new Output (frozen)));
     d.newOutputAvailable();
 
-    if (! runMessageLoopUntil ([&] { return d.frames.load() > 0; }, 10000))
+    if (! runMessageLoopUntil ([&] { return d.frames.load() > 0; }))
         GTEST_SKIP() << "no OpenGL context";
 
     // Render again once the window is surely mapped.
     const int framesBefore = d.frames.load();
     d.openGLContext.triggerRepaint();
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return d.frames.load() > framesBefore; }, 5000));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return d.frames.load() > framesBefore; }));
     const auto gl = d.takeCapture();
     writeReviewImage (gl, "spectrum-mode3-frozen");
 
@@ -477,15 +477,17 @@ TEST_F (SpectrumDisplay, BackgroundImagesFollowTheRenderScale)
         });
     };
 
+    // A frame of the fed sine is drawn at the scale of the paint that shows it.
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return d.renderManager.readyImages.getNumReady() > 0; }));
     paintScaled();
     EXPECT_EQ (d.renderState.scale, 2.0f);
 
     const int before = d.renderManager.imagesCreated.load() + d.renderManager.imagesResized.load();
     ASSERT_TRUE (d.outputs.push (new Output (makeResult (-72.0f, -12.0f))));
     d.newOutputAvailable();
-    EXPECT_TRUE (runMessageLoopUntil ([&] { return d.renderManager.imagesCreated.load() + d.renderManager.imagesResized.load() == before + 1; }, 5000))
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return d.renderManager.imagesCreated.load() + d.renderManager.imagesResized.load() == before + 1; }))
         << "the free images have the old size";
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return d.renderManager.readyImages.getNumReady() > 0; }, 5000));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return d.renderManager.readyImages.getNumReady() > 0; }));
 
     paintScaled();
     ASSERT_NE (d.renderManager.currentImage, nullptr);
@@ -503,14 +505,14 @@ TEST_F (SpectrumDisplay, BackgroundFramesKeepAnAfterglowOfTheShineTime)
     d.resized();
     const auto white = juce::Colour (0xffffffff);
 
-    // The thread's last analysis may still be on its way (slow under sanitizers); it must not
-    // replace the hand-made frames below, so wait until nothing has arrived for a while.
-    for (int quietMs = 0, waitedMs = 0; quietMs < 500 && waitedMs < 20000; waitedMs += 10)
-    {
-        snapshot();
-        quietMs = d.outputs.getNumReady() == 0 && d.renderManager.readyImages.getNumReady() == 0 ? quietMs + 10 : 0;
-        runMessageLoopFor (10);
-    }
+    // The thread has handed over all it analysed, but the worker may still be drawing the last of
+    // it, which must not replace the hand-made frames below. The worker draws the newest result
+    // only: once a marked one (a bar at 300) pushed now shows, no older frame can follow.
+    auto marked = makeResult (-72.0f, -12.0f);
+    marked.curves[1].push_back ({ 300.0f, 0.0f, 50.0f, 200.0f });
+    push (marked);
+    d.newOutputAvailable();
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return snapshot().getPixelAt (320, 100) != white; }));
 
     auto frame = [&] (bool withBar)
     {
@@ -522,7 +524,7 @@ TEST_F (SpectrumDisplay, BackgroundFramesKeepAnAfterglowOfTheShineTime)
         snapshot();   // shows whatever is ready, so that the queue has room
         push (result);
         d.newOutputAvailable();
-        EXPECT_TRUE (runMessageLoopUntil ([&] { return d.renderManager.readyImages.getNumReady() > 0; }, 5000));
+        EXPECT_TRUE (runMessageLoopUntil ([&] { return d.renderManager.readyImages.getNumReady() > 0; }));
 
         float period;
         {
@@ -583,7 +585,7 @@ TEST_F (SpectrumDisplay, DestructionWhileTheAnalysisRunsInEveryMode)
         d.setVisible (true);
         position = 0;
         feedSine (1000.0, 0.1, 0.5);
-        runMessageLoopFor (100);
+        ASSERT_TRUE (deliverPendingMessages());
         display.reset();
         EXPECT_FALSE (thread.isThreadRunning()) << "a controlling display stops its thread";
     }
@@ -610,13 +612,13 @@ TEST_F (SpectrumDisplay, PipelineReviewImages)
         diagram.setVisible (true);
         position = 0;
         feedSines ({ 440.0, 2500.0 }, 0.3, 1.0);
-        runMessageLoopFor (200);
+        ASSERT_TRUE (deliverPendingMessages());
 
         juce::Image image;
 
         if (mode == 3)
         {
-            if (! runMessageLoopUntil ([&] { return d.frames.load() > 0; }, 5000))
+            if (! runMessageLoopUntil ([&] { return d.frames.load() > 0; }))
             {
                 d.setRenderMode (1);
                 continue;

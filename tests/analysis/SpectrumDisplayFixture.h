@@ -9,6 +9,8 @@
 #include "analysis/SpectrumDisplayComponent.h"
 #include "gui/SkinStoreInternal.h"
 #include "support/MessageLoop.h"
+#include "support/ThreadHold.h"
+#include "support/TimeLimits.h"
 
 #include <gtest/gtest.h>
 
@@ -74,7 +76,7 @@ struct SpectrumDisplayFixture : ::testing::Test
             channels.push_back (b.data());
 
         const auto end = (long long) (seconds * fs);
-        const auto deadline = juce::Time::getMillisecondCounter() + 20000;
+        const auto deadline = PelmoraTest::hangBoundFromNow();
 
         while (position < end && juce::Time::getMillisecondCounter() < deadline)
         {
@@ -94,8 +96,9 @@ struct SpectrumDisplayFixture : ::testing::Test
             position += 480;
         }
 
-        ASSERT_TRUE (runMessageLoopUntil ([this] { return thread.getInputFifo()->getNumReady() < thread.getSlice(); }, 10000));
-        runMessageLoopFor (100);
+        ASSERT_GE (position, end) << "the thread took the input";
+        ASSERT_TRUE (runMessageLoopUntil ([this] { return thread.getInputFifo()->getNumReady() < thread.getSlice()
+                                                          && thread.isWaitingForInput(); }));
         ASSERT_TRUE (thread.isReceivingInput());
     }
 

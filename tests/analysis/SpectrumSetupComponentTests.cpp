@@ -46,8 +46,14 @@ struct SpectrumSetupPanel : ::testing::Test
         thread.stopAnalysis();
     }
 
-    /** Lets the asynchronous change messages (combo boxes, configuration) arrive. */
-    static void settle() { runMessageLoopFor (40); }
+    /** Lets the asynchronous change messages (combo boxes, configuration) arrive, then the
+        analysis thread's configuration timer (1 ms) they start, then what that posts. */
+    static void settle()
+    {
+        ASSERT_TRUE (deliverPendingMessages());
+        ASSERT_TRUE (runMessageLoopPastTimersOf (1));
+        ASSERT_TRUE (deliverPendingMessages());
+    }
 
     /** Selects the item with the arrow keys, as a user with the box focused would. */
     void choose (juce::ComboBox& box, int id)
@@ -160,7 +166,7 @@ TEST_F (SpectrumSetupPanel, FilterBankChosenInDivisorModeSwitchesToMilliseconds)
     EXPECT_EQ (p.timeBufferModeBox.getSelectedId(), 1);
     EXPECT_TRUE (configuration.getIsTimeBufferDefinedInMS());
 
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return dynamic_cast<QxLib::SpectrumAnalyzerAnalog*> (thread.getEngine()) != nullptr; }, 3000))
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return dynamic_cast<QxLib::SpectrumAnalyzerAnalog*> (thread.getEngine()) != nullptr; }))
         << "the thread builds the filter bank";
 }
 
@@ -171,7 +177,7 @@ TEST_F (SpectrumSetupPanel, ComboBoxEditsWriteTheirSettingAndReconfigureTheThrea
 
     choose (p.fftSizeBox, 12);
     EXPECT_EQ (c.getFFTSizePowerOfTwo(), 12);
-    EXPECT_TRUE (runMessageLoopUntil ([&] { return thread.getEngine() != nullptr && thread.getEngine()->getAnalysisBlockSize() == 4096; }, 3000));
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return thread.getEngine() != nullptr && thread.getEngine()->getAnalysisBlockSize() == 4096; }));
 
     choose (p.fftWindowBox, 12);
     EXPECT_EQ (c.getFFTWindow(), 12);
@@ -440,7 +446,7 @@ TEST_F (SpectrumSetupPanel, AColourPickedInTheSelectorBecomesTheChannelColour)
 
     auto& box = *p.colourBoxes[1];
     box.mouseDown (mouseEventAt (box, { 7.0f, 13.0f }, leftButton));
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return box.getSelector() != nullptr && box.getSelector()->isShowing(); }, 3000))
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return box.getSelector() != nullptr && box.getSelector()->isShowing(); }))
         << "the selector pops up";
     EXPECT_EQ (box.getSelector()->getWidth(), 300);
     EXPECT_EQ (box.getSelector()->getCurrentColour(), c.getChannelColour (1));
@@ -504,7 +510,7 @@ TEST (SpectrumSetupPanelHooks, AModificatorNarrowsThePanelAndAddsItsPage)
 
     EXPECT_FALSE (extraComponent->isVisible());
     click (*panel.tabBar.getTabButton (7));
-    runMessageLoopFor (40);
+    ASSERT_TRUE (deliverPendingMessages());
     ASSERT_TRUE (extraComponent->isVisible());
     EXPECT_EQ (extraComponent->getBounds(), juce::Rectangle<int> (100, extraComponent->getY(), 400, 325)) << "centred, 400 wide";
     EXPECT_FALSE (panel.analyserTypeBox.isVisible());

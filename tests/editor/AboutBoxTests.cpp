@@ -141,7 +141,7 @@ TEST_F (AboutBoxTest, PressOnTheBoxHidesItAndTheButtonsKeepItShown)
     parent.addChildComponent (*box);
     switcher.addPage (*box, { 100, 100, 400, 320 }, false);
 
-    auto settle = [&] { runMessageLoopUntil ([&] { return ! switcher.isTimerRunning(); }, 2000); };
+    auto settle = [&] { ASSERT_TRUE (runMessageLoopUntil ([&] { return ! switcher.isTimerRunning(); })); };
     switcher.showComponent (box.get());
     settle();
     ASSERT_TRUE (switcher.isCurrentComponent (box.get()));
@@ -151,10 +151,23 @@ TEST_F (AboutBoxTest, PressOnTheBoxHidesItAndTheButtonsKeepItShown)
     EXPECT_TRUE (switcher.isCurrentComponent (box.get()));
 
     click (box->getUpdateButton());
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return ! getFetched().isEmpty(); }, 5000));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return ! getFetched().isEmpty(); }));
     EXPECT_EQ (getFetched(), juce::StringArray ("https://updates.example/check.php?app=TestProduct&version=10109&add=&platform=linux"));
     EXPECT_TRUE (switcher.isCurrentComponent (box.get()));
-    runMessageLoopFor (100); // the answer shows nothing
+
+    // The answer has arrived once the check's wait window is gone, and it shows nothing.
+    const auto visibleWindows = []
+    {
+        juce::StringArray names;
+
+        for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
+            if (auto* w = juce::TopLevelWindow::getTopLevelWindow (i); w->isVisible())
+                names.add (w->getName());
+
+        return names;
+    };
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return ! visibleWindows().contains ("Check for Updates..."); }));
+    EXPECT_TRUE (visibleWindows().isEmpty()) << visibleWindows().joinIntoString (", ");
 
     const auto inside = juce::Point<float> (20.0f, 20.0f);
     box->mouseDown (mouseEvent (*box, inside, leftButton));

@@ -89,7 +89,7 @@ TEST_F (CategoryArrangerTest, ShowsTheItemsOfTheSelectedTabOnly)
     EXPECT_TRUE (panel.becameVisible.contains (&a));
 
     panel.selectCategory (2);
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return b.isVisible(); }, 1000)) << "the tab change arrives as a change message";
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return b.isVisible(); })) << "the tab change arrives as a change message";
     EXPECT_FALSE (a.isVisible());
     EXPECT_FALSE (c.isVisible());
     EXPECT_EQ (panel.getSelectedCategory()->id, 2);
@@ -156,19 +156,19 @@ TEST_F (CategoryArrangerTest, ControlsWriteCallerVariablesAndPostCommands)
     slider.addListener (&panel.nested);
 
     button.triggerClick();
-    runMessageLoopUntil ([&] { return panel.commands.size() == 1; }, 1000);
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return panel.commands.size() == 1; }));
     EXPECT_EQ (selected, 7);
     EXPECT_EQ (panel.commands, juce::Array<int> ({ 12 }));
 
     slider.setValue (0.25, juce::sendNotificationSync);
     EXPECT_FLOAT_EQ (level, 0.25f);
-    runMessageLoopFor (20);
+    ASSERT_TRUE (deliverPendingMessages());
     EXPECT_EQ (panel.commands.size(), 1) << "no command id, no command";
 
     auto* commandButton = panel.addCommandButton ("Go", {}, 5, {});
     EXPECT_EQ (commandButton->getName(), "__Button__CommandMessage__5");
     commandButton->triggerClick();
-    EXPECT_TRUE (runMessageLoopUntil ([&] { return panel.commands.contains (5); }, 1000));
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return panel.commands.contains (5); }));
 
     button.removeListener (&panel.nested);
     slider.removeListener (&panel.nested);

@@ -54,8 +54,7 @@ struct FileTreeBrowserTest : ::testing::Test
     static bool waitForRows (FileTreeBrowser& browser, int rows)
     {
         return runMessageLoopUntil ([&] { return ! browser.getContents().isStillLoading()
-                                                 && browser.getFileTreeComponent().getNumRowsInTree() == rows; },
-                                    5000);
+                                                 && browser.getFileTreeComponent().getNumRowsInTree() == rows; });
     }
 
     static juce::TreeViewItem* findItem (FileTreeBrowser& browser, const juce::File& file)
@@ -212,19 +211,21 @@ TEST_F (FileTreeBrowserTest, RefreshClicksWithinASecondReReadOnce)
     ASSERT_TRUE (waitForRows (browser, 1));
 
     folder.getChildFile ("b.wav").create();
-    const auto firstClick = juce::Time::getMillisecondCounter();
     click (browser.getRefreshButton());
     ASSERT_TRUE (waitForRows (browser, 2));
 
+    // While the second's countdown runs (a machine too busy to list two files in a second may
+    // have ended it), a click starts no re-read: the list would be loading at once.
     folder.getChildFile ("c.wav").create();
-    click (browser.getRefreshButton());
-    const auto secondClick = juce::Time::getMillisecondCounter();
-    runMessageLoopFor (300);
 
-    if (secondClick - firstClick < 1000)
-        EXPECT_EQ (browser.getFileTreeComponent().getNumRowsInTree(), 2) << "the second click re-read the folder";
+    if (browser.isTimerRunning())
+    {
+        click (browser.getRefreshButton());
+        EXPECT_FALSE (browser.getContents().isStillLoading()) << "the second click re-read the folder";
+        EXPECT_EQ (browser.getFileTreeComponent().getNumRowsInTree(), 2);
+    }
 
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return ! browser.isTimerRunning(); }, 5000));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return ! browser.isTimerRunning(); }));
     click (browser.getRefreshButton());
     EXPECT_TRUE (waitForRows (browser, 3));
 }
@@ -245,7 +246,7 @@ TEST_F (FileTreeBrowserTest, OpenSubFolderStaysOpenOverARefresh)
     ASSERT_TRUE (waitForRows (browser, 3));
 
     click (browser.getRefreshButton());
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return ! browser.isTimerRunning(); }, 5000));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return ! browser.isTimerRunning(); }));
 
     auto* item = findItem (browser, sub);
     ASSERT_NE (item, nullptr);
@@ -261,7 +262,7 @@ TEST_F (FileTreeBrowserTest, TreeAndBoxFollowTheSkin)
 
     store->setColour ("FlatDesign_File_Tree_Lines", juce::Colour (0xff112233));
     store->setColour ("FlatDesign_Combo_Box_Background", juce::Colour (0xff445566));
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return tree.findColour (juce::TreeView::linesColourId) == juce::Colour (0xff112233); }, 2000));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return tree.findColour (juce::TreeView::linesColourId) == juce::Colour (0xff112233); }));
     EXPECT_EQ (browser.getLocationBox().findColour (juce::ComboBox::backgroundColourId), juce::Colour (0xff445566));
     store->clearInitialised ("FlatDesign_File_Tree_Lines");
     store->clearInitialised ("FlatDesign_Combo_Box_Background");

@@ -16,7 +16,6 @@
 
 #include <cmath>
 
-using PelmoraTest::runMessageLoopFor;
 using PelmoraTest::runMessageLoopUntil;
 using QxLib::ImpulseChannelContainingComponent;
 
@@ -49,8 +48,7 @@ struct ImpulseRowsTest : PelmoraTest::LeftPanelFixture
         };
 
         ASSERT_TRUE (runMessageLoopUntil ([&] { return ! rightPanel().fileBrowser.getContents().isStillLoading()
-                                                       && itemsOf().size() == files.size(); },
-                                          5000));
+                                                       && itemsOf().size() == files.size(); }));
         tree().clearSelectedItems();
 
         for (auto* item : itemsOf())
@@ -59,10 +57,11 @@ struct ImpulseRowsTest : PelmoraTest::LeftPanelFixture
         ASSERT_EQ (tree().getNumSelectedFiles(), files.size());
     }
 
+    /** Drops the description on the row; the messages the drop posted have arrived on return. */
     void drop (ImpulseChannelContainingComponent& target, const juce::var& description)
     {
         target.itemDropped ({ description, &tree(), { 5, 5 } });
-        runMessageLoopFor (30);
+        ASSERT_TRUE (PelmoraTest::deliverPendingMessages());
     }
 
     juce::File writeStereo (const juce::String& name)
@@ -83,7 +82,7 @@ const QxLib::Trigger channel (int c) { return { c, QxLib::Trigger::ImpulseChanne
 
 TEST_F (ImpulseRowsTest, RowsStartEmptyAndShowTheirNumbers)
 {
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return row (24).getLabel() == "<empty>"; }, 1000));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return row (24).getLabel() == "<empty>"; }));
 
     for (int c : { 0, 3, 24 })
     {
@@ -111,7 +110,7 @@ TEST_F (ImpulseRowsTest, StereoFileDroppedOnARowFillsItAndTheNextOne)
     selectInBrowser ({ file });
 
     drop (row (3), ImpulseChannelContainingComponent::fileTreeDragDescription);
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return row (4).getLabel() == "Hall Left C:1"; }, 2000)) << row (4).getLabel();
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return row (4).getLabel() == "Hall Left C:1"; })) << row (4).getLabel();
 
     EXPECT_EQ (row (3).getLabel(), "Hall Left C:0");
     EXPECT_EQ (row (3).getChannelNumber(), 3);
@@ -143,7 +142,7 @@ TEST_F (ImpulseRowsTest, FilesThatCannotBeUsedAreListedWithoutRelocationAndTheOt
     ASSERT_TRUE (missing.deleteFile());
 
     drop (row (0), ImpulseChannelContainingComponent::fileTreeDragDescription);
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return row (1).getLabel() == "a-good C:1"; }, 2000));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return row (1).getLabel() == "a-good C:1"; }));
     EXPECT_EQ (row (2).getLabel(), "<empty>");
 
     auto* dialog = issuesDialog();
@@ -191,17 +190,17 @@ TEST_F (ImpulseRowsTest, ActionOfAnUnknownPoolItemReadsNotFound)
     plan.internalIdentChannelNumber = 3;
     project().getTriggerMapping().setAction (channel (5), plan, 0xFF336699);
 
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return row (5).getLabel() == "not_found C:3"; }, 2000)) << row (5).getLabel();
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return row (5).getLabel() == "not_found C:3"; })) << row (5).getLabel();
     EXPECT_EQ (row (5).getColour(), juce::Colour (0xFF336699));
 
     // A plan of another type names no pool item either.
     plan.atype = 2;
     plan.codeNum = 1;
     project().getTriggerMapping().setAction (channel (6), plan, 0xFF336699);
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return row (6).getLabel() == "not_found C:3"; }, 2000)) << row (6).getLabel();
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return row (6).getLabel() == "not_found C:3"; })) << row (6).getLabel();
 
     project().getTriggerMapping().removeAction (channel (5));
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return row (5).getLabel() == "<empty>"; }, 2000));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return row (5).getLabel() == "<empty>"; }));
     EXPECT_EQ (row (5).getColour(), juce::Colour (ImpulseChannelContainingComponent::emptyColour));
 }
 
@@ -211,7 +210,7 @@ TEST_F (ImpulseRowsTest, HoveringDragDrawsARedRingAroundAContrastingFrame)
     plan.atype = QxLib::PlayPlanAction::PlayPoolItemActionType;
     project().getTriggerMapping().setAction (channel (2), plan, 0xFFFFFF00); // yellow: black contrast
     auto& r = row (2);
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return r.getColour() == juce::Colour (0xFFFFFF00); }, 2000));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return r.getColour() == juce::Colour (0xFFFFFF00); }));
     r.setSize (200, 20);
 
     const juce::DragAndDropTarget::SourceDetails details (juce::var ("AudioFileTree"), &tree(), { 5, 5 });
@@ -254,8 +253,8 @@ TEST_F (ImpulseRowsTest, DroppedImpulseWithStereoRoutingIsHeardAsItsConvolution)
 
     auto before = rebuildCount();
     drop (row (0), ImpulseChannelContainingComponent::fileTreeDragDescription);
-    ASSERT_EQ (row (0).getLabel(), "room C:0");
-    ASSERT_EQ (row (1).getLabel(), "room C:1");
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return row (0).getLabel() == "room C:0" && row (1).getLabel() == "room C:1"; }))
+        << row (0).getLabel() << ", " << row (1).getLabel();
     ASSERT_TRUE (rebuiltSince (before)) << "the new mapping alone is rebuilt";
 
     before = rebuildCount();
@@ -353,8 +352,7 @@ TEST_F (ImpulseRowsTest, FileDraggedWithTheMouseFromTheBrowserOntoARow)
     ASSERT_NE (peer, nullptr);
     select (MainCategroies::patchBayCategory);
     rightPanel().selectCategory (1); // "File Browser"
-    runMessageLoopFor (50);
-    ASSERT_TRUE (tree().isShowing());
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return tree().isShowing(); }));
 
     juce::TreeViewItem* item = nullptr;
     for (int i = 0; i < tree().getNumRowsInTree(); ++i)
@@ -375,19 +373,19 @@ TEST_F (ImpulseRowsTest, FileDraggedWithTheMouseFromTheBrowserOntoARow)
     for (int step = 1; step <= 20; ++step)
     {
         peer->handleMouseEvent (mouse, from + (to - from) * ((float) step / 20.0f), down, 0.0f, 0.0f, ++time);
-        runMessageLoopFor (10);
+        ASSERT_TRUE (PelmoraTest::deliverPendingMessages());
 
         if (step == 19)
             EXPECT_TRUE (target.isDragOver()) << "the row shows the hover ring";
     }
 
     peer->handleMouseEvent (mouse, to, {}, 0.0f, 0.0f, ++time);
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return row (8).getLabel() == "Plate C:1"; }, 20000)) << row (7).getLabel();
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return row (8).getLabel() == "Plate C:1"; })) << row (7).getLabel();
     EXPECT_EQ (row (7).getLabel(), "Plate C:0");
     EXPECT_FALSE (target.isDragOver());
 
     // The drag image fades out in a window of its own; one still fading when the process ends
     // would be closed after the display connection.
-    EXPECT_TRUE (runMessageLoopUntil ([] { return ! juce::Desktop::getInstance().getAnimator().isAnimating(); }, 5000));
+    EXPECT_TRUE (runMessageLoopUntil ([] { return ! juce::Desktop::getInstance().getAnimator().isAnimating(); }));
     editor->removeFromDesktop();
 }

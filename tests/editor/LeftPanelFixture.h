@@ -10,6 +10,7 @@
 #include "processor/PelmoraAppProperties.h"
 #include "processor/VelkorAudioProcessor.h"
 #include "support/MessageLoop.h"
+#include "support/ScreenCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -55,7 +56,7 @@ struct LeftPanelFixture : ::testing::Test
             processor->prepareToPlay (48000.0, 512);
 
         editor = std::make_unique<VelkorAudioProcessorEditor> (*processor);
-        runMessageLoopFor (20);
+        deliverPendingMessages();
     }
 
     void SetUp() override { open(); }
@@ -73,9 +74,11 @@ struct LeftPanelFixture : ::testing::Test
     }
 
     /** Puts the editor into a window of its own, so that mouse events can come through its peer;
-        null when no window could be made. */
+        null when no window could be made. The screen's pointer is parked away from the window
+        first, so that no event of the real pointer mixes with the test's own. */
     juce::ComponentPeer* showInWindow()
     {
+        parkScreenPointer();
         editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
         editor->setVisible (true);
         return editor->getPeer();
@@ -88,16 +91,15 @@ struct LeftPanelFixture : ::testing::Test
     void select (int categoryId)
     {
         panel().selectCategory (categoryId);
-        runMessageLoopFor (20);
+        deliverPendingMessages();
     }
 
     int rebuildCount() { return project().getContainer().getStatus().rebuildCount; }
 
-    /** True when the engine was rebuilt after a count of before, within the time-out. */
-    bool rebuiltSince (int before, int timeoutMs = 5000)
+    /** True when the engine was rebuilt after a count of before (false only past the hang bound). */
+    bool rebuiltSince (int before)
     {
-        return runMessageLoopUntil ([&] { return rebuildCount() > before && ! project().getContainer().getStatus().building; },
-                                    timeoutMs);
+        return runMessageLoopUntil ([&] { return rebuildCount() > before && ! project().getContainer().getStatus().building; });
     }
 
     QxLib::ZConvParameter routing()

@@ -15,6 +15,7 @@
 #include "../audiopool/AudioFileFixtures.h"
 #include "LeftPanelFixture.h"
 
+using PelmoraTest::deliverPendingMessages;
 using PelmoraTest::LeftPanelFixture;
 using PelmoraTest::runMessageLoopFor;
 using PelmoraTest::runMessageLoopUntil;
@@ -127,7 +128,7 @@ TEST_F (LeftPanelFixture, OptionsButtonSwitchesTheImpulseChannelLimitForLaterIns
 
         button->triggerClick();
         QxLib::NonModalDialogContainer<juce::Label>::Dialog* dialog = nullptr;
-        ASSERT_TRUE (runMessageLoopUntil ([&] { return (dialog = editor->messageDialog.getDialog()) != nullptr; }, 2000));
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return (dialog = editor->messageDialog.getDialog()) != nullptr; }));
 
         EXPECT_EQ (setting.file().getIntValue ("max_ir_channels"), c.written);
         EXPECT_EQ (project().getMaxImpulseChannels(), c.channels) << "the running instance keeps its channels";
@@ -146,8 +147,7 @@ TEST_F (LeftPanelFixture, OptionsButtonSwitchesTheImpulseChannelLimitForLaterIns
         EXPECT_EQ (image.getPixelAt (dialog->getWidth() - 5, dialog->getHeight() - 5), juce::Colour (0xFFF5F5DC));
 
         dialog->getButton1().triggerClick();
-        runMessageLoopFor (20);
-        EXPECT_FALSE (dialog->isVisible()) << "\"Close\" hides the notice";
+        EXPECT_TRUE (runMessageLoopUntil ([&] { return ! dialog->isVisible(); })) << "\"Close\" hides the notice";
     }
 }
 
@@ -276,7 +276,7 @@ TEST_F (LeftPanelFixture, GridEditWritesTheMatrixAndRebuildsOnlyWithKnownChannel
 
         const auto before = rebuildCount();
         grid.cellMenuItemChosen (0, 3, 3); // input 1, impulse channel 4: output "2"
-        runMessageLoopFor (30);
+        ASSERT_TRUE (deliverPendingMessages());
 
         EXPECT_EQ (routing().matrix.get (0, 3), 1);
         EXPECT_EQ (routing().matrix.getDefaultValue(), -1);
@@ -288,6 +288,8 @@ TEST_F (LeftPanelFixture, GridEditWritesTheMatrixAndRebuildsOnlyWithKnownChannel
         }
         else
         {
+            // A rebuild would show within the fixed wait (which can only miss one on a busy
+            // machine, never invent one).
             EXPECT_FALSE (container.rebuildRequested.load());
             runMessageLoopFor (300);
             EXPECT_EQ (rebuildCount(), before);
@@ -295,7 +297,7 @@ TEST_F (LeftPanelFixture, GridEditWritesTheMatrixAndRebuildsOnlyWithKnownChannel
 
         // "Empty" clears the cell again.
         grid.cellMenuItemChosen (0, 3, 1);
-        runMessageLoopFor (30);
+        ASSERT_TRUE (deliverPendingMessages());
         EXPECT_EQ (routing().matrix.get (0, 3), -1);
         container.setStopped (false);
     }
@@ -343,9 +345,9 @@ TEST_F (LeftPanelFixture, PatchBayWireDrawnWithTheMouseBecomesTheRoutingAndRebui
 
     // Input 1 to the row of impulse channel 1, then that row to output 2.
     drag (bay.findPin (Pins::inputPin, 0, 0), bay.findPin (Pins::impulseRowPin, 0, 1));
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return routing().looseConnectionsInput.get (0, 0); }, 2000));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return routing().looseConnectionsInput.get (0, 0); }));
     drag (bay.findPin (Pins::impulseRowPin, 0, 0), bay.findPin (Pins::outputPin, 1, 1));
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return routing().matrix.get (0, 0) == 1; }, 2000));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return routing().matrix.get (0, 0) == 1; }));
 
     EXPECT_FALSE (routing().looseConnectionsInput.get (0, 0)) << "the loose wire became a route";
     EXPECT_TRUE (rebuiltSince (before));
@@ -375,7 +377,7 @@ TEST_F (LeftPanelFixture, MappingChangeRebuildsAndFadersWriteTheGainsWithoutRebu
     dry.mouseDown (PelmoraTest::mouseEventAt (dry, knob, PelmoraTest::leftButton));
     dry.mouseDrag (PelmoraTest::mouseEventAt (dry, knob.translated (0, -120), PelmoraTest::leftButton, knob));
     dry.mouseUp (PelmoraTest::mouseEventAt (dry, knob.translated (0, -120), {}, knob));
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return ! project().getAutomationParameters().getDryLevel().minusInfinity; }, 1000));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return ! project().getAutomationParameters().getDryLevel().minusInfinity; }));
 
     const auto level = project().getAutomationParameters().getDryLevel();
     EXPECT_EQ (level.value, dry.getScaleValue().value);
@@ -386,9 +388,12 @@ TEST_F (LeftPanelFixture, MappingChangeRebuildsAndFadersWriteTheGainsWithoutRebu
     wet.mouseDown (PelmoraTest::mouseEventAt (wet, wetKnob, PelmoraTest::leftButton));
     wet.mouseDrag (PelmoraTest::mouseEventAt (wet, wetKnob.translated (0, 60), PelmoraTest::leftButton, wetKnob));
     wet.mouseUp (PelmoraTest::mouseEventAt (wet, wetKnob.translated (0, 60), {}, wetKnob));
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return project().getAutomationParameters().getWetLevel().value < -12.5; }, 1000));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return project().getAutomationParameters().getWetLevel().value < -12.5; }));
     EXPECT_EQ (project().getAutomationParameters().getWetLevel().value, wet.getScaleValue().value);
 
+    // The faders' change messages have reached the panel and asked for nothing; a rebuild would
+    // show within the fixed wait (which can only miss one on a busy machine, never invent one).
+    ASSERT_TRUE (deliverPendingMessages());
     EXPECT_FALSE (project().getContainer().rebuildRequested.load());
     runMessageLoopFor (200);
     EXPECT_EQ (rebuildCount(), before);
@@ -450,7 +455,7 @@ TEST_F (LeftPanelFixture, OptionsButtonsShowTheFileListAndTheSkinEditor)
     EXPECT_TRUE (panel().getManualLink().getURL().toString (false).startsWith ("https://"));
 
     PelmoraTest::click (panel().getAudioFilesButton());
-    runMessageLoopFor (20);
+    ASSERT_TRUE (deliverPendingMessages());
     EXPECT_EQ (tabs.getNumTabs(), 8);
     EXPECT_EQ (tabs.getTabNames()[7], "Audio Files");
     EXPECT_EQ (tabs.getCurrentTabIndex(), 7);
@@ -459,7 +464,7 @@ TEST_F (LeftPanelFixture, OptionsButtonsShowTheFileListAndTheSkinEditor)
     // A second click adds no second tab.
     select (MainCategroies::optionsCategory);
     PelmoraTest::click (panel().getAudioFilesButton());
-    runMessageLoopFor (20);
+    ASSERT_TRUE (deliverPendingMessages());
     EXPECT_EQ (tabs.getNumTabs(), 8);
 
     select (MainCategroies::optionsCategory);
@@ -502,7 +507,7 @@ TEST_F (LeftPanelFixture, TypedDefaultFolderIsStoredAndOnlyAnExistingAbsoluteFol
         const auto rootBefore = rightPanel().fileBrowser.getRootPath();
 
         box->setText (c.typed, juce::sendNotificationSync);
-        ASSERT_TRUE (runMessageLoopUntil ([&] { return properties.getValue ("PROP_DEFAULTFOLDER") == c.typed; }, 1000))
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return properties.getValue ("PROP_DEFAULTFOLDER") == c.typed; }))
             << properties.getValue ("PROP_DEFAULTFOLDER");
 
         if (c.movesBrowser)
@@ -548,7 +553,7 @@ TEST_F (LeftPanelFixture, GridCellClickedWithTheMouseOffersEmptyAndTheSixteenOut
     ASSERT_TRUE (runMessageLoopUntil ([&] {
         menu = desktop.getNumComponents() > windowsBefore ? desktop.getComponent (desktop.getNumComponents() - 1) : nullptr;
         return menu != nullptr && menu->isShowing();
-    }, 10000));
+    }));
 
     // The menu: "Empty" and "1" ... "16". Keyboard: down to the fourth entry ("3") and return.
     PelmoraTest::saveSnapshot (menu->createComponentSnapshot (menu->getLocalBounds()), "left-panel-grid-menu");
@@ -558,7 +563,7 @@ TEST_F (LeftPanelFixture, GridCellClickedWithTheMouseOffersEmptyAndTheSixteenOut
         menu->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
 
     menu->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return routing().matrix.get (1, 4) != -1; }, 2000));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return routing().matrix.get (1, 4) != -1; }));
 
     EXPECT_EQ (routing().matrix.get (1, 4), 2);
     EXPECT_EQ (grid.getCellText (1, 4), "3");

@@ -67,7 +67,7 @@ struct ButtonFixture : ::testing::Test
         juce::PopupMenu::dismissAllActiveMenus();
         button.reset();
         processor.removeChangeListener (&processorMessages);
-        runMessageLoopFor (20);
+        deliverPendingMessages();
     }
 
     static juce::Component* openMenuWindow()
@@ -163,7 +163,7 @@ TEST_F (ButtonFixture, EachChosenIdDoesItsOwnThing)
         SCOPED_TRACE (step.id);
         const int messagesBefore = processorMessages.count;
         button->menuItemChosen (step.id);
-        runMessageLoopFor (30);
+        ASSERT_TRUE (deliverPendingMessages());
         EXPECT_EQ (configuration.factor, step.factor);
         EXPECT_EQ (configuration.offlineFactor, step.offlineFactor);
         EXPECT_EQ (processorMessages.count - messagesBefore, step.notifies ? 1 : 0);
@@ -182,25 +182,25 @@ TEST_F (ButtonFixture, AClickShowsTheMenuAndTheChoiceSetsTheFactor)
     button->setVisible (true);
 
     click (*button);
-    ASSERT_TRUE (runMessageLoopUntil ([] { return openMenuWindow() != nullptr; }, 2000));
+    ASSERT_TRUE (runMessageLoopUntil ([] { return openMenuWindow() != nullptr; }));
 
     auto* menu = openMenuWindow();
     menu->keyPressed (juce::KeyPress (juce::KeyPress::downKey)); // x1
     menu->keyPressed (juce::KeyPress (juce::KeyPress::downKey)); // x2
     menu->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
 
-    EXPECT_TRUE (runMessageLoopUntil ([&] { return configuration.factor == 2; }, 2000));
-    EXPECT_TRUE (runMessageLoopUntil ([&] { return button->getButtonText() == "x2"; }, 2000));
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return configuration.factor == 2; }));
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return button->getButtonText() == "x2"; }));
     EXPECT_EQ (processor.getFloatOversamplingManager().factor, 2);
 
     // A choice delivered after the button is gone is dropped.
     button->showMenu();
-    ASSERT_TRUE (runMessageLoopUntil ([] { return openMenuWindow() != nullptr; }, 2000));
+    ASSERT_TRUE (runMessageLoopUntil ([] { return openMenuWindow() != nullptr; }));
     menu = openMenuWindow();
     menu->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
     menu->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
     button.reset();
-    runMessageLoopFor (200);
+    ASSERT_TRUE (deliverPendingMessages()); // the closing menu's answer
     EXPECT_EQ (configuration.factor, 2);
 }
 
@@ -223,13 +223,13 @@ TEST_F (ButtonFixture, ExpertSettingsOpensOneWindowThatItsCloseButtonDeletes)
 
     // The panel in it edits the button's configuration: the button's text follows.
     auto& panel = window->getPanel();
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return panel.statusLabel.getText().isNotEmpty(); }, 2000));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return panel.statusLabel.getText().isNotEmpty(); }));
     panel.onlineFactorBox.keyPressed (juce::KeyPress (juce::KeyPress::downKey));
-    EXPECT_TRUE (runMessageLoopUntil ([&] { return button->getButtonText() == "x2"; }, 2000));
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return button->getButtonText() == "x2"; }));
 
     window->closeButtonPressed();
     EXPECT_EQ (button->getConfigurationWindow(), window) << "deleted when the message arrives";
-    EXPECT_TRUE (runMessageLoopUntil ([&] { return button->getConfigurationWindow() == nullptr; }, 2000));
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return button->getConfigurationWindow() == nullptr; }));
 
     // Opened again after the close, and deleted with the button.
     button->menuItemChosen (OversamplingFactorButton::expertSettingsId);

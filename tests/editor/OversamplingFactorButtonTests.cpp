@@ -33,15 +33,15 @@ TEST (OversamplingFactorButton, FollowsConfigurationChangesUntilDeleted)
     EXPECT_EQ (button->getButtonText(), "x1");
 
     configuration.setOfflineOversamplingFactor (8); // also raises the real-time factor to 2
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return button->getButtonText() == "x2 | x8"; }, 2000))
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return button->getButtonText() == "x2 | x8"; }))
         << button->getButtonText();
 
     configuration.setOfflineOversamplingFactor (0);
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return button->getButtonText() == "x2"; }, 2000))
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return button->getButtonText() == "x2"; }))
         << button->getButtonText();
 
     // A message still pending when the button goes must not reach it.
     configuration.setOversamplingFactor (4);
     button.reset();
-    runMessageLoopFor (50);
+    EXPECT_TRUE (deliverPendingMessages());
 }

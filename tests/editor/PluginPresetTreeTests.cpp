@@ -7,6 +7,8 @@
 #include "support/MessageLoop.h"
 #include "support/MouseEvents.h"
 #include "support/TestProductProcessor.h"
+#include "support/ThreadHold.h"
+#include "support/TimeLimits.h"
 
 #include <future>
 #include <mutex>
@@ -31,7 +33,7 @@ struct LoadLog
     std::vector<juce::String> threads, states;
     float fadeTargetDuringLoad = -1.0f;
     int fadeRampDuringLoad = 0;
-    std::atomic<bool> loadEnded { false };
+    std::atomic<bool> loadEnded { false }, processorClosing { false };
     juce::WaitableEvent gate { true };
 
     LoadLog() { gate.signal(); }
@@ -56,7 +58,11 @@ struct PresetProcessor : TestProductProcessor
         prepareToPlay (48000.0, 512);
     }
 
-    ~PresetProcessor() override { waitForBackgroundStateLoads(); }
+    ~PresetProcessor() override
+    {
+        log.processorClosing = true;
+        waitForBackgroundStateLoads();
+    }
 
     QxLib::PluginProperties* getApplicationProperties() override { return properties.get(); }
     bool usesGenericState() override { return false; }
@@ -134,8 +140,7 @@ struct PresetTreeTest : ::testing::Test
         };
 
         return runMessageLoopUntil ([&] { return ! browser.getContents().isStillLoading() && current()
-                                                 && fileTree.getNumRowsInTree() == rows; },
-                                    5000);
+                                                 && fileTree.getNumRowsInTree() == rows; });
     }
 
     /** Types the name into the open dialog and presses Return in the name field. */
@@ -144,7 +149,7 @@ struct PresetTreeTest : ::testing::Test
         auto& editor = tree->getNameEditor();
         editor.setText (name);
         tree->textEditorReturnKeyPressed (editor);
-        runMessageLoopFor (100);
+        ASSERT_TRUE (deliverPendingMessages()); // the button's click and the command it posts
     }
 
     /** Selects the row of the tree that shows the file. */
@@ -242,7 +247,7 @@ TEST_F (PresetTreeTest, AddedPresetsTakeTheFirstFreeName)
             presets.getChildFile (f).createDirectory();
 
         tree->getBrowser().refresh();
-        runMessageLoopUntil ([&] { return ! tree->getBrowser().isTimerRunning(); }, 3000);
+        runMessageLoopUntil ([&] { return ! tree->getBrowser().isTimerRunning(); });
         ASSERT_TRUE (waitForRows ((int) (c.files.size() + c.folders.size())));
 
         auto& fileTree = tree->getBrowser().getFileTreeComponent();
@@ -460,8 +465,8 @@ TEST_F (PresetTreeTest, DeletesFilesAtOnceAndFoldersAfterAsking)
         ASSERT_NE (alert, nullptr);
         EXPECT_EQ (alert->getName(), "Delete");
         alert->triggerButtonClick (answer);
-        runMessageLoopUntil ([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }, 2000);
-        runMessageLoopFor (50);
+        ASSERT_TRUE (runMessageLoopUntil ([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }));
+        ASSERT_TRUE (deliverPendingMessages()); // the box's answer
         EXPECT_EQ (presets.getChildFile ("Live").isDirectory(), juce::String (answer) == "Cancel") << answer;
     }
 
@@ -483,14 +488,14 @@ TEST_F (PresetTreeTest, LoadsBetweenFadesOnItsOwnThread)
     EXPECT_TRUE (tree->isLoading());
     log.gate.signal();
 
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return ! tree->isLoading() && ! tree->getWaitOverlay().isVisible(); }, 5000));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return ! tree->isLoading() && ! tree->getWaitOverlay().isVisible(); }));
     ASSERT_EQ (log.count(), 1) << "the click while loading was ignored";
     EXPECT_EQ (log.threads[0], "Loading Preset");
     EXPECT_EQ (log.states[0], "hall state");
     EXPECT_EQ (log.fadeTargetDuringLoad, 0.0f);
     EXPECT_EQ (log.fadeRampDuringLoad, 4800) << "0.1 s at 48 kHz";
 
-    runMessageLoopFor (100);
+    ASSERT_TRUE (deliverPendingMessages());
     const auto fade = performedFade();
     EXPECT_EQ (fade.targetGain, 1.0f);
     EXPECT_EQ (fade.rampLength, 14400) << "0.3 s at 48 kHz";
@@ -517,10 +522,10 @@ TEST_F (PresetTreeTest, EmptyOrMissingDefaultRestoresTheInitialState)
         const int before = log.count();
         tree->fileClicked (file, mouseEvent (*tree, {}, {}));
         EXPECT_EQ (tree->getWaitOverlay().isVisible(), c.overlay);
-        ASSERT_TRUE (runMessageLoopUntil ([&] { return log.count() == before + 1 && ! tree->isLoading(); }, 5000));
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return log.count() == before + 1 && ! tree->isLoading(); }));
         EXPECT_EQ (log.states.back(), c.restored);
         EXPECT_EQ (log.threads.back() == "Loading Preset", c.overlay);
-        runMessageLoopUntil ([&] { return ! tree->getWaitOverlay().isVisible(); }, 2000);
+        runMessageLoopUntil ([&] { return ! tree->getWaitOverlay().isVisible(); });
     }
 }
 
@@ -548,8 +553,8 @@ TEST_F (PresetTreeTest, ShowsANoticeWhenALoadFails)
     {
         SCOPED_TRACE (c.file.getFileName());
         tree->fileClicked (c.file, mouseEvent (*tree, {}, {}));
-        ASSERT_TRUE (runMessageLoopUntil ([&] { return ! tree->isLoading() && ! tree->getWaitOverlay().isVisible(); }, 5000));
-        runMessageLoopFor (50);
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return ! tree->isLoading() && ! tree->getWaitOverlay().isVisible(); }));
+        ASSERT_TRUE (deliverPendingMessages());
 
         auto* dialog = tree->getDialogSlot().getDialog();
         auto* label = dialog != nullptr ? dynamic_cast<juce::Label*> (dialog->getContent()) : nullptr;
@@ -574,8 +579,8 @@ TEST_F (PresetTreeTest, TreeMayCloseDuringASlowLoad)
     tree.reset();
 
     log.gate.signal();
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return processor->getNumBackgroundStateLoads() == 0; }, 5000));
-    runMessageLoopFor (500);
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return processor->getNumBackgroundStateLoads() == 0; }));
+    ASSERT_TRUE (deliverPendingMessages()); // what the ended load posted
     EXPECT_EQ (log.count(), 1);
     const auto fade = performedFade();
     EXPECT_EQ (fade.targetGain, 1.0f) << "the output faded back in without the tree";
@@ -589,10 +594,19 @@ TEST_F (PresetTreeTest, ProcessorWaitsForARunningLoad)
     tree->fileClicked (preset ("Hall"), mouseEvent (*tree, {}, {}));
     tree.reset();
 
-    auto opener = std::async (std::launch::async, [this] { juce::Thread::sleep (300); log.gate.signal(); });
+    // The load is let go only once the processor has begun to close.
+    auto opener = std::async (std::launch::async, [this]
+    {
+        const auto giveUp = PelmoraTest::hangBoundFromNow();
+
+        while (! log.processorClosing && juce::Time::getMillisecondCounter() < giveUp)
+            juce::Thread::sleep (1);
+
+        log.gate.signal();
+    });
     processor.reset();
     EXPECT_TRUE (log.loadEnded) << "the processor went before the load ended";
-    runMessageLoopFor (200); // the load's message finds no processor
+    ASSERT_TRUE (deliverPendingMessages()); // the load's message finds no processor
 }
 
 TEST_F (PresetTreeTest, RevealOpensOnlyTheFolderWithoutAShell)
@@ -619,19 +633,23 @@ TEST (FolderOpener, NamesAreNeverRunAsCommands)
     const auto previous = juce::File::getCurrentWorkingDirectory();
     work.setAsCurrentWorkingDirectory();
 
+    // The opener is swapped for "touch", which also creates a file once it has run: a shell would
+    // have run the name's command before that.
+    const auto ran = work.getChildFile ("ran");
     juce::StringArray started;
     {
         QxLib::FolderOpener::ScopedLauncher launcher ([&] (const juce::StringArray& args)
         {
             started = args;
             auto harmless = args;
-            harmless.set (0, "echo");
+            harmless.set (0, "touch");
+            harmless.add (ran.getFullPathName());
             return QxLib::FolderOpener::startProcess (harmless);
         });
         EXPECT_TRUE (QxLib::FolderOpener::openFolder (folder));
     }
 
-    juce::Thread::sleep (500);
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return ran.existsAsFile(); }));
     previous.setAsCurrentWorkingDirectory();
     EXPECT_EQ (started, xdgOpen (folder));
     EXPECT_EQ (work.findChildFiles (juce::File::findFilesAndDirectories, true, "*pwned*").size(), 1) << "only the folder itself";

@@ -27,12 +27,23 @@ struct EditorBase : EditorSettingsFixture
         return editor;
     }
 
-    /** Whether a driver test starts within the time (counted as it starts, since a failing one may
-        come and go within one pass of the message loop). */
-    static bool checkerAppears (TestEditor& editor, int milliseconds)
+    /** Whether a driver test starts (counted as it starts, since a failing one may come and go
+        within one pass of the message loop); false only past the hang bound. */
+    static bool checkerAppears (TestEditor& editor)
     {
-        return runMessageLoopUntil ([&] { return editor.driverTestStarts > 0; }, milliseconds);
+        return runMessageLoopUntil ([&] { return editor.driverTestStarts > 0; });
     }
+
+    /** Whether a driver test has started by the time the editor has followed the OpenGL setting
+        (its timer, started as it opens, has called back). */
+    static bool checkerAppearedOnOpening (TestEditor& editor)
+    {
+        EXPECT_TRUE (runMessageLoopPastTimersOf (openGLSettingDelayMs));
+        return editor.driverTestStarts > 0;
+    }
+
+    /** How long after opening the editor follows the OpenGL setting. */
+    static constexpr int openGLSettingDelayMs = 100;
 };
 
 bool anyDescendantTakesFocus (juce::Component& root)
@@ -85,7 +96,7 @@ TEST_F (EditorBase, StartGuardOnTheFirstOpenTurnsOpenGLOffAfterAStartThatNeverFi
 
             if (! c.notice && juce::String (c.enabledAfter) != "1")
             {
-                EXPECT_FALSE (checkerAppears (editor, 300)) << "OpenGL is off, so the driver is never tested";
+                EXPECT_FALSE (checkerAppearedOnOpening (editor)) << "OpenGL is off, so the driver is never tested";
             }
         }
 
@@ -114,7 +125,7 @@ TEST_F (EditorBase, SecondOpenEditorSkipsTheStartGuardAndTheLastCloseMarksAClean
 
     editorOfSecond.reset();
     EXPECT_EQ (settings().getValue ("openGLErrorIndicatorFlag"), "1");
-    EXPECT_TRUE (runMessageLoopUntil ([&] { return onDisk ("openGLErrorIndicatorFlag") == "1"; }, 5000));
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return onDisk ("openGLErrorIndicatorFlag") == "1"; }));
 }
 
 TEST_F (EditorBase, WithoutApplicationPropertiesThereIsNoDriverTest)
@@ -124,7 +135,7 @@ TEST_F (EditorBase, WithoutApplicationPropertiesThereIsNoDriverTest)
     TestEditor editor (processor);
 
     EXPECT_FALSE (processor.isOpenGLEnabled());
-    EXPECT_FALSE (checkerAppears (editor, 300));
+    EXPECT_FALSE (checkerAppearedOnOpening (editor));
 }
 
 TEST_F (EditorBase, UnderXvfbTheDriverTestPassesAndTheEditorRendersThroughOpenGL)
@@ -145,25 +156,25 @@ TEST_F (EditorBase, UnderXvfbTheDriverTestPassesAndTheEditorRendersThroughOpenGL
         watchdogRunningAtStart = processor.getEditorWatchdogTimer().isTimerRunning();
     };
 
-    ASSERT_TRUE (checkerAppears (*editor, 30000));
+    ASSERT_TRUE (checkerAppears (*editor));
     EXPECT_EQ (flagOnDiskAtStart, "");
     EXPECT_TRUE (watchdogRunningAtStart);
     EXPECT_TRUE (editor->contextOnCheckerAtStart);
     EXPECT_EQ (editor->driverTestStarts, 1);
 
     auto& context = editor->getOpenGLContext();
-    EXPECT_TRUE (runMessageLoopUntil ([&] { return context.getTargetComponent() == editor.get() && context.isAttached(); }, 30000));
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return context.getTargetComponent() == editor.get() && context.isAttached(); }));
     EXPECT_EQ (editor->getGLAvailabilityChecker(), nullptr);
     EXPECT_EQ (editor->getNumChildComponents(), 2) << "the checker is gone";
     EXPECT_TRUE (processor.getGraphicsMessages().isEmpty());
 
     // Switching the setting off detaches about 100 ms later.
     processor.setOpenGLEnabled (false);
-    EXPECT_TRUE (runMessageLoopUntil ([&] { return context.getTargetComponent() == nullptr; }, 5000));
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return context.getTargetComponent() == nullptr; }));
     EXPECT_EQ (editor->detachedCalls, 1);
 
     processor.setOpenGLEnabled (true);
-    EXPECT_TRUE (runMessageLoopUntil ([&] { return context.getTargetComponent() == editor.get(); }, 30000));
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return context.getTargetComponent() == editor.get(); }));
 
     editor.reset();
     EXPECT_EQ (settings().getValue ("openGLErrorIndicatorFlag"), "1");
@@ -177,10 +188,10 @@ TEST_F (EditorBase, ARendererErrorSwitchesOpenGLOffForThisEditorAndIsReported)
     settings().setValue ("OpenGLEnabled", true);
 
     auto editor = openOnDesktop (processor);
-    ASSERT_TRUE (checkerAppears (*editor, 30000));
+    ASSERT_TRUE (checkerAppears (*editor));
 
-    EXPECT_TRUE (runMessageLoopUntil ([&] { return ! processor.getGraphicsMessages().isEmpty(); }, 30000));
-    EXPECT_TRUE (runMessageLoopUntil ([&] { return editor->getOpenGLContext().getTargetComponent() == nullptr; }, 5000));
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return ! processor.getGraphicsMessages().isEmpty(); }));
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return editor->getOpenGLContext().getTargetComponent() == nullptr; }));
     EXPECT_EQ (processor.getGraphicsMessages()[0], "GL Error:shader did not compile");
     EXPECT_GE (editor->detachedCalls, 1);
     EXPECT_TRUE (processor.isOpenGLEnabled()) << "the setting itself stays";
@@ -203,9 +214,9 @@ TEST_F (EditorBase, ADriverWithoutARequiredEntryPointKeepsOpenGLOff)
 
     {
         auto editor = openOnDesktop (processor);
-        ASSERT_TRUE (checkerAppears (*editor, 30000));
-        EXPECT_TRUE (runMessageLoopUntil ([&] { return editor->getGLAvailabilityChecker() == nullptr; }, 30000));
-        runMessageLoopFor (200);
+        ASSERT_TRUE (checkerAppears (*editor));
+        EXPECT_TRUE (runMessageLoopUntil ([&] { return editor->getGLAvailabilityChecker() == nullptr; }));
+        ASSERT_TRUE (runMessageLoopPastTimersOf (200)); // nothing follows
 
         EXPECT_EQ (processor.getGraphicsMessages(), juce::StringArray ("Necessary GL extensions could not be loaded"));
         EXPECT_EQ (editor->getOpenGLContext().getTargetComponent(), nullptr);
@@ -329,13 +340,20 @@ TEST (EditorBaseBetaNotice, BetaVersionsGetTheNoticeThreeSecondsAfterOpening)
     beta.version = "0.9";
     closedEarly.version = "0.9";
 
+    const auto opened = juce::Time::getMillisecondCounter();
     TestEditor betaEditor (beta), releaseEditor (release);
     std::make_unique<TestEditor> (closedEarly).reset();
+    const TimerMark afterTheNotices (3000);
 
-    runMessageLoopFor (2500);
-    EXPECT_TRUE (beta.getMessagesForUser().isEmpty()) << "not before 3 s";
+    juce::uint32 noticeSeenAt = 0;
+    ASSERT_TRUE (runMessageLoopUntil ([&]
+    {
+        if (noticeSeenAt == 0 && ! beta.getMessagesForUser().isEmpty())
+            noticeSeenAt = juce::Time::getMillisecondCounter();
 
-    runMessageLoopFor (800);
+        return noticeSeenAt != 0 && afterTheNotices.hasCalledBack();
+    }));
+    EXPECT_GE (noticeSeenAt - opened, 3000u) << "not before 3 s";
     EXPECT_EQ (beta.getMessagesForUser(),
                juce::StringArray ({ "This is a Beta-Version.", "Please send your feedback to:",
                                     QxLib::QXAudioProcessorEditor::supportEmailAddress }));
@@ -361,11 +379,11 @@ TEST (EditorBaseClosing, ClosingAnEditorEndsOpenMenusAndModalWindowsAsCancelled)
     modal.setSize (100, 100);
     modal.addToDesktop (0);
     modal.enterModalState (false, juce::ModalCallbackFunction::create ([&] (int result) { modalResult = result; }), false);
-    runMessageLoopFor (100);
+    ASSERT_TRUE (deliverPendingMessages());
 
     editor.reset();
 
-    EXPECT_TRUE (runMessageLoopUntil ([&] { return menuResult != -100 && modalResult != -100; }, 5000));
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return menuResult != -100 && modalResult != -100; }));
     EXPECT_EQ (menuResult, 0);
     EXPECT_EQ (modalResult, -1);
     EXPECT_FALSE (modal.isCurrentlyModal (false));

@@ -3,8 +3,7 @@
 #include "editor/GUIWrapper.h"
 #include "editor/ScaleAbleAudioProcessEditorWrapper.h"
 #include "editor/TestEditor.h"
-#include "support/Display.h"
-#include "support/MessageLoop.h"
+#include "support/RepaintRequests.h"
 
 #include <limits>
 #include <type_traits>
@@ -167,37 +166,20 @@ TEST_F (ScalingWrapper, ParameterIndexComesFromTheNearestAssociatedParent)
 
 TEST_F (ScalingWrapper, RepaintsOnASkinChangeAndIgnoresOtherBroadcasters)
 {
-    PELMORA_REQUIRE_DISPLAY();
+    // Counted as requests to repaint the wrapper, whatever other windows or a busy machine do to
+    // its painting.
     EditorTestProcessor processor;
     Wrapper wrapper (processor);
-    auto& editor = *wrapper.getEditor();
-    wrapper.addToDesktop (0);
     wrapper.setVisible (true);
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return editor.paintCalls > 0; }, 2000));
-    // Windows of other test processes on the same display cause exposes, and the skin store's own
-    // delayed repaint may still come: a wrapper that repaints on every broadcaster paints after
-    // each message, so one message followed by a quiet stretch shows that it ignores them.
+    RepaintRequests requests (wrapper);
+
     juce::ChangeBroadcaster other;
     other.addChangeListener (&wrapper);
-    bool quietAfterOtherMessage = false;
-
-    for (int tries = 0; tries < 10 && ! quietAfterOtherMessage; ++tries)
-    {
-        editor.paintCalls = 0;
-        runMessageLoopFor (600);
-
-        if (editor.paintCalls != 0)
-            continue;
-
-        other.sendSynchronousChangeMessage();
-        runMessageLoopFor (300);
-        quietAfterOtherMessage = editor.paintCalls == 0;
-    }
-
-    EXPECT_TRUE (quietAfterOtherMessage);
+    other.sendSynchronousChangeMessage();
+    EXPECT_EQ (requests.total(), 0) << "another broadcaster's message repaints nothing";
     other.removeChangeListener (&wrapper);
 
     juce::SharedResourcePointer<QxLib::SkinDb::SkinStoreInternal> store;
     store->sendSynchronousChangeMessage();
-    EXPECT_TRUE (runMessageLoopUntil ([&] { return editor.paintCalls > 0; }, 1000));
+    EXPECT_EQ (requests.whole(), 1) << "the skin's change repaints the whole wrapper";
 }

@@ -47,7 +47,7 @@ struct SkinnerTest : SkinStoreFixture
     }
 
     /** Delivers the commands the editor posted to itself and the store's notifications. */
-    void settle() { runMessageLoopFor (30); }
+    void settle() { ASSERT_TRUE (deliverPendingMessages()); }
 };
 } // namespace
 
@@ -259,19 +259,19 @@ TEST_F (SkinnerTest, AddNewPresetAsksForANameAndAddsItOnReturn)
     skinner.setBounds (0, 0, 400, 420);
     skinner.addToDesktop (0);
     skinner.addPresetButton.triggerClick();
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return skinner.getNameInput().getDialog() != nullptr; }, 1000));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return skinner.getNameInput().getDialog() != nullptr; }));
     EXPECT_TRUE (skinner.getNameInput().getDialog()->isShowing());
     EXPECT_EQ (skinner.getNameInput().getEditor().getText(), "new Preset");
 
     skinner.getNameInput().textEditorReturnKeyPressed (skinner.getNameInput().getEditor());
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return skinner.getPresetSelectors().size() == 1; }, 1000));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return skinner.getPresetSelectors().size() == 1; }));
     EXPECT_EQ (skinner.getPresetSelectors()[0]->getPresetName(), "new Preset");
     EXPECT_FALSE (skinner.getNameInput().getDialog()->isVisible());
 
     skinner.addPresetButton.triggerClick();
-    runMessageLoopUntil ([&] { return skinner.getNameInput().getDialog()->isVisible(); }, 1000);
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return skinner.getNameInput().getDialog()->isVisible(); }));
     skinner.getNameInput().textEditorEscapeKeyPressed (skinner.getNameInput().getEditor());
-    runMessageLoopFor (30);
+    ASSERT_TRUE (deliverPendingMessages());
     EXPECT_EQ (skinner.getPresetSelectors().size(), 1) << "Cancel adds nothing";
 }
 
@@ -306,7 +306,7 @@ TEST_F (SkinnerTest, AddNewPresetOpensTheFramedNewValuePrompt)
     skinner.setBounds (0, 0, 400, 420);
     skinner.addToDesktop (0);
     skinner.addPresetButton.triggerClick();
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return skinner.getNameInput().getDialog() != nullptr; }, 1000));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return skinner.getNameInput().getDialog() != nullptr; }));
 
     auto& input = skinner.getNameInput();
     auto* dialog = input.getDialog();

@@ -7,8 +7,10 @@
 #include "support/Display.h"
 #include "support/MessageLoop.h"
 #include "support/MouseEvents.h"
+#include "support/TimeLimits.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 
@@ -16,7 +18,8 @@ using namespace PelmoraTest;
 
 namespace
 {
-/** Answers every GET with a fixed body after an optional delay and records the request targets. */
+/** Answers every GET with a fixed body and records the request targets. A held server answers only
+    once released (or past the hang bound). */
 class LocalHttpServer
 {
 public:
@@ -29,17 +32,28 @@ public:
     ~LocalHttpServer()
     {
         stopping = true;
+        release();
         listener.close();
         thread.join();
     }
 
     juce::String address() const { return "http://127.0.0.1:" + juce::String (listener.getBoundPort()) + "/check.php"; }
 
-    void setAnswer (juce::String text, int delayMs = 0)
+    void setAnswer (juce::String text, bool holdUntilReleased = false)
     {
         std::lock_guard<std::mutex> lock (mutex);
         body = std::move (text);
-        delay = delayMs;
+        held = holdUntilReleased;
+    }
+
+    void release()
+    {
+        {
+            std::lock_guard<std::mutex> lock (mutex);
+            held = false;
+        }
+
+        released.notify_all();
     }
 
     juce::StringArray getRequests() const
@@ -65,7 +79,7 @@ private:
 
             while (request.toString().indexOf ("\r\n\r\n") < 0)
             {
-                if (connection->waitUntilReady (true, 5000) != 1)
+                if (connection->waitUntilReady (true, blockedAfterSeconds * 1000) != 1)
                     break;
 
                 const auto n = connection->read (buffer, (int) sizeof (buffer), false);
@@ -75,17 +89,14 @@ private:
             }
 
             juce::String answer;
-            int wait = 0;
             {
-                std::lock_guard<std::mutex> lock (mutex);
+                std::unique_lock<std::mutex> lock (mutex);
                 requests.add (request.toString().upToFirstOccurrenceOf ("\r\n", false, false)
                                   .fromFirstOccurrenceOf ("GET ", false, false)
                                   .upToFirstOccurrenceOf (" ", false, false));
                 answer = body;
-                wait = delay;
+                released.wait_for (lock, std::chrono::seconds (blockedAfterSeconds), [this] { return ! held || stopping; });
             }
-
-            std::this_thread::sleep_for (std::chrono::milliseconds (wait));
             const auto bytes = answer.toStdString();
             const auto response = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: "
                                 + std::to_string (bytes.size()) + "\r\nConnection: close\r\n\r\n" + bytes;
@@ -97,8 +108,9 @@ private:
     std::thread thread;
     std::atomic<bool> stopping { false };
     mutable std::mutex mutex;
+    std::condition_variable released;
     juce::String body;
-    int delay = 0;
+    bool held = false;
     juce::StringArray requests;
 };
 
@@ -163,7 +175,7 @@ void dismissAlerts()
 {
     for (const auto& a : visibleAlerts())
         a.window->exitModalState (0);
-    runMessageLoopUntil ([] { return visibleAlerts().isEmpty(); }, 2000);
+    runMessageLoopUntil ([] { return visibleAlerts().isEmpty(); });
 }
 
 struct UpdateCheckTest : ::testing::Test
@@ -189,8 +201,8 @@ struct UpdateCheckTest : ::testing::Test
     {
         server.setAnswer (answer);
         QxLib::checkForUpdates ({ "Pelmora", "1.0.109", extra }, &owner, service);
-        ASSERT_TRUE (runMessageLoopUntil ([] { return ! alertShown ("Check for Updates..."); }, 15000));
-        runMessageLoopFor (50);
+        // The answer's box replaces the wait window in the same message.
+        ASSERT_TRUE (runMessageLoopUntil ([] { return ! alertShown ("Check for Updates..."); }));
     }
 
     LocalHttpServer server;
@@ -274,7 +286,7 @@ TEST_F (UpdateCheckTest, RefusesAPlainHttpServiceWithoutAsking)
 
 TEST_F (UpdateCheckTest, ShowsTheWaitWindowAndKeepsTheMessageThreadFree)
 {
-    server.setAnswer ("noUpdate", 3000);
+    server.setAnswer ("noUpdate", true);
 
     struct Ticker : juce::Timer
     {
@@ -286,9 +298,13 @@ TEST_F (UpdateCheckTest, ShowsTheWaitWindowAndKeepsTheMessageThreadFree)
     QxLib::checkForUpdates ({ "Pelmora", "1.0.109", {} }, &owner, service);
     EXPECT_TRUE (alertShown ("Check for Updates...")) << "shown while the query runs";
 
-    ASSERT_TRUE (runMessageLoopUntil ([] { return ! alertShown ("Check for Updates..."); }, 15000));
-    EXPECT_GE (ticker.ticks, 20) << "the timer kept ticking during the 3 s wait";
-    runMessageLoopFor (50);
+    // The server answers only once the timer has ticked ten times with the wait window up: a
+    // check that held the message thread would pass the hang bound.
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return ticker.ticks >= 10; })) << "the timer kept ticking during the wait";
+    EXPECT_TRUE (alertShown ("Check for Updates..."));
+    server.release();
+
+    ASSERT_TRUE (runMessageLoopUntil ([] { return ! alertShown ("Check for Updates..."); }));
     EXPECT_TRUE (alertShown ("Update Check", "No updates available. Your software is up-to-date."));
 }
 
@@ -296,14 +312,14 @@ TEST_F (UpdateCheckTest, YesOpensTheQueryOnceAndNoOpensNothing)
 {
     runCheck ("newUpdate");
     ASSERT_TRUE (clickAlertButton ("No"));
-    runMessageLoopUntil ([] { return visibleAlerts().isEmpty(); }, 2000);
-    runMessageLoopFor (50);
+    ASSERT_TRUE (runMessageLoopUntil ([] { return visibleAlerts().isEmpty(); }));
+    ASSERT_TRUE (deliverPendingMessages()); // the box's answer
     EXPECT_TRUE (launched.isEmpty());
 
     runCheck ("newUpdate");
     ASSERT_TRUE (clickAlertButton ("Yes"));
-    runMessageLoopUntil ([&] { return ! launched.isEmpty(); }, 2000);
-    runMessageLoopFor (50);
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return ! launched.isEmpty(); }));
+    ASSERT_TRUE (deliverPendingMessages());
     EXPECT_EQ (launched, juce::StringArray (server.address() + "?app=Pelmora&version=10109&add=&platform=linux"));
 }
 
@@ -312,11 +328,11 @@ TEST_F (UpdateCheckTest, AComponentDeletedMeanwhileGetsNothing)
     // Deleted before the answer arrives: no box.
     {
         auto component = std::make_unique<juce::Component>();
-        server.setAnswer ("newUpdate", 300);
+        server.setAnswer ("newUpdate", true);
         QxLib::checkForUpdates ({ "Pelmora", "1.0.109", {} }, component.get(), service);
         component.reset();
-        ASSERT_TRUE (runMessageLoopUntil ([] { return ! alertShown ("Check for Updates..."); }, 15000));
-        runMessageLoopFor (100);
+        server.release();
+        ASSERT_TRUE (runMessageLoopUntil ([] { return ! alertShown ("Check for Updates..."); }));
         EXPECT_TRUE (visibleAlerts().isEmpty());
     }
 
@@ -325,10 +341,10 @@ TEST_F (UpdateCheckTest, AComponentDeletedMeanwhileGetsNothing)
         auto component = std::make_unique<juce::Component>();
         server.setAnswer ("newUpdate");
         QxLib::checkForUpdates ({ "Pelmora", "1.0.109", {} }, component.get(), service);
-        ASSERT_TRUE (runMessageLoopUntil ([] { return alertShown ("New Update available."); }, 15000));
+        ASSERT_TRUE (runMessageLoopUntil ([] { return alertShown ("New Update available."); }));
         component.reset();
         ASSERT_TRUE (clickAlertButton ("Yes"));
-        runMessageLoopFor (100);
+        ASSERT_TRUE (deliverPendingMessages()); // the box's answer
     }
 
     EXPECT_TRUE (launched.isEmpty());

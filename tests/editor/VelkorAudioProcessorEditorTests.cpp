@@ -66,7 +66,7 @@ struct EditorFixture : ::testing::Test
     void click (juce::Button& button)
     {
         button.triggerClick();
-        PelmoraTest::runMessageLoopFor (20);
+        ASSERT_TRUE (PelmoraTest::deliverPendingMessages()); // the click is a message
     }
 
     std::unique_ptr<VelkorAudioProcessor> processor;
@@ -188,7 +188,7 @@ TEST_F (EditorFixture, StripesMoveWhileBuildingAndVanishAfterwards)
     ASSERT_TRUE (field.isTimerRunning());
     const auto phase = field.getPhase();
     const auto striped = field.createComponentSnapshot (field.getLocalBounds());
-    EXPECT_TRUE (PelmoraTest::runMessageLoopUntil ([&] { return field.getPhase() > phase; }, 1000));
+    EXPECT_TRUE (PelmoraTest::runMessageLoopUntil ([&] { return field.getPhase() > phase; }));
     const auto moved = field.createComponentSnapshot (field.getLocalBounds());
 
     // A stripe darkens the field's top row where the idle field is transparent.
@@ -243,7 +243,7 @@ TEST_F (EditorFixture, RightPanelOpensOnPresetsWithThirteenRoutingButtons)
     EXPECT_EQ (tabs.getCurrentTabIndex(), 0);
 
     panel.selectCategory (2);
-    PelmoraTest::runMessageLoopFor (20);
+    ASSERT_TRUE (PelmoraTest::deliverPendingMessages());
     EXPECT_EQ (tabs.getCurrentTabIndex(), 2);
     int lastY = -1;
 
@@ -288,7 +288,7 @@ TEST_F (EditorFixture, RoutingPresetsWriteTheirCells)
 
     auto& panel = *editor->getFilesAndPresets();
     panel.selectCategory (2);
-    PelmoraTest::runMessageLoopFor (20);
+    ASSERT_TRUE (PelmoraTest::deliverPendingMessages());
 
     for (const auto& c : cases)
     {
@@ -318,17 +318,17 @@ TEST_F (EditorFixture, RoutingPresetReplacesTheRoutingTellsListenersAndRebuilds)
     const std::map<std::pair<int, int>, int> trueStereo { { { 0, 0 }, 0 }, { { 0, 1 }, 1 }, { { 1, 2 }, 0 }, { { 1, 3 }, 1 } };
     EXPECT_EQ (routedCells(), trueStereo) << "nothing of the earlier preset survives";
 
-    EXPECT_TRUE (PelmoraTest::runMessageLoopUntil ([&] { return messages.count == 2; }, 1000));
+    EXPECT_TRUE (PelmoraTest::runMessageLoopUntil ([&] { return messages.count == 2; }));
     const auto builds = project().getContainer().getStatus().rebuildCount;
 
     click (panel.getRoutingButton (2));
     EXPECT_EQ (routedCells(), trueStereo);
-    EXPECT_TRUE (PelmoraTest::runMessageLoopUntil ([&] { return messages.count == 3; }, 1000))
+    EXPECT_TRUE (PelmoraTest::runMessageLoopUntil ([&] { return messages.count == 3; }))
         << "the same preset again still tells the listeners";
 
     // The channel counts are known, so the click alone gets the engine rebuilt.
     EXPECT_TRUE (PelmoraTest::runMessageLoopUntil (
-        [&] { return project().getContainer().getStatus().rebuildCount > builds; }, 5000));
+        [&] { return project().getContainer().getStatus().rebuildCount > builds; }));
 
     project().removeChangeListener (&messages);
 }
@@ -355,11 +355,11 @@ TEST_F (EditorFixture, ProcessorChangeMessageOpensTheAudioFileIssuesWindow)
     ASSERT_TRUE (pool.restoreFromXml (state));
     pool.reloadItems ({});
 
-    PelmoraTest::runMessageLoopFor (50); // the editor's own check at opening
+    ASSERT_TRUE (PelmoraTest::deliverPendingMessages()); // the editor's own check at opening
     processor->sendChangeMessage();
 
     QxLib::NonModalDialogContainer<juce::Component>::Dialog* dialog = nullptr;
-    ASSERT_TRUE (PelmoraTest::runMessageLoopUntil ([&] { return (dialog = editor->getDialogContainer().getDialog()) != nullptr; }, 2000));
+    ASSERT_TRUE (PelmoraTest::runMessageLoopUntil ([&] { return (dialog = editor->getDialogContainer().getDialog()) != nullptr; }));
 
     EXPECT_EQ (dialog->getButton1().getButtonText(), "Close");
     EXPECT_TRUE (dialog->getButton1().isVisible());
@@ -493,6 +493,6 @@ TEST (GUIWrapper, HostsTheEditorAtTheStoredScale)
         EXPECT_TRUE (wrapper->isOpaque());
         EXPECT_EQ (wrapper->getWidth(), 850);
         EXPECT_EQ (wrapper->getHeight(), 800);
-        PelmoraTest::runMessageLoopFor (60);
+        ASSERT_TRUE (PelmoraTest::deliverPendingMessages());
     }
 }

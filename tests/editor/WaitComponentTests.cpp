@@ -23,7 +23,7 @@ TEST (WaitComponent, SpinsACentredIconWhileShownAndResetsWhenHidden)
     EXPECT_TRUE (overlay.isVisible());
     EXPECT_TRUE (spinner.isTimerRunning());
     EXPECT_EQ (spinner.getTimerInterval(), 40);
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return spinner.angle > 0.0f; }, 2000));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return spinner.angle > 0.0f; }));
 
     // Only the icon is painted, inside the spinner's square, in the skin's text colour (black).
     const auto image = overlay.createComponentSnapshot (overlay.getLocalBounds(), true, 1.0f);
@@ -34,7 +34,7 @@ TEST (WaitComponent, SpinsACentredIconWhileShownAndResetsWhenHidden)
 
     overlay.hideAsync();
     EXPECT_TRUE (overlay.isVisible()) << "hiding waits for the message thread";
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return ! overlay.isVisible(); }, 2000));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return ! overlay.isVisible(); }));
     EXPECT_FALSE (spinner.isTimerRunning());
     EXPECT_EQ (spinner.angle, 0.0f);
     EXPECT_TRUE (spinner.iconTransform.isIdentity());

@@ -169,7 +169,7 @@ TEST_F (Arrangement, SelectorRebuildsRowsOnChangeMessages)
     EXPECT_TRUE (selector.getRow (0)->isNotFound());
 
     arrangement->replaceFileLocation (locationOf ("Audio/a.wav"), replacement);
-    EXPECT_TRUE (runMessageLoopUntil ([&] { return ! selector.getRow (0)->isNotFound(); }, 2000));
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return ! selector.getRow (0)->isNotFound(); }));
     EXPECT_EQ (selector.getRow (0)->getStatusLabel().getText(), "Found");
     EXPECT_TRUE (selector.getRow (1)->isNotFound());
 }

@@ -10,6 +10,7 @@
 #include "support/MessageLoop.h"
 #include "support/MouseEvents.h"
 #include "support/RenderProbe.h"
+#include "support/TimeLimits.h"
 
 #include <limits>
 #include <utility>
@@ -179,7 +180,7 @@ TEST (AudioFunctionDisplay, AGridStepThatCannotAdvanceDrawsNoGrid)
         display.threshold = 0.5f;
 
         {
-            HangGuard guard ("the decibel grid with step " + std::to_string (step), 5000);
+            HangGuard guard ("the decibel grid with step " + std::to_string (step), blockedAfterSeconds * 1000);
             display.setDisplayMode (1);
         }
 
@@ -305,9 +306,9 @@ TEST (AudioFunctionDisplay, LinesTakeTheNewColourAfterASkinChange)
     const juce::Colour changed (0xff2050a0);
 
     store->setColour (Ids::Diagram_Lines, changed);
-    EXPECT_TRUE (runMessageLoopUntil ([&] { return display.lines[0]->colour == changed; }, 2000));
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return display.lines[0]->colour == changed; }));
     EXPECT_EQ (display.lines.size(), 6);
 
     store->setColour (Ids::Diagram_Lines, before);
-    runMessageLoopUntil ([&] { return display.lines[0]->colour == before; }, 2000);
+    runMessageLoopUntil ([&] { return display.lines[0]->colour == before; });
 }

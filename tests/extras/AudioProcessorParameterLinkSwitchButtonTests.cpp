@@ -56,7 +56,7 @@ struct SwitchButtonTest : ::testing::Test
     void TearDown() override
     {
         juce::PopupMenu::dismissAllActiveMenus();
-        runMessageLoopFor (50);
+        deliverPendingMessages();
     }
 
     std::unique_ptr<SwitchButton> makeButton (juce::Colour colour)
@@ -138,15 +138,15 @@ TEST_F (SwitchButtonTest, AClickOpensTheMenuAndTheChosenItemBecomesTheMode)
             menu->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
         menu->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
 
-        EXPECT_TRUE (runMessageLoopUntil ([&] { return link.linkMode == step.expectedMode; }, 2000));
-        EXPECT_TRUE (runMessageLoopUntil ([&] { return openMenuWindow() == nullptr; }, 2000));
+        EXPECT_TRUE (runMessageLoopUntil ([&] { return link.linkMode == step.expectedMode; }));
+        EXPECT_TRUE (runMessageLoopUntil ([&] { return openMenuWindow() == nullptr; }));
     }
 
     // Dismissing the menu changes nothing.
     button->mouseDown (mouseEventAt (*button, { 10.0f, 10.0f }, leftButton));
     ASSERT_NE (openMenuWindow(), nullptr);
     openMenuWindow()->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
-    runMessageLoopFor (100);
+    ASSERT_TRUE (deliverPendingMessages()); // the closing menu's answer
     EXPECT_EQ (link.linkMode, 1);
 }
 
@@ -164,7 +164,7 @@ TEST_F (SwitchButtonTest, AChoiceArrivingAfterTheButtonWasDeletedIsDropped)
     menu->keyPressed (juce::KeyPress (juce::KeyPress::returnKey)); // the result is delivered later
 
     button.reset();
-    runMessageLoopFor (200);
+    ASSERT_TRUE (deliverPendingMessages()); // the closing menu's answer
     EXPECT_EQ (link.linkMode, 1);
 
     SwitchButton::linkModeChosen (3, nullptr);
@@ -213,12 +213,12 @@ TEST_F (SwitchButtonTest, RepaintsWhenTheLinkChangesItsMode)
     probe.setSize (20, 20);
     probe.addToDesktop (0);
     probe.setVisible (true);
-    runMessageLoopUntil ([&] { return probe.paints > 0; }, 2000);
-    runMessageLoopFor (100);
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return probe.paints > 0; }));
+    paintPendingRepaints (probe);
 
     probe.paints = 0;
     link.setLinkMode (2);
-    EXPECT_TRUE (runMessageLoopUntil ([&] { return probe.paints > 0; }, 2000)) << "the change message repaints";
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return probe.paints > 0; })) << "the change message repaints";
     probe.removeFromDesktop();
 }
 

@@ -14,6 +14,16 @@ using Link = QxLib::AudioProcessorParameterLink;
 
 namespace
 {
+/** Counts the ticks of a timer with the period of the processor's gesture ticks (100 ms), from
+    its construction on. */
+struct GestureTicks : juce::Timer
+{
+    GestureTicks() { startTimer (100); }
+    ~GestureTicks() override { stopTimer(); }
+    void timerCallback() override { ++ticks; }
+    int ticks = 0;
+};
+
 constexpr float untouched = std::numeric_limits<float>::quiet_NaN();
 
 struct LinkTest : ::testing::Test
@@ -178,17 +188,22 @@ TEST_F (LinkTest, TheHostHearsTheGestureTheValueAndTheGestureEndAfterTheQuietTim
         << "only the follower is touched, gesture first";
     EXPECT_NEAR (secondValue(), 0.6f, 1.0e-6f);
 
-    // A second step half-way through the quiet time keeps the gesture open.
-    runMessageLoopFor (500);
+    // A second step half-way through the quiet time keeps the gesture open: five ticks of a timer
+    // of the gesture's tick (100 ms) started with the touch. Timers of one period tick along with
+    // each other, at most one tick apart, however late a busy machine runs them.
+    GestureTicks sinceFirstTouch;
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return sinceFirstTouch.ticks >= 5; }));
     EXPECT_FALSE (host.heard ("end 1"));
     processor.first->setValue (0.7f);
     link.followLinkedParameter();
     const auto lastTouch = juce::Time::getMillisecondCounter();
+    GestureTicks sinceLastTouch;
 
-    EXPECT_TRUE (runMessageLoopUntil ([&] { return host.heard ("end 1"); }, 3000));
+    // The gesture ends a second (ten ticks) after the last touch: not before, nor ticks later.
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return host.heard ("end 1"); }));
     const auto quiet = juce::Time::getMillisecondCounter() - lastTouch;
     EXPECT_GE (quiet, 850u) << "the gesture ends about a second after the last touch";
-    EXPECT_LE (quiet, 2500u);
+    EXPECT_LE (sinceLastTouch.ticks, 12);
     EXPECT_EQ (host.events, (std::vector<std::string> { "begin 1", "change 1", "change 1", "end 1" }));
 
     processor.removeListener (&host);
@@ -221,7 +236,7 @@ TEST (LinkHostNotification, AParameterOutsideTheProcessorIsSetAndToldButOpensNoG
     EXPECT_EQ (loose.getValue(), 0.25f);
     EXPECT_EQ (listener.values, std::vector<float> { 0.25f });
     EXPECT_EQ (listener.gestures, 0);
-    runMessageLoopFor (1300);
+    ASSERT_TRUE (deliverPendingMessages());
     EXPECT_TRUE (host.events.empty()) << "nothing of the processor's own parameters was touched";
 
     loose.removeListener (&listener);

@@ -5,9 +5,12 @@
 #include "extras/ChooseFileDialog.h"
 #include "support/MessageLoop.h"
 #include "support/MouseEvents.h"
+#include "support/ThreadHold.h"
+#include "support/TimeLimits.h"
 
 #include "FileLocationFixtures.h"
 
+#include <atomic>
 #include <climits>
 #include <cstdlib>
 #include <fcntl.h>
@@ -37,7 +40,7 @@ struct FileDialog : TempTree
     {
         selector.reset();
         arrangement.reset();
-        runMessageLoopFor (20);
+        deliverPendingMessages();
         TempTree::TearDown();
     }
 
@@ -57,7 +60,7 @@ struct FileDialog : TempTree
         selector = std::make_unique<AudioFileArrangementFileSelector> (*arrangement);
         selector->setBounds (0, 0, 900, 800);
         selector->getRow (0)->getSelectButton().triggerClick();
-        runMessageLoopUntil ([this] { return selector->getDialog() != nullptr; }, 2000);
+        runMessageLoopUntil ([this] { return selector->getDialog() != nullptr; });
         return *selector->getDialog();
     }
 
@@ -73,7 +76,19 @@ struct FileDialog : TempTree
     static void typeFileName (Dialog& dialog, const juce::String& name)
     {
         dialog.getBrowser()->setFileName (name);
-        runMessageLoopFor (30);
+        ASSERT_TRUE (deliverPendingMessages());
+    }
+
+    /** Makes the dialog's searches hold at every entry until they are asked to stop (or the hang
+        bound passes), counting the entries they come to: a search then ends only when it is
+        stopped, however fast or slow the machine. */
+    static void holdSearches (Dialog& dialog, std::atomic<int>& entries)
+    {
+        dialog.onSearchEntry = [&entries, giveUp = hangBoundFromNow()] (const juce::File&)
+        {
+            ++entries;
+            holdUntilAskedToExit (giveUp);
+        };
     }
 };
 
@@ -201,7 +216,7 @@ TEST_F (FileDialog, OpenReplacesOnlyWithAnExistingFile)
     EXPECT_TRUE (arrangement->getItemLocation (2) == expected);
     EXPECT_TRUE (arrangement->getItemLocation (1) == locationOf ("Other/a.wav"));
 
-    EXPECT_TRUE (runMessageLoopUntil ([this] { return ! selector->getRow (0)->isNotFound(); }, 2000));
+    EXPECT_TRUE (runMessageLoopUntil ([this] { return ! selector->getRow (0)->isNotFound(); }));
     EXPECT_EQ (selector->getNumRows(), 2);
     EXPECT_EQ (selector->getRow (0)->getStatusLabel().getText(), "Found");
     EXPECT_TRUE (selector->getRow (1)->isNotFound());
@@ -229,19 +244,19 @@ TEST_F (FileDialog, SearchFindsTheExactNameDeepDownWithoutFollowingCycles)
     };
 
     click (dialog.getSearchButton());
-    EXPECT_TRUE (runMessageLoopUntil ([&] { record(); return ! dialog.isThreadRunning(); }, 5000));
+    EXPECT_TRUE (runMessageLoopUntil ([&] { record(); return ! dialog.isThreadRunning(); }));
     record();
     EXPECT_EQ (dialog.getStatusText(), "Search finished");
 
-    EXPECT_TRUE (runMessageLoopUntil ([&] { record(); return dialog.getSelectedFile() == target; }, 2000))
+    EXPECT_TRUE (runMessageLoopUntil ([&] { record(); return dialog.getSelectedFile() == target; }))
         << "the browser reopened with the found file selected";
     EXPECT_EQ (dialog.getBrowser()->getRoot(), target.getParentDirectory());
     EXPECT_TRUE (dialog.getOpenButton().isVisible());
     EXPECT_FALSE (dialog.getSearchButton().isVisible());
 
-    EXPECT_TRUE (runMessageLoopUntil ([&] { record(); return dialog.getStatusText().isEmpty(); }, 2000))
+    EXPECT_TRUE (runMessageLoopUntil ([&] { record(); return dialog.getStatusText().isEmpty(); }))
         << "cleared after 100 ms";
-    runMessageLoopFor (50);
+    ASSERT_TRUE (deliverPendingMessages()); // the label follows the text asynchronously
     EXPECT_TRUE (dialog.getStatusLabel().getText().isEmpty());
 
     // The per-file "Search in: " lines pass too fast to be seen here.
@@ -252,7 +267,7 @@ TEST_F (FileDialog, SearchFindsTheExactNameDeepDownWithoutFollowingCycles)
     // The report on its own: name and folder in the status.
     dialog.reportFoundFile (target);
     EXPECT_EQ (dialog.getStatusText(), "\"a.wav\" found in \"" + path ("Search/l1/l2/l3") + "\"");
-    EXPECT_TRUE (runMessageLoopUntil ([&] { return dialog.getStatusLabel().getText() == dialog.getStatusText(); }, 1000));
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return dialog.getStatusLabel().getText() == dialog.getStatusText(); }));
 }
 
 TEST_F (FileDialog, SearchEndsWhereLinksLoopBackUpTheTree)
@@ -306,11 +321,11 @@ TEST_F (FileDialog, SearchEndsWhereLinksLoopBackUpTheTree)
             ASSERT_TRUE (dialog.getSearchButton().isVisible());
             click (dialog.getSearchButton());
 
-            EXPECT_TRUE (runMessageLoopUntil ([&] { return ! dialog.isThreadRunning(); }, 5000)) << "the search ended";
+            EXPECT_TRUE (runMessageLoopUntil ([&] { return ! dialog.isThreadRunning(); })) << "the search ended";
 
             if (present)
             {
-                EXPECT_TRUE (runMessageLoopUntil ([&] { return realPathOf (dialog.getSelectedFile()) == realPathOf (target); }, 2000))
+                EXPECT_TRUE (runMessageLoopUntil ([&] { return realPathOf (dialog.getSelectedFile()) == realPathOf (target); }))
                     << "found " << dialog.getSelectedFile().getFullPathName();
             }
             else
@@ -328,8 +343,10 @@ TEST_F (FileDialog, HidingTheDialogEndsItsSearch)
 {
     makeLargeTree (root.getChildFile ("Large"), 20, 500);
     auto& dialog = openDialogFor ({ "Audio/a.wav" });
+    std::atomic<int> entries { 0 };
+    holdSearches (dialog, entries);
 
-    // Both buttons that hide the dialog ask the search to end, whether or not it is still running.
+    // Both buttons that hide the dialog ask the search to end (held, it runs until then).
     for (auto* button : { &dialog.getCancelButton(), &dialog.getOpenButton() })
     {
         dialog.setVisible (true);
@@ -341,7 +358,7 @@ TEST_F (FileDialog, HidingTheDialogEndsItsSearch)
         button->onClick();
         EXPECT_FALSE (dialog.isVisible());
         EXPECT_TRUE (dialog.threadShouldExit()) << button->getButtonText();
-        EXPECT_TRUE (runMessageLoopUntil ([&] { return ! dialog.isThreadRunning(); }, 2000));
+        EXPECT_TRUE (runMessageLoopUntil ([&] { return ! dialog.isThreadRunning(); }));
     }
 }
 
@@ -356,7 +373,7 @@ TEST_F (FileDialog, SearchStopsAtTheFirstMatchInIterationOrder)
     auto& dialog = openDialogFor ({ "Audio/a.wav" });
     browse (dialog, root.getChildFile ("Search"));
     click (dialog.getSearchButton());
-    EXPECT_TRUE (runMessageLoopUntil ([&] { return dialog.getSelectedFile() == expected; }, 3000));
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return dialog.getSelectedFile() == expected; }));
 }
 
 TEST_F (FileDialog, NothingFoundLeavesTheBrowserAlone)
@@ -366,44 +383,54 @@ TEST_F (FileDialog, NothingFoundLeavesTheBrowserAlone)
     browse (dialog, root.getChildFile ("Search"));
     auto* browser = dialog.getBrowser();
     click (dialog.getSearchButton());
-    EXPECT_TRUE (runMessageLoopUntil ([&] { return ! dialog.isThreadRunning(); }, 3000));
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return ! dialog.isThreadRunning(); }));
     EXPECT_EQ (dialog.getStatusText(), "Search finished");
-    runMessageLoopFor (250);
-    EXPECT_EQ (dialog.getStatusText(), "");
+
+    // A found file's report would come before the status is cleared (both wait as long, and the
+    // report is sent first).
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return dialog.getStatusText().isEmpty(); }));
     EXPECT_EQ (dialog.getBrowser(), browser);
 }
 
 TEST_F (FileDialog, SearchesStopForANewSearchAndForDeletion)
 {
     makeLargeTree (root.getChildFile ("Large"), 50, 1000);
+    const int allEntries = 50 + 50 * 1000;
 
     auto& dialog = openDialogFor ({ "Audio/a.wav" });
+    std::atomic<int> entries { 0 };
+    holdSearches (dialog, entries);
     browse (dialog, root.getChildFile ("Large"));
     ASSERT_TRUE (dialog.getSearchButton().isVisible());
 
-    // stopThread succeeds, since the search looks at the stop request at every entry.
+    // stopThread succeeds, since the search looks at the stop request at every entry: it ends
+    // long before its last one.
     click (dialog.getSearchButton());
     ASSERT_TRUE (dialog.isThreadRunning());
-    EXPECT_TRUE (dialog.stopThread (2000));
+    EXPECT_TRUE (dialog.stopThread (blockedAfterSeconds * 1000));
+    EXPECT_LT (entries.load(), allEntries);
 
-    // A second click stops the running search and starts a new one.
+    // A second click stops the running search before its last entry and starts a new one.
     click (dialog.getSearchButton());
     ASSERT_TRUE (dialog.isThreadRunning());
-    const auto started = juce::Time::getMillisecondCounterHiRes();
+    const int beforeSecondClick = entries.load();
     click (dialog.getSearchButton());
-    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, 2000.0);
+    EXPECT_LT (entries.load() - beforeSecondClick, allEntries) << "the running search was stopped";
     EXPECT_TRUE (dialog.isThreadRunning());
 
     // A new dialog replaces this one in the middle of its search.
     selector->chooseNewLocation (selector->getRow (0)->getLocation());
     EXPECT_NE (selector->getDialog(), &dialog);
-    runMessageLoopFor (300); // late callbacks of the deleted dialog find it gone
+    ASSERT_TRUE (deliverPendingMessages()); // late callbacks of the deleted dialog find it gone
 
     // And the selector itself may go while its dialog searches.
     auto& second = *selector->getDialog();
+    std::atomic<int> secondEntries { 0 };
+    holdSearches (second, secondEntries);
     browse (second, root.getChildFile ("Large"));
     click (second.getSearchButton());
     ASSERT_TRUE (second.isThreadRunning());
     selector.reset();
-    runMessageLoopFor (300);
+    EXPECT_LT (secondEntries.load(), allEntries);
+    ASSERT_TRUE (deliverPendingMessages());
 }

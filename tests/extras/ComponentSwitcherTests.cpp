@@ -57,14 +57,14 @@ struct SwitcherFixture : ::testing::Test
     /** Runs the message loop until the switcher's settle timer has fired. */
     void settle()
     {
-        EXPECT_TRUE (runMessageLoopUntil ([this] { return ! switcher->isTimerRunning(); }, 2000));
-        runMessageLoopFor (10); // the change message that follows the settle
+        EXPECT_TRUE (runMessageLoopUntil ([this] { return ! switcher->isTimerRunning(); }));
+        EXPECT_TRUE (deliverPendingMessages()); // the change message that follows the settle
     }
 
     /** Delivers pending change messages and returns how many arrived since the last call. */
     int takeChanges()
     {
-        runMessageLoopFor (20);
+        EXPECT_TRUE (deliverPendingMessages());
         return std::exchange (changes.count, 0);
     }
 
@@ -106,7 +106,7 @@ TEST_F (SwitcherFixture, ShownPageSlidesInFromTheTopAndRestsAtItsBounds)
         EXPECT_TRUE (switcher->isTimerRunning());
         EXPECT_GE (takeChanges(), 1);
 
-        ASSERT_TRUE (runMessageLoopUntil ([&] { return t.page->getY() > 0; }, 1000));
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return t.page->getY() > 0; }));
         if (switcher->isTimerRunning())
         {
             EXPECT_LE (t.page->getY(), t.bounds.getY());
@@ -157,7 +157,7 @@ TEST_F (SwitcherFixture, ShowingTheShownPageAgainHidesIt)
     switcher->showComponent (&c);
     EXPECT_EQ (switcher->getCurrentComponent(), nullptr);
     EXPECT_FALSE (switcher->isCurrentComponent (&c));
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return c.getAlpha() < 1.0f; }, 1000));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return c.getAlpha() < 1.0f; }));
     EXPECT_GE (c.getX(), boundsC.getX());
     settle();
     EXPECT_EQ (c.getBounds(), origin.getBounds());
@@ -212,7 +212,7 @@ TEST_F (SwitcherFixture, NullAndTheCloseButtonFadeThePageTowardsItsStartRectangl
 
         EXPECT_EQ (switcher->getCurrentComponent(), nullptr);
         EXPECT_TRUE (t.page->isVisible());
-        ASSERT_TRUE (runMessageLoopUntil ([&] { return t.page->getAlpha() < 1.0f; }, 1000));
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return t.page->getAlpha() < 1.0f; }));
         settle();
         EXPECT_EQ (t.page->getBounds(), t.start);
         EXPECT_EQ (t.page->getAlpha(), 0.0f);
@@ -229,7 +229,7 @@ TEST_F (SwitcherFixture, SwitchingSlidesTheOldPageUpAndTheNewOneDown)
     EXPECT_TRUE (switcher->isCurrentComponent (&b));
     EXPECT_EQ (b.getBounds(), boundsB.withY (0));
     EXPECT_EQ (b.getAlpha(), 0.0f);
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return a.getY() < boundsA.getY() && b.getY() > 0; }, 1000));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return a.getY() < boundsA.getY() && b.getY() > 0; }));
     if (switcher->isTimerRunning())
     {
         EXPECT_TRUE (a.isVisible() && b.isVisible()) << "both pages show while they animate";
@@ -249,9 +249,9 @@ TEST_F (SwitcherFixture, SwitchingSlidesTheOldPageUpAndTheNewOneDown)
     runMessageLoopFor (100);
     switcher->showComponent (&c);
     const auto restarted = juce::Time::getMillisecondCounter();
-    runMessageLoopUntil ([&] { return ! switcher->isTimerRunning(); }, 2000);
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return ! switcher->isTimerRunning(); }));
     EXPECT_GE (juce::Time::getMillisecondCounter() - restarted, 150u) << "the timer counts from the second switch";
-    runMessageLoopFor (10);
+    ASSERT_TRUE (deliverPendingMessages());
     EXPECT_TRUE (switcher->isCurrentComponent (&c));
     EXPECT_EQ (c.getBounds(), boundsC);
     EXPECT_EQ (c.getAlpha(), 1.0f);
@@ -389,7 +389,7 @@ TEST_F (DetachFixture, ClosingTheWindowReturnsThePageHidden)
 
     window->closeButtonPressed();
     EXPECT_EQ (windowOf (a), window) << "the window goes only when its message arrives";
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return switcher->getPage (0)->externalWindow == nullptr; }, 1000));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return switcher->getPage (0)->externalWindow == nullptr; }));
 
     EXPECT_EQ (a.getParentComponent(), parent.get());
     EXPECT_EQ (parent->getIndexOfChildComponent (&a), parent->getNumChildComponents() - 1) << "at the end of the children";
@@ -412,7 +412,7 @@ TEST_F (DetachFixture, WindowEndsSafelyWhenParentPageOrSwitcherGoFirst)
         ASSERT_NE (window, nullptr);
         parent.reset();
         window->closeButtonPressed();
-        ASSERT_TRUE (runMessageLoopUntil ([&] { return switcher->getPage (0)->externalWindow == nullptr; }, 1000));
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return switcher->getPage (0)->externalWindow == nullptr; }));
         EXPECT_EQ (a.getParentComponent(), nullptr);
     }
 
@@ -432,7 +432,7 @@ TEST_F (DetachFixture, WindowEndsSafelyWhenParentPageOrSwitcherGoFirst)
     page.reset();
     EXPECT_EQ (window->getContentComponent(), nullptr);
     window->closeButtonPressed();
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return switcher->getPage (3)->externalWindow == nullptr; }, 1000));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return switcher->getPage (3)->externalWindow == nullptr; }));
 
     // The switcher goes while A is detached: the window goes with it and A returns to its parent.
     parent->addChildComponent (a);

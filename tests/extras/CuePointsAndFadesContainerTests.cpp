@@ -243,7 +243,7 @@ TEST_F (CueLayerTest, DragMovesTheLastCueHitAndStaysWithinTheAudio)
     EXPECT_DOUBLE_EQ (second.getPosition(), 0.99875);
 
     // The layout follows through the command the cue posted.
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return lineOf (second) == 799; }, 2000));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return lineOf (second) == 799; }));
     EXPECT_EQ (lineOf (first), 400);
 
     // A press on nothing starts no drag.
@@ -266,7 +266,7 @@ TEST_F (CueLayerTest, DragWhileZoomedMapsPixelsThroughTheVisibleRange)
     EXPECT_DOUBLE_EQ (cue.getPosition(), 0.4375);
     release ({ -100.0f, 150.0f });
 
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return cue.getX() == -110; }, 2000)) << "parked";
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return cue.getX() == -110; })) << "parked";
 }
 
 TEST_F (CueLayerTest, MovedCueNotifiesOncePerEffectiveMove)
@@ -294,7 +294,7 @@ TEST_F (CueLayerTest, MovedCueNotifiesOncePerEffectiveMove)
 
         c.cue->setPosition (c.to);
         c.cue->dispatchPendingMessages();
-        runMessageLoopFor (30);
+        ASSERT_TRUE (deliverPendingMessages());
 
         EXPECT_DOUBLE_EQ (c.cue->getPosition(), c.stored) << c.to;
         EXPECT_EQ (counter.count, c.changes) << c.to;

@@ -90,7 +90,7 @@ TEST (DragBar, AnUnchangedValueIsNotSetAndAChangedOneReachesItsListenersAndTheHo
 
     bar.mouseDown (mouseEventAt (bar, { 3.0f, 50.0f }, leftButton));
     bar.mouseDrag (mouseEventAt (bar, { 3.0f, 90.0f }, leftButton, { 3.0f, 50.0f }));
-    runMessageLoopFor (20);
+    ASSERT_TRUE (deliverPendingMessages()); // the value's listeners are told asynchronously
     EXPECT_EQ (listener.count, 0);
     EXPECT_EQ (bar.hooks, 0);
 

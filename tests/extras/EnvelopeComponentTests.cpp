@@ -8,6 +8,9 @@
 #include "support/MessageLoop.h"
 #include "support/MouseEvents.h"
 #include "support/RenderProbe.h"
+#include "support/ThreadCpuTime.h"
+#include "support/ThreadHold.h"
+#include "support/TimeLimits.h"
 
 #include <atomic>
 #include <cmath>
@@ -368,9 +371,9 @@ TEST_F (EnvelopeEditor, LongPatternAddsEveryPointInOrder)
     editor.setTempo (120.0, 4, 4);
     editor.setLengthSeconds (600.0f);
 
-    const auto started = juce::Time::getMillisecondCounterHiRes();
+    const auto started = threadCpuSeconds();
     editor.menuItemChosen (16, 50); // "1/16": 4,800 periods of 0.125 s
-    const auto elapsed = juce::Time::getMillisecondCounterHiRes() - started;
+    const auto cpuSeconds = threadCpuSeconds() - started;
 
     const auto& envelope = editor.getEnvelope();
     ASSERT_EQ (envelope.getNumPoints(), 9599 + 2);
@@ -382,7 +385,7 @@ TEST_F (EnvelopeEditor, LongPatternAddsEveryPointInOrder)
         ASSERT_LT (envelope.getPointAt (i - 1)->x, p->x) << i;
     }
 
-    EXPECT_LT (elapsed, 2000.0) << "adding in order stays linear";
+    EXPECT_LT (cpuSeconds, 2.0) << "adding in order stays linear (this thread's processor time)";
 }
 
 TEST_F (EnvelopeEditor, MenuClickOnEmptySpaceOpensTheMenuAsynchronously)
@@ -398,22 +401,33 @@ TEST_F (EnvelopeEditor, MenuClickOnEmptySpaceOpensTheMenuAsynchronously)
     down (100, 50, rightButton);
     EXPECT_EQ (editor.getEnvelope().getNumPoints(), 2);
     EXPECT_EQ (editor.getDraggedPointId(), -1);
-    EXPECT_TRUE (runMessageLoopUntil ([] { return juce::PopupMenu::dismissAllActiveMenus(); }, 2000))
+    EXPECT_TRUE (runMessageLoopUntil ([] { return juce::PopupMenu::dismissAllActiveMenus(); }))
         << "a menu was shown";
-    runMessageLoopFor (50);
+    ASSERT_TRUE (deliverPendingMessages()); // the dismissed menu's answer
     EXPECT_EQ (editor.getEnvelope().getNumPoints(), 2);
     EXPECT_EQ (newChanges(), 0);
 
     // The component may go away while its menu is open.
+    const auto menuShown = []
+    {
+        auto& desktop = juce::Desktop::getInstance();
+
+        for (int i = desktop.getNumComponents(); --i >= 0;)
+            if (auto* c = desktop.getComponent (i); c->getName() == "menu" && c->isVisible())
+                return true;
+
+        return false;
+    };
+
     {
         EnvelopeComponent doomed;
         doomed.setBounds (0, 0, 200, 100);
         owner->addAndMakeVisible (doomed);
         doomed.mouseDown (mouseEventAt (doomed, { 100, 50 }, rightButton));
-        runMessageLoopFor (50);
+        EXPECT_TRUE (runMessageLoopUntil (menuShown));
     }
     juce::PopupMenu::dismissAllActiveMenus();
-    runMessageLoopFor (50);
+    ASSERT_TRUE (deliverPendingMessages());
 
     owner->removeChildComponent (&editor);
     owner->removeFromDesktop();
@@ -548,7 +562,7 @@ TEST_F (EnvelopeEditor, ReadoutBoxFollowsTheMouse)
 TEST_F (EnvelopeEditor, ReaderThreadWhileTheEditorEditsAndPaints)
 {
     std::atomic<bool> stop { false };
-    std::atomic<int> bad { 0 };
+    std::atomic<int> bad { 0 }, reads { 0 };
     const auto& envelope = editor.getEnvelope();
 
     std::thread reader ([&]
@@ -559,13 +573,18 @@ TEST_F (EnvelopeEditor, ReaderThreadWhileTheEditorEditsAndPaints)
 
             if (! (v >= 0.0 && v <= 1.0))
                 ++bad;
+
+            ++reads;
         }
     });
 
     editor.setPatternMenuEnabled (true);
-    const auto end = juce::Time::getMillisecondCounter() + 2000;
 
-    for (int round = 0; juce::Time::getMillisecondCounter() < end; ++round)
+    // Edit and paint a number of rounds, and on until the reader has read plenty beside them (it
+    // may start late on a busy machine).
+    const auto giveUp = PelmoraTest::hangBoundFromNow();
+
+    for (int round = 0; round < 500 || (reads.load() < 10000 && juce::Time::getMillisecondCounter() < giveUp); ++round)
     {
         enter (60, 30);
         down ((float) (20 + round % 150), 40);
@@ -581,4 +600,5 @@ TEST_F (EnvelopeEditor, ReaderThreadWhileTheEditorEditsAndPaints)
     stop = true;
     reader.join();
     EXPECT_EQ (bad.load(), 0);
+    EXPECT_GE (reads.load(), 10000);
 }

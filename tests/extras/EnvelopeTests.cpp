@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "extras/Envelope.h"
+#include "support/ThreadHold.h"
+#include "support/TimeLimits.h"
 
 #include <atomic>
 #include <cmath>
@@ -372,7 +374,7 @@ TEST (Envelope, ReaderOnAnotherThreadWhileEdited)
     std::uniform_real_distribution<double> unit (0.0, 1.0);
 
     // Edit until the reader has read plenty (it may start late on a busy machine).
-    const auto giveUp = juce::Time::getMillisecondCounter() + 10000;
+    const auto giveUp = PelmoraTest::hangBoundFromNow();
 
     for (int round = 0; round < 300 || (reads.load() < 10000 && juce::Time::getMillisecondCounter() < giveUp); ++round)
     {

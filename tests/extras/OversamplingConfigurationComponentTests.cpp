@@ -51,7 +51,7 @@ struct PanelFixture : ::testing::Test
         juce::PopupMenu::dismissAllActiveMenus();
         panel.reset();
         processor.removeChangeListener (&processorMessages);
-        runMessageLoopFor (20);
+        deliverPendingMessages();
     }
 
     /** Shows a new panel on the desktop and waits for the refresh that its appearance runs. */
@@ -61,19 +61,19 @@ struct PanelFixture : ::testing::Test
         panel->setSize (400, 570);
         panel->addToDesktop (0);
         panel->setVisible (true);
-        ASSERT_TRUE (runMessageLoopUntil ([this] { return panel->statusLabel.getText().isNotEmpty(); }, 2000));
+        ASSERT_TRUE (runMessageLoopUntil ([this] { return panel->statusLabel.getText().isNotEmpty(); }));
         settle();
         display().addChangeListener (&plotResults);
     }
 
     /** Delivers the pending change messages (configuration, processor, display). */
-    void settle() { runMessageLoopFor (60); }
+    void settle() { ASSERT_TRUE (deliverPendingMessages()); }
 
     /** Waits for the plot's next computed result. */
     bool waitForPlot()
     {
         const int before = plotResults.count;
-        return runMessageLoopUntil ([&] { return plotResults.count > before; }, 5000);
+        return runMessageLoopUntil ([&] { return plotResults.count > before; });
     }
 
     QxLib::FilterKernelDisplay& display() { return panel->getKernelDisplay(); }
@@ -133,7 +133,8 @@ TEST_F (PanelFixture, WithoutOversamplingTheFilterControlsAreOffAndNothingIsPlot
     EXPECT_EQ (panel->cutOffSlider.getValue(), 100.0);
     EXPECT_EQ (panel->cutOffSlider.getTextFromValue (95.5), "95.5%");
 
-    runMessageLoopFor (100);
+    // No plot is asked for: none has started once the display's start timer (10 ms) would have.
+    ASSERT_TRUE (runMessageLoopPastTimersOf (10));
     EXPECT_EQ (display().getRunningThread(), nullptr);
     EXPECT_EQ (display().getPendingThread(), nullptr);
     EXPECT_EQ (panel->statusLabel.getText(), "Current Latency: 0 samples / 0.00ms");
@@ -153,7 +154,7 @@ TEST_F (PanelFixture, LinearPhaseOffersSixKernelSizesAndPlotsTheWindowedSincAtTh
 
     // The refresh started a computation for the 32-tap kernel; wait until it has been shown.
     ASSERT_TRUE (runMessageLoopUntil ([&] { return display().getRunningThread() != nullptr
-                                                   && display().getRunningThread()->finished; }, 5000));
+                                                   && display().getRunningThread()->finished; }));
     settle();
     EXPECT_EQ (display().getRunningThread()->kernelLength, 32);
     EXPECT_EQ (display().getSampleRate(), 88200.0);
@@ -214,7 +215,7 @@ TEST_F (PanelFixture, MinimumPhaseShowsTheOrderSliderAndPlotsTheButterworthFilte
     EXPECT_EQ (panel->orderSlider.getValue(), 2.0);
 
     ASSERT_TRUE (runMessageLoopUntil ([&] { return display().getRunningThread() != nullptr
-                                                   && display().getRunningThread()->finished; }, 5000));
+                                                   && display().getRunningThread()->finished; }));
     EXPECT_EQ (display().getRunningThread()->fftSize, QxLib::FilterKernelDisplay::CalcFreqResponseThread::impulseLength)
         << "an impulse response of a filter";
     EXPECT_EQ (display().getSampleRate(), 88200.0);
@@ -300,12 +301,12 @@ TEST_F (PanelFixture, TheFilterTypeBoxPopUpChoosesWithTheMouse)
             if (auto* c = desktop.getComponent (i); c->getName() == "menu" && c->isVisible())
                 menu = c;
         return menu != nullptr;
-    }, 2000));
+    }));
 
     // The pop-up highlights the current item; one step down is the minimal-phase filter.
     menu->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
     menu->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-    EXPECT_TRUE (runMessageLoopUntil ([&] { return configuration.useMinimumPhase; }, 2000));
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return configuration.useMinimumPhase; }));
     settle();
     EXPECT_TRUE (panel->orderSlider.isVisible());
     EXPECT_EQ (processor.getFloatOversamplingManager().useMinimumPhase, true) << "re-prepared";
@@ -355,10 +356,12 @@ TEST_F (PanelFixture, SliderMovesAreAppliedOnceHalfASecondAfterTheLast)
         EXPECT_EQ (processor.prepareCalls, preparesBefore);
     }
 
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return configuration.cutOffNyquist == 0.5 && configuration.minimumPhaseOrder == 12; }, 2000));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return configuration.cutOffNyquist == 0.5 && configuration.minimumPhaseOrder == 12; }));
     EXPECT_GE (juce::Time::getMillisecondCounter() - started, 300u + 500u);
 
-    runMessageLoopFor (700);
+    // Nothing more follows: a second application would come within another delay.
+    ASSERT_TRUE (runMessageLoopPastTimersOf (OversamplingConfigurationComponent::sliderApplyDelayMs));
+    ASSERT_TRUE (deliverPendingMessages());
 
     if (movesCameQuickly)
     {
@@ -457,7 +460,7 @@ TEST_F (PanelFixture, StoredValuesNoControlOffersRefreshSafely)
     EXPECT_TRUE (runMessageLoopUntil ([&] { return display().getRunningThread() != nullptr
                                                    && display().getRunningThread()->finished
                                                    && display().getRunningThread()->kernelLength
-                                                          == QxLib::OversamplingFirFilter::maxTaps; }, 5000));
+                                                          == QxLib::OversamplingFirFilter::maxTaps; }));
     const auto* lastComputation = display().getRunningThread();
 
     // Factors the managers apply as 1: no oversampling shown, nothing plotted.
@@ -485,7 +488,7 @@ TEST_F (PanelFixture, StoredValuesNoControlOffersRefreshSafely)
         EXPECT_EQ (panel->orderSlider.getMinimum(), 1.0);
     }
 
-    runMessageLoopFor (200);
+    ASSERT_TRUE (deliverPendingMessages());
 }
 
 TEST_F (PanelFixture, TheWindowHostsThePanelAndOnlyReportsItsCloseButton)
@@ -511,11 +514,11 @@ TEST_F (PanelFixture, TheWindowHostsThePanelAndOnlyReportsItsCloseButton)
 
     auto& panelInWindow = window->getPanel();
     EXPECT_EQ (panelInWindow.getBounds(), juce::Rectangle<int> (0, 0, 400, 570));
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return panelInWindow.statusLabel.getText().isNotEmpty(); }, 2000))
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return panelInWindow.statusLabel.getText().isNotEmpty(); }))
         << "the panel refreshes when the window shows it";
 
     window->closeButtonPressed();
-    runMessageLoopFor (50);
+    ASSERT_TRUE (deliverPendingMessages());
     EXPECT_EQ (closes.count, 1);
     EXPECT_TRUE (window->isVisible()) << "closing is the owner's business";
 

@@ -9,6 +9,7 @@
 #include "support/MessageLoop.h"
 #include "support/MouseEvents.h"
 #include "support/RenderProbe.h"
+#include "support/RepaintRequests.h"
 
 using namespace PelmoraTest;
 using QxLib::StandardTopComponent;
@@ -64,30 +65,18 @@ TEST_F (TopBar, StatusTextNamesVersionPrecisionFactorAndChannels)
 
 TEST_F (TopBar, StatusTextRepaintsOnlyWhenItChanges)
 {
-    PELMORA_REQUIRE_DISPLAY();
-
-    // A child covering the status line is painted whenever the bar repaints.
-    PaintCounting<juce::Component> probe;
-    probe.setInterceptsMouseClicks (false, false);
-    bar().addAndMakeVisible (probe);
-    probe.setBounds (0, 20, 100, 20);
-    parent.addToDesktop (0);
-    parent.setVisible (true);
+    // Counted as requests to repaint the bar, whatever other windows or a busy machine do to its
+    // painting; the bar's own timer does not run in between.
+    bar().setVisible (true);
     bar().timerCallback();
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return probe.paints > 0; }, 2000));
-    runMessageLoopFor (700); // the bar's own timer has run with the same text meanwhile
+    RepaintRequests requests (bar());
 
-    probe.paints = 0;
     bar().timerCallback();
-    runMessageLoopFor (200);
-    EXPECT_EQ (probe.paints, 0) << "the same text again";
+    EXPECT_EQ (requests.total(), 0) << "the same text again";
 
     processor.processed = 3;
     bar().timerCallback();
-    EXPECT_TRUE (runMessageLoopUntil ([&] { return probe.paints > 0; }, 2000));
-
-    bar().removeChildComponent (&probe);
-    parent.removeFromDesktop();
+    EXPECT_GT (requests.total(), 0);
 }
 
 //==============================================================================
@@ -294,7 +283,7 @@ TEST_F (TopBar, AuxSendButtonPromptsCreatesAndRemovesTheSend)
 
     input.getEditor().setText ("Strings");
     click (dialog->getButton2());
-    ASSERT_TRUE (runMessageLoopUntil ([this] { return processor.getActiveAuxSend() != nullptr; }, 2000));
+    ASSERT_TRUE (runMessageLoopUntil ([this] { return processor.getActiveAuxSend() != nullptr; }));
     EXPECT_EQ (processor.getActiveAuxSend()->getDisplayName(), "Strings");
     deliverChanges();
     EXPECT_TRUE (bar().auxSendButton.getToggleState());

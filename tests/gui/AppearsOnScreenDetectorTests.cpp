@@ -26,10 +26,11 @@ struct Panel : juce::Component, QxLib::AppearsOnScreenDetector
     int calls = 0;
 };
 
-/** Gives timers and the window system time; 10 ms timers need a little more under load. */
+/** Runs the message loop until the detector's check, due 10 ms after the last change of
+    visibility, has been made. */
 void settle()
 {
-    PelmoraTest::runMessageLoopFor (120);
+    ASSERT_TRUE (PelmoraTest::runMessageLoopPastTimersOf (10));
 }
 } // namespace
 
@@ -49,7 +50,7 @@ TEST (AppearsOnScreenDetector, CallsBackOnEachShowing)
 
     window.addToDesktop (0);
     window.setVisible (true);
-    ASSERT_TRUE (PelmoraTest::runMessageLoopUntil ([&] { return detector.calls == 1; }, 2000));
+    ASSERT_TRUE (PelmoraTest::runMessageLoopUntil ([&] { return detector.calls == 1; }));
     EXPECT_TRUE (watched->isShowing());
 
     // Moves and resizes of the component and of its window do not count.
@@ -63,13 +64,13 @@ TEST (AppearsOnScreenDetector, CallsBackOnEachShowing)
     settle();
     EXPECT_EQ (detector.calls, 1);
     watched->setVisible (true);
-    ASSERT_TRUE (PelmoraTest::runMessageLoopUntil ([&] { return detector.calls == 2; }, 2000));
+    ASSERT_TRUE (PelmoraTest::runMessageLoopUntil ([&] { return detector.calls == 2; }));
 
     // Hiding the window hides the component too.
     window.setVisible (false);
     settle();
     window.setVisible (true);
-    ASSERT_TRUE (PelmoraTest::runMessageLoopUntil ([&] { return detector.calls == 3; }, 2000));
+    ASSERT_TRUE (PelmoraTest::runMessageLoopUntil ([&] { return detector.calls == 3; }));
 
     // A showing that is still pending when the component goes calls nothing; neither does any
     // later showing of the window.
@@ -99,7 +100,7 @@ TEST (AppearsOnScreenDetector, PanelWatchingItself)
     auto panel = std::make_unique<Panel>();
     panel->setBounds (0, 0, 100, 100);
     window.addAndMakeVisible (*panel);
-    ASSERT_TRUE (PelmoraTest::runMessageLoopUntil ([&] { return panel->calls == 1; }, 2000));
+    ASSERT_TRUE (PelmoraTest::runMessageLoopUntil ([&] { return panel->calls == 1; }));
 
     // Hidden and shown quicker than the 10 ms delay: it never looked hidden.
     panel->setVisible (false);

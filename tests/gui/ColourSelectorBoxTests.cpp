@@ -31,7 +31,7 @@ struct ColourSelectorBoxTest : ::testing::Test
     void TearDown() override
     {
         juce::PopupMenu::dismissAllActiveMenus();
-        runMessageLoopUntil ([this] { return box.getOpenSelector() == nullptr; }, 1000);
+        runMessageLoopUntil ([this] { return box.getOpenSelector() == nullptr; });
         box.removeChangeListener (&changes);
     }
 
@@ -133,7 +133,7 @@ TEST_F (ColourSelectorBoxTest, SelectorEditsTheBoxWhileItIsOpen)
 
         // Closing the menu ends the selector.
         juce::PopupMenu::dismissAllActiveMenus();
-        EXPECT_TRUE (runMessageLoopUntil ([this] { return box.getOpenSelector() == nullptr; }, 2000));
+        EXPECT_TRUE (runMessageLoopUntil ([this] { return box.getOpenSelector() == nullptr; }));
     }
 
     window->removeChildComponent (&box);
@@ -154,8 +154,7 @@ TEST (ColourSelectorBox, AMenuClosingAfterTheBoxIsGoneIsIgnored)
     box.reset();
 
     juce::PopupMenu::dismissAllActiveMenus();
-    runMessageLoopFor (100);
-    SUCCEED();
+    EXPECT_TRUE (deliverPendingMessages()); // the closing menu's answer finds the box gone
 }
 
 TEST (ColourSelectorBox, SetColourRepaintsWithoutTellingListeners)
@@ -169,15 +168,15 @@ TEST (ColourSelectorBox, SetColourRepaintsWithoutTellingListeners)
     window.addAndMakeVisible (box);
     window.addToDesktop (0);
     window.setVisible (true);
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return box.paints > 0; }, 2000));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return box.paints > 0; }));
 
     ChangeCount changes;
     box.addChangeListener (&changes);
-    runMessageLoopFor (50);
+    paintPendingRepaints (window);
     const int before = box.paints;
     box.setColour (juce::Colours::blue);
     EXPECT_EQ (box.getColour(), juce::Colours::blue);
-    EXPECT_TRUE (runMessageLoopUntil ([&] { return box.paints > before; }, 2000));
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return box.paints > before; }));
     EXPECT_EQ (changes.count, 0);
     box.removeChangeListener (&changes);
     window.removeChildComponent (&box);

@@ -632,16 +632,16 @@ TEST (DiagramDisplay, ALineReferringToAnotherValueFollowsItAndRepaints)
     auto& line = diagram.addCoordinateLine (false, 10.0, {}, false, juce::Colours::red, false, false, false);
     diagram.addToDesktop (0);
     diagram.setVisible (true);
-    runMessageLoopUntil ([&] { return diagram.diagramPaints > 0; }, 2000);
+    runMessageLoopUntil ([&] { return diagram.diagramPaints > 0; });
 
     juce::Value source (juce::var (10.0));
     line.value.referTo (source);
-    runMessageLoopFor (50);
+    paintPendingRepaints (diagram);
     const int paintsBefore = diagram.diagramPaints;
 
     source = 120.0;
     EXPECT_EQ (valueOf (&line), 120.0);
-    EXPECT_TRUE (runMessageLoopUntil ([&] { return diagram.diagramPaints > paintsBefore; }, 2000))
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return diagram.diagramPaints > paintsBefore; }))
         << "the change of the referred value repaints the display";
 
     const auto image = diagram.createComponentSnapshot (diagram.getLocalBounds());

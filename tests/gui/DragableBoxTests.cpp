@@ -185,7 +185,7 @@ TEST (DragableBox, DragsStartPastFivePixelsOncePerPress)
         EXPECT_EQ (host.isDragAndDropActive(), c.drags > 0);
         EXPECT_EQ (host.box.hasDragStarted(), c.drags > 0);
         mouse.release (c.moves.back());
-        runMessageLoopFor (20);
+        ASSERT_TRUE (deliverPendingMessages());
     }
 }
 
@@ -208,7 +208,7 @@ TEST (DragableBox, DropsItsDescriptionWithATranslucentSnapshot)
     for (int x = 60; x <= 300; x += 20)
         mouse.moveTo ({ (float) x, 60 });
     mouse.release ({ 300, 60 });
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return host.target.dropped.size() == 1; }, 1000));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return host.target.dropped.size() == 1; }));
     EXPECT_EQ (host.target.dropped[0], "Nothing");
 
     // The next press starts afresh.
@@ -251,16 +251,16 @@ TEST (DragableBox, EveryPressAndDragSendsAChangeMessage)
         Mouse mouse (host);
 
         mouse.press ({ 50, 40 }, rightButton ? juce::ModifierKeys::rightButtonModifier : juce::ModifierKeys::leftButtonModifier);
-        ASSERT_TRUE (runMessageLoopUntil ([&] { return counter.count == 1; }, 1000)) << "the press";
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return counter.count == 1; })) << "the press";
         mouse.moveTo ({ 52, 40 });
-        ASSERT_TRUE (runMessageLoopUntil ([&] { return counter.count == 2; }, 1000)) << "a small movement";
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return counter.count == 2; })) << "a small movement";
         mouse.moveTo ({ 70, 40 });
-        ASSERT_TRUE (runMessageLoopUntil ([&] { return counter.count == 3; }, 1000)) << "the drag";
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return counter.count == 3; })) << "the drag";
         EXPECT_EQ (host.started.size(), rightButton ? 0 : 1);
 
         host.box.setDraggable (false);
         mouse.moveTo ({ 90, 40 });
-        runMessageLoopFor (50);
+        ASSERT_TRUE (deliverPendingMessages());
         EXPECT_EQ (counter.count, 3) << "no message from drags while not draggable";
 
         mouse.release ({ 90, 40 });

@@ -466,8 +466,7 @@ TEST_F (FaderFixture, ValueBubbleShowsTheValueBesideTheKnob)
     fader->setScaleValue (dB (-6.5), false);
     fader->mouseEnter (mouseEvent (*fader, { 60, 100 }, {}));
     ASSERT_TRUE (PelmoraTest::runMessageLoopUntil ([this]
-                                                   { return fader->getSharedBubble() != nullptr; },
-                                                   2000));
+                                                   { return fader->getSharedBubble() != nullptr; }));
 
     auto* bubble = fader->getSharedBubble();
     EXPECT_EQ (fader->getBubbleHost(), &host); // the topmost ancestor when nothing better is found
@@ -518,8 +517,7 @@ TEST (Fader, BubbleGoesIntoTheEditorThatHostsIt)
 
     fader.mouseWheelMove (mouseEvent (fader, { 60, 100 }, {}), wheel (-1.0f));
     ASSERT_TRUE (PelmoraTest::runMessageLoopUntil ([&]
-                                                   { return fader.getSharedBubble() != nullptr; },
-                                                   2000));
+                                                   { return fader.getSharedBubble() != nullptr; }));
     EXPECT_EQ (fader.getBubbleHost(), &editor);
     EXPECT_TRUE (fader.isBubbleHostAnEditor());
     EXPECT_EQ (fader.getSharedBubble()->getParentComponent(), &editor);
@@ -534,8 +532,7 @@ TEST (Fader, BubbleGoesIntoTheEditorThatHostsIt)
     ASSERT_TRUE (PelmoraTest::runMessageLoopUntil ([&]
                                                    {
         auto* b = fader.getSharedBubble();
-        return b != nullptr && b->getBottom() < editor.getLocalPoint (&fader, juce::Point<int> (0, 200)).y; },
-                                                   2000));
+        return b != nullptr && b->getBottom() < editor.getLocalPoint (&fader, juce::Point<int> (0, 200)).y; }));
 }
 
 //==============================================================================

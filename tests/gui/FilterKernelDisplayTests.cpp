@@ -7,11 +7,12 @@
 #include "gui/FilterKernelDisplay.h"
 #include "support/MessageLoop.h"
 #include "support/RenderProbe.h"
+#include "support/ThreadHold.h"
+#include "support/TimeLimits.h"
 
 #include <atomic>
 #include <cmath>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 using QxLib::FilterKernelDisplay;
@@ -57,7 +58,9 @@ std::vector<juce::Point<float>> pointsOf (const juce::Path& path)
     return points;
 }
 
-/** A filter that passes its input and records each call of process; each call may take a while. */
+/** A filter that passes its input and records each call of process. A held filter's calls last
+    until the computing thread is asked to exit (or the hang bound from the filter's making
+    passes): a computation with it ends only when it is stopped. */
 struct RecordingFilter : Dsp::Filter
 {
     struct Log
@@ -90,7 +93,7 @@ struct RecordingFilter : Dsp::Filter
         std::vector<int> calls;
     };
 
-    RecordingFilter (Log& l, int filterId, int millisecondsPerCall) : log (l), id (filterId), delay (millisecondsPerCall) {}
+    RecordingFilter (Log& l, int filterId, bool holdUntilStopped) : log (l), id (filterId), held (holdUntilStopped) {}
 
     int getFilterKind() const override { return Dsp::other; }
     juce::String getName() const override { return "recording"; }
@@ -105,13 +108,17 @@ struct RecordingFilter : Dsp::Filter
     void process (int, int, float* const*) override
     {
         log.record (id);
-        std::this_thread::sleep_for (std::chrono::milliseconds (delay));
+
+        if (held)
+            holdUntilAskedToExit (giveUp);
     }
 
     void applyParameters (const Dsp::FilterParams&) override {}
 
     Log& log;
-    const int id, delay;
+    const int id;
+    const bool held;
+    const juce::uint32 giveUp = hangBoundFromNow();
 };
 
 /** A display with a listener on its own change messages. */
@@ -121,10 +128,10 @@ struct KernelDisplayFixture : ::testing::Test
     ~KernelDisplayFixture() override { display.removeChangeListener (&changes); }
 
     /** Waits for the display's change message that follows a result. */
-    bool waitForResult (int timeout = 5000)
+    bool waitForResult()
     {
         const int before = changes.count;
-        return runMessageLoopUntil ([&] { return changes.count > before; }, timeout);
+        return runMessageLoopUntil ([&] { return changes.count > before; });
     }
 
     const juce::String* findLabel (const juce::String& label) const
@@ -321,10 +328,14 @@ TEST_F (KernelDisplayFixture, KernelsTooShortForTheirModeChangeNothing)
     for (const auto& c : { Case { 1, false }, Case { 1, true }, Case { 2, true } })
     {
         SCOPED_TRACE (testing::Message() << c.length << (c.frequencyMode ? " frequency" : " time"));
+        const int changesBefore = changes.count;
         display.setKernel (makeImpulse (c.length), 48000.0, 24000.0, c.frequencyMode);
-        EXPECT_FALSE (waitForResult (400));
-        ASSERT_NE (display.getRunningThread(), nullptr);
-        EXPECT_FALSE (display.getRunningThread()->isThreadRunning());
+
+        // The request's thread has started and ended; whatever it sent has arrived.
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return display.getPendingThread() == nullptr && display.getRunningThread() != nullptr
+                                                       && ! display.getRunningThread()->isThreadRunning(); }));
+        ASSERT_TRUE (deliverPendingMessages());
+        EXPECT_EQ (changes.count, changesBefore);
         EXPECT_FALSE (display.getRunningThread()->finished);
         EXPECT_EQ (display.magnitudePath, path);
         EXPECT_EQ (display.lines.size(), numLines);
@@ -349,14 +360,14 @@ TEST_F (KernelDisplayFixture, OfRequestsMadeWhileOneComputesOnlyTheNewestIsCompu
 {
     RecordingFilter::Log log;
 
-    // Sixteen calls of 30 ms: about half a second per computation.
-    display.setFilter (std::make_unique<RecordingFilter> (log, 1, 30), 48000.0, -1.0);
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return log.callsOf (1) > 0; }, 3000));
+    // The first computation lasts until it is stopped.
+    display.setFilter (std::make_unique<RecordingFilter> (log, 1, true), 48000.0, -1.0);
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return log.callsOf (1) > 0; }));
 
     for (int id : { 2, 3, 4 })
-        display.setFilter (std::make_unique<RecordingFilter> (log, id, 30), 48000.0, -1.0);
+        display.setFilter (std::make_unique<RecordingFilter> (log, id, false), 48000.0, -1.0);
 
-    ASSERT_TRUE (waitForResult (8000));
+    ASSERT_TRUE (waitForResult());
     EXPECT_EQ (log.ids(), (std::vector<int> { 1, 4 }));
     EXPECT_LT (log.callsOf (1), 16) << "the first computation was stopped";
     EXPECT_EQ (log.callsOf (4), 16);
@@ -369,22 +380,25 @@ TEST_F (KernelDisplayFixture, OfRequestsMadeWhileOneComputesOnlyTheNewestIsCompu
     EXPECT_NEAR (display.magnitudePath.getBounds().getBottom(), zeroDb, 1.0e-5f);
 }
 
+// The computation is stopped, not waited for: with one that never ends by itself, a destructor
+// that waited for it would pass the hang bound.
 TEST (FilterKernelDisplay, DestroyingTheDisplayWhileItComputesReturnsPromptly)
 {
     RecordingFilter::Log log;
     auto display = std::make_unique<FilterKernelDisplay>();
-    display->setFilter (std::make_unique<RecordingFilter> (log, 1, 50), 48000.0, -1.0);
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return log.callsOf (1) > 0; }, 3000));
+    display->setFilter (std::make_unique<RecordingFilter> (log, 1, true), 48000.0, -1.0);
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return log.callsOf (1) > 0; }));
 
     const auto start = juce::Time::getMillisecondCounterHiRes();
     display.reset();
-    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 1000.0);
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, blockedAfterSeconds * 1000.0);
     EXPECT_LT (log.callsOf (1), 16);
 
-    // A request still waiting for its start is dropped with the display as well.
+    // A request still waiting for its start is dropped with the display as well: the display's
+    // start timer (10 ms) never calls back.
     display = std::make_unique<FilterKernelDisplay>();
-    display->setFilter (std::make_unique<RecordingFilter> (log, 2, 50), 48000.0, -1.0);
+    display->setFilter (std::make_unique<RecordingFilter> (log, 2, false), 48000.0, -1.0);
     display.reset();
-    runMessageLoopFor (50);
+    ASSERT_TRUE (runMessageLoopPastTimersOf (10));
     EXPECT_EQ (log.callsOf (2), 0);
 }

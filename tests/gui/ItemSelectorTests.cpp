@@ -32,7 +32,7 @@ TEST (ItemSelector, StepsThroughEnabledItemsAndReportsEachSelection)
     // The selection timer is one-shot.
     EXPECT_TRUE (selector.isTimerRunning());
     selector.startTimer (20);
-    EXPECT_TRUE (runMessageLoopUntil ([&] { return ! selector.isTimerRunning(); }, 2000));
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return ! selector.isTimerRunning(); }));
 
     // A disabled selector, or an empty one, does not step.
     selector.setEnabled (false);

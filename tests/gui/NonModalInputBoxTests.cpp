@@ -59,7 +59,7 @@ TEST (QXDialogContentComponent, PostsTheResultAndHidesOnlyWhileTheTargetLives)
 
     dialog.buttonClicked (&dialog.getButton1());
     EXPECT_FALSE (dialog.isVisible());
-    EXPECT_TRUE (runMessageLoopUntil ([&] { return targetPtr->results.size() == 1; }, 1000));
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return targetPtr->results.size() == 1; }));
     EXPECT_EQ (targetPtr->results[0], -1);
 
     target.reset();
@@ -110,7 +110,7 @@ TEST (NonModalInputBox, ReturnPostsTheResultIdAndEscapeCancels)
     box.show ("Enter Preset Name", "x", &target, &target, 1);
     box.textEditorEscapeKeyPressed (box.getEditor());
 
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return target.results.size() == 2; }, 1000));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return target.results.size() == 2; }));
     EXPECT_EQ (target.results, juce::Array<int> ({ 1, -1 }));
 }
 
@@ -142,7 +142,7 @@ TEST (NonModalDialogContainer, LabelFormOwnsItsLabelOnTheDesktop)
         dialog->buttonClicked (&dialog->getButton1());
         EXPECT_FALSE (dialog->isVisible());
         EXPECT_NE (first.getComponent(), nullptr) << "a pressed button only hides the dialog";
-        ASSERT_TRUE (runMessageLoopUntil ([&] { return target.results.size() == 1; }, 1000));
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return target.results.size() == 1; }));
         EXPECT_EQ (target.results[0], 1);
 
         second = new juce::Label ({}, "second");

@@ -109,7 +109,7 @@ TEST (ParameterControlAbstract, LabelAndSliderFollowTheSkin)
     store->setColour (SkinColourIds::FlatDesign_Text, red);
     store->setColour (SkinColourIds::FlatDesign_Slider, blue);
     store->setColour (SkinColourIds::FlatDesign_Slider_Indicator, green);
-    PelmoraTest::runMessageLoopFor (50);
+    ASSERT_TRUE (PelmoraTest::deliverPendingMessages()); // the store's change messages
 
     EXPECT_EQ (control.getLabel().findColour (juce::Label::textColourId), red);
     EXPECT_EQ (control.getSlider().findColour (juce::Slider::thumbColourId), blue);
@@ -261,13 +261,13 @@ TEST (ParameterSlider, StartsAtTheParameterAndShowsItsTexts)
 
     // The host moves the quantized parameter: the slider follows after the change message.
     processor.quantizedParameter->setValueNotifyingHost (1.0f);
-    EXPECT_TRUE (PelmoraTest::runMessageLoopUntil ([&] { return quality.getSlider().getValue() == 1.0; }, 2000));
+    EXPECT_TRUE (PelmoraTest::runMessageLoopUntil ([&] { return quality.getSlider().getValue() == 1.0; }));
 
     // A deleted slider is no longer told (a use after free shows under the address sanitizer).
     auto follower = std::make_unique<ParameterSlider> ("Quality", processor.quantizedParameter);
     follower.reset();
     processor.quantizedParameter->setValueNotifyingHost (0.0f);
-    EXPECT_TRUE (PelmoraTest::runMessageLoopUntil ([&] { return quality.getSlider().getValue() == 0.0; }, 2000));
+    EXPECT_TRUE (PelmoraTest::runMessageLoopUntil ([&] { return quality.getSlider().getValue() == 0.0; }));
 
     // Without a parameter the slider runs over 0..1 and shows plain numbers.
     ParameterSlider unbound ("None", nullptr);

@@ -300,7 +300,7 @@ TEST_F (PatchBayFixture, HidingConnectionsHidesEveryWireButNoPin)
     ASSERT_EQ (wires().size(), 2);
 
     bay.showConnections = false;
-    runMessageLoopUntil ([&] { return ! wires()[0]->isVisible(); }, 2000);   // value changes arrive asynchronously
+    runMessageLoopUntil ([&] { return ! wires()[0]->isVisible(); });   // value changes arrive asynchronously
     for (auto* w : wires())
         EXPECT_FALSE (w->isVisible());
     EXPECT_EQ (wires().size(), 2) << "the drag wire is hidden, not deleted";
@@ -310,7 +310,7 @@ TEST_F (PatchBayFixture, HidingConnectionsHidesEveryWireButNoPin)
     EXPECT_EQ (countPixels (image, image.getBounds(), [] (int, int, juce::Colour c) { return nearlyEqual (c, wireGreen, 8); }), 0);
 
     bay.showConnections = true;
-    runMessageLoopUntil ([&] { return wires()[0]->isVisible(); }, 2000);
+    runMessageLoopUntil ([&] { return wires()[0]->isVisible(); });
     for (auto* w : wires())
         EXPECT_TRUE (w->isVisible());
 }

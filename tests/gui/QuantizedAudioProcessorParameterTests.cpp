@@ -108,7 +108,7 @@ TEST (QuantizedAudioProcessorParameter, ChangeMessageOnlyWhenTheValueChanges)
     std::thread host ([&] { parameter.setValue (0.0f); });
     host.join();
     EXPECT_EQ (parameter.getValue(), 0.0f);
-    EXPECT_TRUE (PelmoraTest::runMessageLoopUntil ([&] { return counter.count == 2; }, 2000));
+    EXPECT_TRUE (PelmoraTest::runMessageLoopUntil ([&] { return counter.count == 2; }));
     EXPECT_TRUE (counter.onMessageThread);
 
     parameter.removeChangeListener (&counter);

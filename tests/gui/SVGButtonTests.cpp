@@ -186,7 +186,7 @@ TEST (RefreshButton, SpinsInFortyMillisecondStepsAboutItsCentre)
     button.setSpinning (true);
     EXPECT_TRUE (button.isTimerRunning());
     EXPECT_EQ (button.getTimerInterval(), 40);
-    ASSERT_TRUE (PelmoraTest::runMessageLoopUntil ([&] { return button.angle > 0.0f; }, 1000)) << "the timer turns it";
+    ASSERT_TRUE (PelmoraTest::runMessageLoopUntil ([&] { return button.angle > 0.0f; })) << "the timer turns it";
 
     // A second start changes nothing: the rotation goes on from where it is.
     button.stopTimer();

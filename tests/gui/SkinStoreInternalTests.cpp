@@ -274,16 +274,17 @@ TEST_F (SkinStoreFixture, RepaintIsDebouncedUntilHalfASecondAfterTheLastChange)
     PelmoraTest::runMessageLoopFor (100);
     const auto secondChange = juce::Time::getMillisecondCounter();
     store->setColour (Ids::Diagram_Lines, juce::Colour (0xff000002));
+    const PelmoraTest::TimerMark beforeASecondPeriod (900);
 
-    ASSERT_TRUE (PelmoraTest::runMessageLoopUntil ([&] { return store->getNumRepaintPasses() > before; }, 4000));
+    ASSERT_TRUE (PelmoraTest::runMessageLoopUntil ([&] { return store->getNumRepaintPasses() > before || beforeASecondPeriod.hasCalledBack(); }));
     const auto repaintedAt = juce::Time::getMillisecondCounter();
+    ASSERT_EQ (store->getNumRepaintPasses(), before + 1) << "the pass comes one period after the last change, not a second period later";
     EXPECT_GE (repaintedAt - secondChange, 500u);
     EXPECT_GE (repaintedAt - start, 600u);
-    // Late only by what a loaded machine adds to one timer period, never by a second period.
-    EXPECT_LT (repaintedAt - secondChange, 3000u);
 
-    PelmoraTest::runMessageLoopFor (600);
-    EXPECT_EQ (store->getNumRepaintPasses(), before + 1); // one pass for both changes
+    // One pass for both changes, and none follows it.
+    ASSERT_TRUE (PelmoraTest::runMessageLoopPastTimersOf (600));
+    EXPECT_EQ (store->getNumRepaintPasses(), before + 1);
 }
 
 TEST_F (SkinStoreFixture, StandardWidgetsTakeSkinColoursOrTheirFallbacks)

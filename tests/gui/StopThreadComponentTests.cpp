@@ -5,6 +5,7 @@
 
 #include "gui/StopThreadComponent.h"
 #include "support/MessageLoop.h"
+#include "support/TimeLimits.h"
 
 #include <atomic>
 #include <optional>
@@ -40,26 +41,32 @@ TEST (StopThreadComponent, ThreadThatObeysEndsWithOne)
     worker.startThread();
 
     std::optional<int> result;
-    bool everWhite = false;
     {
         QxLib::StopThreadComponent wait (worker, 3000);
         wait.setSize (80, 30);
         wait.start ([&] (int r) { result = r; });
         EXPECT_TRUE (wait.isCurrentlyModal());
 
-        ASSERT_TRUE (PelmoraTest::runMessageLoopUntil ([&] {
-            everWhite = everWhite || isWhite (wait.getLabel());
-            return result.has_value();
-        }, 3000));
+        // The ticks are called here, in order: the first asks the thread to exit, and once it has
+        // the next one ends the wait (the component's own timer needs the message loop, which
+        // does not run in between).
+        wait.timerCallback();
+        EXPECT_EQ (wait.getLabel().getText(), "1"); // one tick of waiting
+        EXPECT_FALSE (isWhite (wait.getLabel()));
+        ASSERT_TRUE (worker.waitForThreadToExit (PelmoraTest::blockedAfterSeconds * 1000));
+
+        wait.timerCallback();
+        ASSERT_TRUE (PelmoraTest::runMessageLoopUntil ([&] { return result.has_value(); }));
 
         EXPECT_EQ (wait.getLabel().getBounds(), wait.getLocalBounds());
-        EXPECT_EQ (wait.getLabel().getText(), "1"); // one tick of waiting
-        EXPECT_LE (wait.getElapsedMs(), 200);
+        EXPECT_EQ (wait.getLabel().getText(), "1");
+        EXPECT_EQ (wait.getElapsedMs(), 100);
+        EXPECT_FALSE (isWhite (wait.getLabel()));
         EXPECT_FALSE (wait.isCurrentlyModal());
+        EXPECT_FALSE (wait.isTimerRunning());
     }
 
     EXPECT_EQ (*result, 1);
-    EXPECT_FALSE (everWhite);
     EXPECT_FALSE (worker.isThreadRunning());
 }
 
@@ -76,23 +83,23 @@ TEST (StopThreadComponent, SlowThreadTurnsWhiteThenIsStoppedWithZero)
     auto& label = wait.getLabel();
 
     // Up to one second the count stays plain, just past it the label turns black on white.
-    ASSERT_TRUE (PelmoraTest::runMessageLoopUntil ([&] { return wait.getElapsedMs() == 1000; }, 3000));
+    ASSERT_TRUE (PelmoraTest::runMessageLoopUntil ([&] { return wait.getElapsedMs() == 1000; }));
     EXPECT_EQ (label.getText(), "10");
     EXPECT_FALSE (isWhite (label));
-    ASSERT_TRUE (PelmoraTest::runMessageLoopUntil ([&] { return wait.getElapsedMs() == 1100; }, 1000));
+    ASSERT_TRUE (PelmoraTest::runMessageLoopUntil ([&] { return wait.getElapsedMs() == 1100; }));
     EXPECT_EQ (label.getText(), "11");
     EXPECT_TRUE (isWhite (label));
     EXPECT_EQ (label.findColour (juce::Label::textColourId), juce::Colours::black);
     EXPECT_TRUE (worker.threadShouldExit()); // it has been asked, every tick
 
     // Past the time-out: "wait (...)", a further 200 ms, then the forced stop and result 0.
-    ASSERT_TRUE (PelmoraTest::runMessageLoopUntil ([&] { return label.getText() == "wait (...)"; }, 1000));
+    ASSERT_TRUE (PelmoraTest::runMessageLoopUntil ([&] { return label.getText() == "wait (...)"; }));
     EXPECT_EQ (wait.getElapsedMs(), 1300);
     const auto shownAt = juce::Time::getMillisecondCounter();
     worker.release(); // so that the forced stop finds it ending instead of killing it
     EXPECT_FALSE (result.has_value());
 
-    ASSERT_TRUE (PelmoraTest::runMessageLoopUntil ([&] { return result.has_value(); }, 2000));
+    ASSERT_TRUE (PelmoraTest::runMessageLoopUntil ([&] { return result.has_value(); }));
     EXPECT_GE (juce::Time::getMillisecondCounter() - shownAt, 150u);
     EXPECT_EQ (*result, 0);
     EXPECT_EQ (label.getText(), "wait (...)");

@@ -356,7 +356,7 @@ TEST (TextTable, VisibleCellsChangeAtOnceOthersAfterTheAsynchronousRefresh)
     grow.refresh();
     grow.table.setCell (0, 3, "fourth", juce::Colours::black, juce::Colours::white);
     EXPECT_EQ (grow.content (0, 3), nullptr);
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return ! grow.table.isUpdatePending(); }, 1000));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return ! grow.table.isUpdatePending(); }));
     ASSERT_NE (grow.content (0, 3), nullptr);
     EXPECT_EQ (grow.content (0, 3)->getLabel().getText(), "fourth");
 }

@@ -667,8 +667,7 @@ TEST (VuMeterArrayColours, SkinChangesReachTheReadouts)
     // The colour references hear of the change before the row re-applies its label colours.
     store->setColour ("VuMeterArrayComponentLabelColour", juce::Colour (0xff102040));
     EXPECT_TRUE (runMessageLoopUntil ([&row]
-                                      { return row.getMaxPeakValue().findColour (juce::Label::textColourId) != juce::Colours::white; },
-                                      2000));
+                                      { return row.getMaxPeakValue().findColour (juce::Label::textColourId) != juce::Colours::white; }));
 
     for (auto* label : { &row.getMaxPeakTitle(), &row.getMaxPeakValue(), &row.getMaxRmsTitle(), &row.getMaxRmsValue() })
         EXPECT_EQ (label->findColour (juce::Label::textColourId), juce::Colour (0xff102040));

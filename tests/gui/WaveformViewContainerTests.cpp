@@ -57,10 +57,11 @@ struct Container
 
     ~Container() { container.removeChangeListener (&counter); }
 
-    /** Delivers the pending asynchronous notifications. */
+    /** Delivers the pending asynchronous notifications (of the scroll bar and the sliders, then
+        the container's own). */
     void settle()
     {
-        runMessageLoopFor (30);
+        ASSERT_TRUE (deliverPendingMessages());
         container.dispatchPendingMessages();
     }
 

@@ -295,17 +295,17 @@ TEST (ZoomBar, RepaintsWhenAValueChanges)
     window.addAndMakeVisible (bar);
     window.addToDesktop (0);
     window.setVisible (true);
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return bar.paints > 0; }, 2000));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return bar.paints > 0; }));
 
     juce::Value external (0.0);
     bar.start.referTo (external);
-    runMessageLoopFor (50);
+    paintPendingRepaints (window);
 
     for (auto* value : { &external, &bar.end, &bar.centred })
     {
         const int before = bar.paints;
         *value = value == &bar.centred ? juce::var (true) : juce::var (0.4);
-        EXPECT_TRUE (runMessageLoopUntil ([&] { return bar.paints > before; }, 2000));
+        EXPECT_TRUE (runMessageLoopUntil ([&] { return bar.paints > before; }));
     }
 
     window.removeChildComponent (&bar);
@@ -332,7 +332,7 @@ void chooseFromMenu (ZoomBar& bar, const juce::Component& window, int item)
 {
     bar.mouseDown (mouseEventAt (bar, { 100.0f, 7.0f }, rightButton));
     juce::Component* menu = nullptr;
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return (menu = findMenuWindow (window)) != nullptr; }, 2000));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return (menu = findMenuWindow (window)) != nullptr; }));
     juce::Component::SafePointer<juce::Component> safeMenu (menu);
 
     if (item == 0)
@@ -347,8 +347,8 @@ void chooseFromMenu (ZoomBar& bar, const juce::Component& window, int item)
         menu->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
     }
 
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return safeMenu == nullptr || ! safeMenu->isVisible(); }, 2000));
-    runMessageLoopFor (50);
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return safeMenu == nullptr || ! safeMenu->isVisible(); }));
+    ASSERT_TRUE (deliverPendingMessages()); // the menu's answer, posted as it closed
 }
 } // namespace
 
@@ -394,11 +394,11 @@ TEST (ZoomBar, AMenuAnsweringAfterTheBarIsGoneIsIgnored)
     bar->mouseDown (mouseEventAt (*bar, { 100.0f, 7.0f }, rightButton));
 
     juce::Component* menu = nullptr;
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return (menu = findMenuWindow (window)) != nullptr; }, 2000));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return (menu = findMenuWindow (window)) != nullptr; }));
     bar.reset();
 
     menu->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
     menu->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-    runMessageLoopFor (100);
+    ASSERT_TRUE (deliverPendingMessages()); // the menu's answer, posted as it closed
     EXPECT_FALSE ((bool) centred.getValue());
 }

@@ -1,7 +1,11 @@
 #include "support/MessageLoop.h"
+#include "support/TimeLimits.h"
 
 #include <juce_events/juce_events.h>
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <atomic>
+#include <memory>
 
 namespace juce
 {
@@ -21,6 +25,8 @@ int waitScale()
     return scale;
 }
 
+constexpr int hangBoundMilliseconds = blockedAfterSeconds * 1000;
+
 bool dispatchUntil (const std::function<bool()>& condition, int timeoutMilliseconds)
 {
     const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMilliseconds;
@@ -36,7 +42,46 @@ bool dispatchUntil (const std::function<bool()>& condition, int timeoutMilliseco
 
     return true;
 }
+
+/** A flag set by a message posted at construction. Shared with the message, which may arrive
+    after a wait that gave up. */
+std::shared_ptr<std::atomic<bool>> postMark()
+{
+    auto arrived = std::make_shared<std::atomic<bool>> (false);
+    juce::MessageManager::callAsync ([arrived] { *arrived = true; });
+    return arrived;
+}
 } // namespace
+
+struct TimerMark::Timer : juce::Timer
+{
+    ~Timer() override { stopTimer(); }
+
+    void timerCallback() override
+    {
+        stopTimer();
+        calledBack = true;
+    }
+
+    bool calledBack = false;
+};
+
+TimerMark::TimerMark (int periodMilliseconds) : timer (std::make_unique<Timer>())
+{
+    timer->startTimer (periodMilliseconds);
+}
+
+TimerMark::~TimerMark() = default;
+
+bool TimerMark::hasCalledBack() const noexcept
+{
+    return timer->calledBack;
+}
+
+bool runMessageLoopUntil (const std::function<bool()>& condition)
+{
+    return dispatchUntil (condition, hangBoundMilliseconds);
+}
 
 bool runMessageLoopUntil (const std::function<bool()>& condition, int timeoutMilliseconds)
 {
@@ -48,6 +93,27 @@ void runMessageLoopFor (int milliseconds)
     dispatchUntil ([] { return false; }, milliseconds);
 }
 
+bool deliverPendingMessages()
+{
+    const auto arrived = postMark();
+    return runMessageLoopUntil ([&] { return arrived->load(); });
+}
+
+bool runMessageLoopPastTimersOf (int periodMilliseconds)
+{
+    const auto arrived = postMark();
+    const TimerMark mark (periodMilliseconds);
+    return runMessageLoopUntil ([&] { return arrived->load() && mark.hasCalledBack(); });
+}
+
+void paintPendingRepaints (juce::Component& component)
+{
+    deliverPendingMessages();
+
+    if (auto* peer = component.getPeer())
+        peer->performAnyPendingRepaintsNow();
+}
+
 bool settleWindowFocus (juce::Component& window)
 {
     auto* peer = window.getPeer();
@@ -56,7 +122,7 @@ bool settleWindowFocus (juce::Component& window)
         return false;
 
     peer->grabFocus();
-    const bool focused = runMessageLoopUntil ([peer] { return peer->isFocused(); }, 5000);
+    const bool focused = runMessageLoopUntil ([peer] { return peer->isFocused(); });
     runMessageLoopFor (50);
     return focused;
 }

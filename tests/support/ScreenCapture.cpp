@@ -1,4 +1,5 @@
 #include "support/ScreenCapture.h"
+#include "support/MessageLoop.h"
 #include "support/XTestPointer.h"
 
 #include "tools/X11ScreenGrab.h"
@@ -37,5 +38,35 @@ bool moveScreenPointer (juce::Point<int> screenPosition)
 bool pressScreenPointer (bool down)
 {
     return XTestPointer::press (down);
+}
+
+bool parkScreenPointer()
+{
+    const auto corner = juce::Desktop::getInstance().getDisplays().getTotalBounds (true).getBottomRight() - juce::Point<int> (1, 1);
+    return moveScreenPointer (corner);
+}
+
+bool moveScreenPointerOnto (juce::Component& target, juce::Point<int> localPosition)
+{
+    const auto screenPosition = target.localPointToGlobal (localPosition);
+    auto* under = target.getComponentAt (localPosition);
+    const juce::Component::SafePointer<juce::Component> expected (under != nullptr ? under : &target);
+    const auto arrived = [&]
+    {
+        return expected != nullptr && juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse() == expected.getComponent();
+    };
+
+    if (! moveScreenPointer (screenPosition))
+        return false;
+
+    // The server sends the motion to the window at once; should it not arrive soon, the pointer
+    // is moved off and back once (a motion to the spot it already has sends nothing).
+    if (runMessageLoopUntil (arrived, 2000))
+        return true;
+
+    if (! moveScreenPointer (screenPosition + juce::Point<int> (1, 0)) || ! moveScreenPointer (screenPosition))
+        return false;
+
+    return runMessageLoopUntil (arrived);
 }
 } // namespace PelmoraTest

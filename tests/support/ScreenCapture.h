@@ -17,4 +17,17 @@ juce::Image captureFromScreen (const juce::Component& component, juce::String& e
     releases its left button there; false when XTest is not available. */
 bool moveScreenPointer (juce::Point<int> screenPosition);
 bool pressScreenPointer (bool down);
+
+/** Moves the screen's pointer to the bottom-right corner of the screen, away from the windows
+    tests open. A test that drives a window with events of its own parks the pointer before the
+    window opens, so that no event of the real pointer (entering the window as it maps, at any
+    time a busy machine delivers it) lands in the middle of them; a test that moves the pointer
+    parks it again when done. False when XTest is not available. */
+bool parkScreenPointer();
+
+/** Moves the screen's pointer to the point (the target's own coordinates) and waits until the
+    component there has seen it arrive (the framework names it the component under the mouse),
+    moving it there once more if that does not come soon; false when XTest is not available or the
+    pointer never arrives within the hang bound. Press only after this. */
+bool moveScreenPointerOnto (juce::Component& target, juce::Point<int> localPosition);
 } // namespace PelmoraTest

@@ -30,7 +30,7 @@ struct ChangeCounter : juce::ChangeListener
 void highlightTwo (EqualizerGuiContext& context)
 {
     context.setHighlightedBand (2, true);
-    runMessageLoopFor (20);
+    ASSERT_TRUE (deliverPendingMessages());
 }
 
 /** Every host parameter's value, to show that nothing was written. */
@@ -69,11 +69,11 @@ TEST (EqualizerGuiContext, DelayedHighlightWhenNothingIsHighlightedIsImmediate)
     context.setHighlightedBand (2, false);
     EXPECT_EQ (context.highlightedBand, 2);
     EXPECT_FALSE (context.isTimerRunning());
-    runMessageLoopFor (20);
+    ASSERT_TRUE (deliverPendingMessages());
     EXPECT_EQ (changes.count, 1);
 
     context.setHighlightedBand (2, false);
-    runMessageLoopFor (20);
+    ASSERT_TRUE (deliverPendingMessages());
     EXPECT_EQ (changes.count, 1) << "asking for the highlighted band changes nothing";
 }
 
@@ -83,27 +83,27 @@ TEST (EqualizerGuiContext, DelayedChangeWaitsForTheTimerAndReturningCancelsIt)
     highlightTwo (context);
     ChangeCounter changes (context.highlightChangeBroadcaster);
 
-    // Pending change: band 5 only when the timer fires, with one change message.
+    // Pending change: band 5 only when the timer fires (never before its delay), with one change
+    // message.
     const auto start = juce::Time::getMillisecondCounterHiRes();
     context.setHighlightedBand (5, false);
     EXPECT_EQ (context.highlightedBand, 2);
     EXPECT_EQ (context.pendingHighlightBand, 5);
     EXPECT_TRUE (context.isTimerRunning());
-    runMessageLoopFor (400);
-    EXPECT_EQ (context.highlightedBand, 2);
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return context.highlightedBand == 5; }, 3000));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return context.highlightedBand == 5; }));
     EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - start, 900.0);
     EXPECT_FALSE (context.isTimerRunning());
-    runMessageLoopFor (20);
+    ASSERT_TRUE (deliverPendingMessages());
     EXPECT_EQ (changes.count, 1);
 
-    // Returning to the highlighted band within the delay cancels the change.
+    // Returning to the highlighted band within the delay cancels the change: nothing comes when
+    // the delay would have ended.
     context.setHighlightedBand (7, false);
     EXPECT_TRUE (context.isTimerRunning());
-    runMessageLoopFor (300);
+    ASSERT_TRUE (deliverPendingMessages());
     context.setHighlightedBand (5, false);
     EXPECT_FALSE (context.isTimerRunning());
-    runMessageLoopFor (1300);
+    ASSERT_TRUE (runMessageLoopPastTimersOf (EqualizerGuiContext::highlightDelayMs));
     EXPECT_EQ (context.highlightedBand, 5);
     EXPECT_EQ (changes.count, 1);
 }
@@ -113,13 +113,15 @@ TEST (EqualizerGuiContext, RepeatedRequestDoesNotRestartTheDelay)
     EqualizerGuiContext context;
     highlightTwo (context);
 
-    const auto start = juce::Time::getMillisecondCounterHiRes();
+    // A mark made with the first request falls due just after its delay. Asked again while the
+    // change is pending, the context keeps that delay: the highlight comes before the mark. A
+    // restarted delay would fall due after it.
     context.setHighlightedBand (5, false);
-    runMessageLoopFor (600);
+    const TimerMark firstDelay (EqualizerGuiContext::highlightDelayMs);
+    ASSERT_TRUE (runMessageLoopPastTimersOf (600));
     context.setHighlightedBand (5, false);
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return context.highlightedBand == 5; }, 3000));
-    const double elapsed = juce::Time::getMillisecondCounterHiRes() - start;
-    EXPECT_LT (elapsed, 1550.0) << "a restarted timer would fire 1600 ms after the first request";
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return firstDelay.hasCalledBack(); }));
+    EXPECT_EQ (context.highlightedBand, 5) << "the delay was restarted by the repeated request";
 }
 
 TEST (EqualizerGuiContext, ImmediateRequestWinsOverAPendingOne)
@@ -133,7 +135,7 @@ TEST (EqualizerGuiContext, ImmediateRequestWinsOverAPendingOne)
     context.setHighlightedBand (7, true);
     EXPECT_EQ (context.highlightedBand, 7);
     EXPECT_FALSE (context.isTimerRunning());
-    runMessageLoopFor (1300);
+    ASSERT_TRUE (runMessageLoopPastTimersOf (EqualizerGuiContext::highlightDelayMs));
     EXPECT_EQ (context.highlightedBand, 7);
     EXPECT_EQ (changes.count, 1);
 
@@ -179,10 +181,10 @@ TEST (EqualizerGuiContext, BandMenuResultsWriteChannelModeAndBypassOrAskForChann
     EXPECT_FALSE (core->isBandBypassed (1));
     EXPECT_EQ (owner.bandParameter (0, 15)->getValue(), 0.0f) << "only the menu's band";
 
-    runMessageLoopFor (20);
+    ASSERT_TRUE (deliverPendingMessages());
     EXPECT_EQ (asks.count, 0);
     QxLib::Equalizer::GUI::onBandContextMenuResult (40, core, 1, &channelOptions);
-    runMessageLoopFor (20);
+    ASSERT_TRUE (deliverPendingMessages());
     EXPECT_EQ (asks.count, 1);
     QxLib::Equalizer::GUI::onBandContextMenuResult (40, core, 1, nullptr);
 }
@@ -277,13 +279,13 @@ TEST (EqualizerGuiContext, InputBoxDoneButtonAppliesTheTypedValue)
     context.inputBox.getEditor().setText ("1.5k");
     context.inputBox.textEditorReturnKeyPressed (context.inputBox.getEditor());
 
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return std::abs (owner.core->getBand (0)->getFrequency() - 1500.0) < 0.5; }, 2000));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return std::abs (owner.core->getBand (0)->getFrequency() - 1500.0) < 0.5; }));
     EXPECT_FLOAT_EQ (owner.bandParameter (0, 1)->getValue(), QxLib::Equalizer::frequencyToNormalised (1500.0));
 
     // Cancel posts -1: nothing changes.
     context.inputBox.show ("Enter Frequency", "1.5k", &anchor, context.getInputTarget(), EqualizerGuiContext::inputResultId);
     context.inputBox.getEditor().setText ("300");
     context.inputBox.textEditorEscapeKeyPressed (context.inputBox.getEditor());
-    runMessageLoopFor (100);
+    ASSERT_TRUE (deliverPendingMessages());
     EXPECT_FLOAT_EQ (owner.bandParameter (0, 1)->getValue(), QxLib::Equalizer::frequencyToNormalised (1500.0));
 }

@@ -8,6 +8,7 @@
 
 #include "../../support/Display.h"
 #include "../../support/MessageLoop.h"
+#include "../../support/ScreenCapture.h"
 
 #include <memory>
 #include <vector>
@@ -26,8 +27,9 @@ TEST_F (BandPanelWindow, MovingOverAnyChildHighlightsItsStripAtOnce)
     FilterBandsPanel bands (&core, &context, 104);
     bands.setBounds (0, 0, 416, 400);
     bands.setVisible (true);
+    parkScreenPointer(); // no event of the real pointer mixes with the test's own
     bands.addToDesktop (0);
-    runMessageLoopFor (50);
+    ASSERT_TRUE (deliverPendingMessages());
     auto* peer = bands.getPeer();
     ASSERT_NE (peer, nullptr);
 
@@ -77,7 +79,7 @@ bool pickFromMenu (FilterBandParameterPanel& panel, juce::Button& button, int n)
 {
     panel.buttonClicked (&button);
 
-    if (! runMessageLoopUntil ([] { return openMenuWindow() != nullptr; }, 2000))
+    if (! runMessageLoopUntil ([] { return openMenuWindow() != nullptr; }))
         return false;
 
     auto* menu = openMenuWindow();
@@ -98,16 +100,16 @@ TEST_F (BandPanelWindow, ButtonsOpenTheirMenusWhoseChoicesReachTheBand)
     panel->setBounds (100, 100, 600, 120);
     panel->setVisible (true);
     panel->addToDesktop (0);
-    runMessageLoopFor (50);
+    ASSERT_TRUE (deliverPendingMessages());
 
     // "Side", the third item.
     ASSERT_TRUE (pickFromMenu (*panel, panel->getChannelModeButton(), 3));
-    EXPECT_TRUE (runMessageLoopUntil ([&] { return core.getBandChannelMode (1) == 2; }, 2000));
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return core.getBandChannelMode (1) == 2; }));
     EXPECT_FLOAT_EQ (value (1, QxLib::Equalizer::slotChannelMode), 2.0f / 16384.0f);
 
     // "Linear", the second item.
     ASSERT_TRUE (pickFromMenu (*panel, panel->getPhaseModeButton(), 2));
-    EXPECT_TRUE (runMessageLoopUntil ([&] { return core.getBandPhaseMode (1) == 1; }, 2000));
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return core.getBandPhaseMode (1) == 1; }));
     deliver();
     EXPECT_EQ (panel->getPhaseModeButton().getButtonText(), "Linear");
 
@@ -116,9 +118,9 @@ TEST_F (BandPanelWindow, ButtonsOpenTheirMenusWhoseChoicesReachTheBand)
                                   (juce::Button*) &panel->getChannelModeButton() })
     {
         panel->buttonClicked (button);
-        ASSERT_TRUE (runMessageLoopUntil ([] { return openMenuWindow() != nullptr; }, 2000)) << button->getName();
+        ASSERT_TRUE (runMessageLoopUntil ([] { return openMenuWindow() != nullptr; })) << button->getName();
         juce::PopupMenu::dismissAllActiveMenus();
-        runMessageLoopFor (50);
+        ASSERT_TRUE (deliverPendingMessages()); // the closing menu's answer
         deliver();
         EXPECT_EQ (core.getBandFilterType (1), BandTypes::standardBell);
         EXPECT_EQ (core.getBandChannelMode (1), 2);
@@ -127,7 +129,7 @@ TEST_F (BandPanelWindow, ButtonsOpenTheirMenusWhoseChoicesReachTheBand)
     // A choice that arrives after the strip went away is dropped.
     ASSERT_TRUE (pickFromMenu (*panel, panel->getChannelModeButton(), 1));
     panel.reset();
-    runMessageLoopFor (200);
+    ASSERT_TRUE (deliverPendingMessages()); // the closing menu's answer
     deliver();
     EXPECT_EQ (core.getBandChannelMode (1), 2);
 }
