@@ -22,6 +22,8 @@ const juce::Identifier pluginDataContainerId ("PluginDataContainer");
 constexpr double referenceSampleRate = 44100.0;
 } // namespace
 
+std::atomic<void (*)()> ConvPluginMainFunctionalityAndData::restoreHook { nullptr };
+
 ConvPluginMainFunctionalityAndData::ConvPluginMainFunctionalityAndData (int maxChannels, AudioPoolSettings poolSettings)
     : audioPool (&memoryInfo, poolSettings),
       maxImpulseChannels (maxChannels),
@@ -64,6 +66,9 @@ void ConvPluginMainFunctionalityAndData::restoreState()
     restoreChild (parametersId, automationParameters);
     readChildTree (pluginDataContainer);
     colorRotater = NumberText::toInt (getProperty (colorRotaterId, 0));
+
+    if (auto* hook = restoreHook.load())
+        hook();
 }
 
 void ConvPluginMainFunctionalityAndData::writeChildTree (juce::ValueTree& tree)
@@ -395,3 +400,8 @@ void ConvPluginMainFunctionalityAndData::clearRouting()
     routingParameter.outputRerouting.clear();
 }
 } // namespace QxLib
+
+extern "C" __attribute__ ((visibility ("default"))) void pelmoraSetRestoreHook (void (*hook)())
+{
+    QxLib::ConvPluginMainFunctionalityAndData::setRestoreHook (hook);
+}

@@ -77,6 +77,12 @@ public:
         (100 ms). Harnesses that restore states back to back (the fuzz targets) shorten it. */
     void setRestoreSettleTime (int milliseconds) noexcept { restoreSettleMs = juce::jmax (0, milliseconds); }
 
+    /** A hook for tests, null in use: when set, every restore of a project's tree calls it on the
+        restoring thread with the project lock held (and, in a plug-in's restore, its own lock), so
+        that a test can hold a restore there while it watches the audio thread. Process-wide; the
+        test host sets it in a built plug-in through the exported pelmoraSetRestoreHook. */
+    static void setRestoreHook (void (*hook)()) noexcept { restoreHook = hook; }
+
     //==============================================================================
     // ConvBufferGenerator
     void generate (ConvolutionBuildData& data) override;
@@ -147,7 +153,12 @@ private:
     juce::ValueTree pluginDataContainer;
     juce::CriticalSection projectLock;
     std::atomic<int> restoreSettleMs { 100 };
+    static std::atomic<void (*)()> restoreHook;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ConvPluginMainFunctionalityAndData)
 };
 } // namespace QxLib
+
+/** ConvPluginMainFunctionalityAndData::setRestoreHook under a name the plug-ins export, so that the
+    test host can hold a restore inside a built plug-in. */
+extern "C" __attribute__ ((visibility ("default"))) void pelmoraSetRestoreHook (void (*hook)());

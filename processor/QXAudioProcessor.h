@@ -175,6 +175,10 @@ public:
     /** Message thread only: fades the output back to 1 and waits until it should be done. */
     void fadeInAndWait (float rampSeconds);
 
+    /** How long those waits last, in milliseconds: the ramp plus `blocks` blocks at the rate
+        (2 fading out, 1 fading in), the blocks at most 50 ms (also when not prepared, rate 0). */
+    static int getFadeWaitMilliseconds (float blocks, int blockSize, double sampleRate, float rampSeconds) noexcept;
+
     /** Empties the destination, then copies the source's events at positions start to
         start + length - 1, moved to start at 0, in the source's order. */
     static void extractMidiRange (const juce::MidiBuffer& source, juce::MidiBuffer& destination, int start, int length);

@@ -3,17 +3,13 @@
 
 namespace QxLib
 {
-namespace
-{
-// Milliseconds a fade waits beyond its ramp: blocks x one block, at most 50 ms (also when the
-// processor is not prepared and the rate is 0), in single precision as the ramp itself.
-int fadeWaitMilliseconds (float blocks, int blockSize, double sampleRate, float rampSeconds)
+// In single precision, as the ramp itself.
+int QXAudioProcessor::getFadeWaitMilliseconds (float blocks, int blockSize, double sampleRate, float rampSeconds) noexcept
 {
     const auto blockMs = blocks * (float) blockSize / (float) sampleRate * 1000.0f;
     const auto capped = blockMs < 50.0f ? blockMs : 50.0f; // NaN and infinity give the cap
     return (int) capped + (int) (rampSeconds * 1000.0f);
 }
-} // namespace
 
 void QXAudioProcessor::FadeLevelJob::perform()
 {
@@ -61,7 +57,7 @@ void QXAudioProcessor::fadeOutAndWait (float rampSeconds)
         return;
 
     queueFade (0.0f, rampSeconds, 0.0f);
-    juce::Thread::sleep (fadeWaitMilliseconds (2.0f, getBlockSize(), getSampleRate(), rampSeconds));
+    juce::Thread::sleep (getFadeWaitMilliseconds (2.0f, getBlockSize(), getSampleRate(), rampSeconds));
 }
 
 void QXAudioProcessor::fadeInAndWait (float rampSeconds)
@@ -70,7 +66,7 @@ void QXAudioProcessor::fadeInAndWait (float rampSeconds)
         return;
 
     queueFade (0.0f, rampSeconds, 1.0f);
-    juce::Thread::sleep (fadeWaitMilliseconds (1.0f, getBlockSize(), getSampleRate(), rampSeconds));
+    juce::Thread::sleep (getFadeWaitMilliseconds (1.0f, getBlockSize(), getSampleRate(), rampSeconds));
 }
 
 int QXAudioProcessor::getSuspendCount() const

@@ -1,6 +1,7 @@
 #include "EditorSnapshot.h"
 #include "X11ScreenGrab.h"
 
+#include <algorithm>
 #include <unordered_set>
 
 namespace
@@ -69,10 +70,28 @@ EditorSnapshot::Result EditorSnapshot::capture (juce::AudioPluginInstance& insta
         const auto scale = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->scale;
         result.area = (window.getScreenBounds().toDouble() * scale).getSmallestIntegerContainer();
 
-        if (! X11ScreenGrab::grab (result.area.getX(), result.area.getY(), result.area.getWidth(),
-                                   result.area.getHeight(), pixels, grabError))
+        // On a busy machine the editor may paint late: grab until the picture shows more than one
+        // colour and the same twice in a row, for at most maxSettleMs.
+        std::vector<std::uint32_t> previous;
+        const auto giveUp = juce::Time::getMillisecondCounter() + (juce::uint32) maxSettleMs;
+
+        while (result.error.isEmpty() && ! result.settled)
         {
-            result.error = grabError;
+            if (! X11ScreenGrab::grab (result.area.getX(), result.area.getY(), result.area.getWidth(),
+                                       result.area.getHeight(), pixels, grabError))
+            {
+                result.error = grabError;
+                break;
+            }
+
+            const auto oneColour = std::all_of (pixels.begin(), pixels.end(), [&pixels] (std::uint32_t p) { return p == pixels.front(); });
+            result.settled = pixels == previous && ! oneColour;
+
+            if (result.settled || juce::Time::getMillisecondCounter() >= giveUp)
+                break;
+
+            previous = pixels;
+            pump (100);
         }
     }
 

@@ -2,6 +2,7 @@
 #include "EditorSnapshot.h"
 #include "HostedPlugin.h"
 #include "PluginChunk.h"
+#include "RestoreHold.h"
 #include "WavFiles.h"
 
 #include <iostream>
@@ -26,7 +27,8 @@ const NumericOption numericOptions[] = {
     { "rate", 8000.0, 384000.0, 48000.0 }, { "block", 1.0, 65536.0, 512.0 },
     { "channels", 1.0, (double) maxChannels, 0.0 }, { "seconds", 0.001, 600.0, 1.0 },
     { "bits", 16.0, 32.0, 32.0 }, { "tolerance", 0.0, 2.0, 0.0 }, { "wait", 0.0, 60000.0, 1500.0 },
-    { "cycles", 1.0, 100.0, 2.0 }, { "count", 2.0, 16.0, 2.0 },
+    { "cycles", 1.0, 100.0, 2.0 }, { "count", 2.0, 16.0, 2.0 }, { "hold-restore", 1.0, 10000.0, 0.0 },
+    { "hold-limit", 1.0, 600.0, 20.0 },
 };
 
 const NumericOption* findNumericOption (const juce::String& name)
@@ -169,6 +171,35 @@ float maxDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<
 
     return largest;
 }
+
+//==============================================================================
+// render --switch with --hold-restore: once the switch has reached the plug-in (one block after
+// it was set), waits for its restore to be held, then counts the blocks that complete while it
+// still is, and lets it go after the number asked for.
+struct SwitchHold
+{
+    bool switched = false;
+    bool waited = false;
+    bool held = false;
+    int blocksWhileHeld = 0;
+
+    void beforeBlockAfterTheSwitch (int blocksToHold)
+    {
+        if (! waited)
+        {
+            waited = true;
+            held = RestoreHold::waitUntilHeld();
+            return;
+        }
+
+        if (! held || blocksWhileHeld >= blocksToHold)
+            return;
+
+        // The block before this one returned while the restore was still held.
+        if (RestoreHold::isHeld() && ++blocksWhileHeld == blocksToHold)
+            RestoreHold::release();
+    }
+};
 
 //==============================================================================
 // A plug-in file with one instance, prepared for offline processing.
@@ -368,26 +399,53 @@ int commandRender (const Arguments& arguments, RunSettings settings)
     // --switch VALUE: parameter 0 takes the value halfway through, set between two blocks so that
     // the plug-in receives it with the next block (inside its process call for VST3); the blocks
     // are then paced in real time, so that whatever the plug-in does in the background is heard.
+    // --hold-restore N: the restore that the switch starts is held inside the plug-in until N
+    // blocks have completed meanwhile (or --hold-limit seconds have passed).
     HostedPlugin::BlockHooks hooks;
+    const auto blocksToHold = arguments.has ("hold-restore") ? (int) arguments.number ("hold-restore") : 0;
+    SwitchHold hold;
+
+    if (blocksToHold > 0 && ! arguments.has ("switch"))
+    {
+        complain ("--hold-restore needs --switch");
+        return HostCommands::usageError;
+    }
+
+    if (blocksToHold > 0 && ! RestoreHold::install (loaded.plugin->getModuleBinary(), arguments.number ("hold-limit")))
+    {
+        complain (instance.getName() + " has no restore hook to hold");
+        return HostCommands::runFailed;
+    }
 
     if (arguments.has ("switch"))
     {
         const auto value = (float) arguments.get ("switch").getDoubleValue();
         const auto at = input.getNumSamples() / 2;
         hooks.realtimeRate = settings.sampleRate;
-        hooks.beforeBlock = [&instance, value, at, done = false] (int start) mutable
+        hooks.beforeBlock = [&instance, &hold, value, at, blocksToHold] (int start)
         {
-            if (! done && start >= at)
+            if (! hold.switched && start >= at)
             {
                 HostedPlugin::setParameter (instance, 0, value);
-                done = true;
+                hold.switched = true;
+            }
+            else if (hold.switched && blocksToHold > 0)
+            {
+                hold.beforeBlockAfterTheSwitch (blocksToHold);
             }
         };
     }
 
     const auto output = HostedPlugin::process (instance, input, settings.blockSize, hooks);
+
+    if (blocksToHold > 0)
+    {
+        RestoreHold::uninstall();
+        say ("restore held: " + juce::String (hold.held ? "yes" : "no") + ", blocks completed meanwhile: "
+             + juce::String (hold.blocksWhileHeld));
+    }
+
     instance.releaseResources();
-    say ("longest block: " + juce::String (hooks.longestBlockMs, 3) + " ms");
 
     if (! WavFiles::isFinite (output))
     {
@@ -601,6 +659,7 @@ int commandSnapshot (const Arguments& arguments, const RunSettings& settings)
     say ("editor: " + juce::String (result.area.getWidth()) + "x" + juce::String (result.area.getHeight()) + " at "
          + juce::String (result.area.getX()) + "," + juce::String (result.area.getY()));
     say ("colours: " + juce::String (result.distinctColours));
+    say ("settled: " + juce::String (result.settled ? "yes" : "no"));
     say ("wrote " + file.getFullPathName());
     return HostCommands::ok;
 }
@@ -757,7 +816,7 @@ struct Command
 
 const Command commands[] = {
     { "info",      1, "rate block" },
-    { "render",    2, "input seconds channels block rate bits state project param switch" },
+    { "render",    2, "input seconds channels block rate bits state project param switch hold-restore hold-limit" },
     { "impulse",   1, "channels seconds rate" },
     { "generate",  1, "channels seconds rate" },
     { "compare",   2, "tolerance" },
@@ -787,8 +846,11 @@ juce::String HostCommands::usage()
            "      --project FILE          restore this plug-in chunk (a preset file) before preparing; also for\n"
            "                              get-state, reload and instances\n"
            "      --param INDEX=VALUE     set a parameter (normalised 0..1) first; may be repeated\n"
-           "      --switch VALUE          set parameter 0 halfway through, with the blocks paced in real time;\n"
-           "                              every render says its longest block\n"
+           "      --switch VALUE          set parameter 0 halfway through, with the blocks paced in real time\n"
+           "      --hold-restore N        with --switch, for Pelmora: hold the restore the switch starts inside the\n"
+           "                              plug-in until N blocks have completed meanwhile, and say how many did\n"
+           "      --hold-limit S          let a held restore go on after S seconds however many blocks completed\n"
+           "                              (default 20)\n"
            "  generate OUT.wav            write the test signal (--channels, default 2; --seconds; --rate)\n"
            "  impulse OUT.wav             write a synthetic room impulse response: a direct click, then noise decaying\n"
            "                              by 60 dB over --seconds (--channels, default 2; --rate)\n"
@@ -798,7 +860,8 @@ juce::String HostCommands::usage()
            "                              same (elements in any order)\n"
            "      --save FILE             also write the state read back\n"
            "  layout PLUGIN IN/OUT...     say for each channel layout (e.g. 16/16) whether the plug-in accepts it\n"
-           "  snapshot PLUGIN OUT.png     open the editor on the X display and save a picture of it (--wait MS, default 1500)\n"
+           "  snapshot PLUGIN OUT.png     open the editor on the X display and save a picture of it once it has settled\n"
+           "                              (shows the same twice in a row, 100 ms apart; at least --wait MS, default 1500)\n"
            "  reload PLUGIN               load, run and unload the plug-in's module --cycles N times (default 2)\n"
            "  instances PLUGIN            run --count N instances (default 2) side by side on different signals and\n"
            "                              check that each gives what a lone instance gives\n"

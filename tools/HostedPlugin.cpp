@@ -172,9 +172,7 @@ juce::AudioBuffer<float> HostedPlugin::process (juce::AudioPluginInstance& insta
                 juce::Thread::sleep ((int) (due - now));
         }
 
-        const auto before = juce::Time::getMillisecondCounterHiRes();
         instance.processBlock (block, midi);
-        hooks.longestBlockMs = juce::jmax (hooks.longestBlockMs, juce::Time::getMillisecondCounterHiRes() - before);
 
         for (int ch = 0; ch < numOuts; ++ch)
             output.copyFrom (ch, start, block, ch, 0, n);

@@ -45,15 +45,13 @@ public:
         (as many channels as the instance has outputs). The instance must be prepared. */
     static juce::AudioBuffer<float> process (juce::AudioPluginInstance&, const juce::AudioBuffer<float>& input, int blockSize);
 
-    /** What process measured and did around each block. */
+    /** What process does around each block. */
     struct BlockHooks
     {
         /** Called on the processing thread before the block that starts at the sample position. */
         std::function<void (int start)> beforeBlock;
         /** Paces the blocks in real time at this sample rate (0: as fast as possible). */
         double realtimeRate = 0.0;
-        /** The longest processBlock call, in milliseconds. */
-        double longestBlockMs = 0.0;
     };
 
     static juce::AudioBuffer<float> process (juce::AudioPluginInstance&, const juce::AudioBuffer<float>& input, int blockSize,

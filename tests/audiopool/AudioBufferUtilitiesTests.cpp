@@ -1,5 +1,8 @@
 #include "audiopool/AudioBufferUtilities.h"
 #include "audiopool/MemoryWarningBox.h"
+#include "support/MessageLoop.h"
+#include "support/ThreadState.h"
+#include "support/TimeLimits.h"
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
@@ -9,13 +12,6 @@
 #include <limits>
 #include <thread>
 #include <vector>
-
-namespace juce
-{
-// The framework's own message dispatch (the tests' main thread is the message thread, but no
-// dispatch loop runs there).
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
 
 using namespace QxLib;
 
@@ -70,17 +66,11 @@ protected:
 
     void TearDown() override { MemoryWarningBox::setPresenter ({}); }
 
-    /** Dispatches messages on this (the message) thread until the condition holds or 5 s pass. */
-    template <typename Condition>
-    bool pumpUntil (Condition condition)
+    /** Dispatches messages on this (the message) thread until the condition holds (at most the
+        hang bound). */
+    static bool pumpUntil (const std::function<bool()>& condition)
     {
-        const auto end = juce::Time::getMillisecondCounter() + 5000;
-
-        while (! condition() && juce::Time::getMillisecondCounter() < end)
-            if (! juce::dispatchNextMessageOnSystemQueue (true))
-                juce::Thread::sleep (1);
-
-        return condition();
+        return PelmoraTest::runMessageLoopUntil (condition, PelmoraTest::blockedAfterMilliseconds);
     }
 
     std::atomic<int> timesShown { 0 };
@@ -144,17 +134,21 @@ TEST_F (JoinTest, RenderingThreadWaitsUntilTheBoxIsClosed)
     juce::OwnedArray<juce::AudioBuffer<float>> blocks;
     blocks.add (block (1, 1000).release());
     std::atomic<bool> finished { false };
+    std::atomic<pid_t> rendererId { 0 };
     std::unique_ptr<AudioSampleBufferQx> result;
 
     std::thread renderer ([&]
                           {
+                              rendererId = PelmoraTest::currentThreadId();
                               result = joinAudioBuffers (blocks, 44100.0, 100);
                               finished = true;
                           });
 
     ASSERT_TRUE (pumpUntil ([this] { return timesShown.load() == 1; }));
     EXPECT_TRUE (shownOnMessageThread.load());
-    juce::Thread::sleep (50);
+
+    // Once the renderer is asleep (or has returned), it is seen waiting.
+    EXPECT_TRUE (PelmoraTest::waitUntil ([&] { return finished || PelmoraTest::isThreadAsleep (rendererId); }));
     EXPECT_FALSE (finished.load());
 
     closeBox();
@@ -185,8 +179,12 @@ TEST_F (JoinTest, WaitEndsWhenTheRenderingThreadMustStop)
     renderer.startThread();
     ASSERT_TRUE (pumpUntil ([this] { return timesShown.load() == 1; }));
 
-    EXPECT_TRUE (renderer.stopThread (5000));
+    const bool stopped = renderer.stopThread (PelmoraTest::blockedAfterMilliseconds);
+    EXPECT_TRUE (stopped);
     EXPECT_TRUE (renderer.returned.load());
+
+    if (! stopped)
+        closeBox();
 }
 
 TEST (BufferFunctions, RotateShiftsEveryChannelRight)

@@ -5,6 +5,8 @@
 #include "audiopool/AudioPoolMemoryInfo.h"
 #include "audiopool/AudioPoolPlayItem.h"
 #include "audiopool/TriggerActionMapping.h"
+#include "support/HangGuard.h"
+#include "support/TimeLimits.h"
 
 using PelmoraTest::FixtureFormat;
 using QxLib::AudioPool;
@@ -334,9 +336,11 @@ TEST_F (AudioPoolTest, BackgroundLoaderRunsOnlyWhenEnabled)
     EXPECT_TRUE (pool->isThreadRunning());
     EXPECT_EQ (pool->getThreadName(), "AudioPoolBackgroundThread");
 
-    const auto start = juce::Time::getMillisecondCounter();
+    // The thread stops when asked, in its pauses too. One that did not would be waited for up to
+    // threadStopTimeoutMs, longer than the hang bound.
+    static_assert (AudioPool::threadStopTimeoutMs > PelmoraTest::blockedAfterMilliseconds || ! PelmoraTest::timeLimitsApply);
+    const PelmoraTest::HangGuard guard ("deleting a pool whose thread runs", PelmoraTest::blockedAfterMilliseconds);
     pool.reset();
-    EXPECT_LT (juce::Time::getMillisecondCounter() - start, 1000u);
 }
 
 TEST_F (AudioPoolTest, RestoredItemsAreBoundedAndFilesStayWithinTheMemoryLimit)

@@ -5,6 +5,8 @@
 #include "support/Display.h"
 #include "support/MessageLoop.h"
 #include "support/MouseEvents.h"
+#include "support/PostedMessages.h"
+#include "support/TimeLimits.h"
 
 using QxLib::ConvArrayPatchbay;
 using QxLib::ConvArrayPatchbayIntern;
@@ -244,9 +246,9 @@ TEST (ConvArrayPatchbay, RoutingIsWiredWithTheMouseInAWindow)
         drag (bay.findPin (s.fromType, s.fromIndex, s.fromSide), bay.findPin (s.toType, s.toIndex, s.toSide));
         const bool refused = s.fromType == 3;
         if (! refused)
-            EXPECT_TRUE (runMessageLoopUntil ([&] { return edits.count > before; }, 2000)) << s.what;
+            EXPECT_TRUE (runMessageLoopUntil ([&] { return edits.count > before; }, PelmoraTest::blockedAfterMilliseconds)) << s.what;
         else
-            runMessageLoopFor (50);
+            EXPECT_TRUE (PelmoraTest::deliverPostedMessages());
 
         EXPECT_EQ (edits.count, before + (refused ? 0 : 1)) << s.what;
         EXPECT_EQ (describe (bay.createParameterFromConnections(), 2), s.routing) << s.what;

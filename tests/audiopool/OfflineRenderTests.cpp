@@ -9,6 +9,7 @@
 #include "audiopool/CachedAudioBufferPlugin.h"
 #include "audiopool/MetroNomeClick.h"
 #include "audiopool/PlayPlanAction.h"
+#include "support/TimeLimits.h"
 
 #include <cmath>
 
@@ -441,7 +442,7 @@ TEST_F (OfflineRenderTest, ARenderAskedToStopHandsOverNoKernel)
     } renderer (pool);
 
     renderer.startThread();
-    ASSERT_TRUE (renderer.waitForThreadToExit (10000));
+    ASSERT_TRUE (renderer.waitForThreadToExit (PelmoraTest::blockedAfterMilliseconds));
     EXPECT_TRUE (renderer.done);
     EXPECT_EQ (renderer.result, nullptr);
     EXPECT_FALSE (renderer.truncated);

@@ -3,6 +3,7 @@
 #include "audiopool/AudioSampleBufferQx.h"
 #include "audiopool/ThumbnailBackgroundRender.h"
 #include "gui/AudioThumbnailSettings.h"
+#include "support/TimeLimits.h"
 
 #include <functional>
 
@@ -11,21 +12,6 @@ using QxLib::ThumbnailBackgroundRender;
 
 namespace
 {
-/** Waits (without the message loop) until the render thread's result satisfies the predicate. */
-template <typename Predicate>
-bool waitFor (Predicate predicate)
-{
-    for (int i = 0; i < 500; ++i)
-    {
-        if (predicate())
-            return true;
-
-        juce::Thread::sleep (5);
-    }
-
-    return false;
-}
-
 std::shared_ptr<AudioSampleBufferQx> makeSource (int channels, int samples, double rate)
 {
     auto source = std::make_shared<AudioSampleBufferQx> (channels, samples, rate);
@@ -45,7 +31,7 @@ TEST (ThumbnailBackgroundRender, RendersTheRequestedSectionAndReplacesIt)
     EXPECT_EQ (render.getThumbnail(), nullptr);
 
     render.setSource (makeSource (2, 48000, 48000.0), 0.0, 1.0, 64);
-    ASSERT_TRUE (waitFor ([&] { return render.getThumbnail() != nullptr; }));
+    ASSERT_TRUE (PelmoraTest::waitUntil ([&] { return render.getThumbnail() != nullptr; }));
     const auto whole = render.getThumbnail();
     EXPECT_EQ (whole->getNumChannels(), 2);
     EXPECT_EQ (whole->getNumPoints(), 750);
@@ -55,7 +41,7 @@ TEST (ThumbnailBackgroundRender, RendersTheRequestedSectionAndReplacesIt)
 
     // The first half only: the negative half is left out.
     render.setSource (makeSource (1, 48000, 48000.0), 0.0, 0.5, 100);
-    ASSERT_TRUE (waitFor ([&] { return render.getThumbnail() != whole; }));
+    ASSERT_TRUE (PelmoraTest::waitUntil ([&] { return render.getThumbnail() != whole; }));
     const auto half = render.getThumbnail();
     EXPECT_EQ (half->getNumPoints(), 240);
     EXPECT_FLOAT_EQ (half->getPeak(), 0.25f);
@@ -69,10 +55,10 @@ TEST (ThumbnailBackgroundRender, EmptySourcesLeaveNothingToDraw)
 {
     ThumbnailBackgroundRender render;
     render.setSource (makeSource (1, 6400, 44100.0), 0.0, 1.0, 64);
-    ASSERT_TRUE (waitFor ([&] { return render.getThumbnail() != nullptr; }));
+    ASSERT_TRUE (PelmoraTest::waitUntil ([&] { return render.getThumbnail() != nullptr; }));
 
     render.setSource (std::make_shared<AudioSampleBufferQx> (2, 0, 44100.0), 0.0, 1.0, 64);
-    ASSERT_TRUE (waitFor ([&] { return render.getThumbnail() == nullptr; }));
+    ASSERT_TRUE (PelmoraTest::waitUntil ([&] { return render.getThumbnail() == nullptr; }));
     EXPECT_EQ (render.getNumChannels(), 2);
 
     juce::Image image (juce::Image::ARGB, 40, 20, true, juce::SoftwareImageType());
@@ -87,7 +73,7 @@ TEST (ThumbnailBackgroundRender, EmptySourcesLeaveNothingToDraw)
             ASSERT_EQ (image.getPixelAt (x, y).getAlpha(), 0);
 
     render.setSource (nullptr, 0.0, 1.0, 64);
-    ASSERT_TRUE (waitFor ([&] { return render.getNumChannels() == 0; }));
+    ASSERT_TRUE (PelmoraTest::waitUntil ([&] { return render.getNumChannels() == 0; }));
     EXPECT_EQ (render.getThumbnail(), nullptr);
 }
 
@@ -95,7 +81,7 @@ TEST (ThumbnailBackgroundRender, DrawsIntoItsAreaOnly)
 {
     ThumbnailBackgroundRender render;
     render.setSource (makeSource (1, 6400, 44100.0), 0.0, 1.0, 64);
-    ASSERT_TRUE (waitFor ([&] { return render.getThumbnail() != nullptr; }));
+    ASSERT_TRUE (PelmoraTest::waitUntil ([&] { return render.getThumbnail() != nullptr; }));
 
     juce::Image image (juce::Image::ARGB, 60, 30, true, juce::SoftwareImageType());
     {
@@ -165,7 +151,7 @@ TEST (ThumbnailBackgroundRender, SettingsFormDrawsAsTheArgumentFormWithTheSettin
     EXPECT_FALSE (paintedRows (drawnWith ([&] (juce::Graphics& g, auto area) { render.drawThumbnail (g, area, settings); })).first >= 0);
 
     render.setSource (makeSquareAndSilence(), 0.0, 1.0, 64);
-    ASSERT_TRUE (waitFor ([&] { return render.getThumbnail() != nullptr; }));
+    ASSERT_TRUE (PelmoraTest::waitUntil ([&] { return render.getThumbnail() != nullptr; }));
 
     struct Case
     {

@@ -9,6 +9,7 @@
 #include "support/MessageLoop.h"
 #include "support/MouseEvents.h"
 #include "support/RenderProbe.h"
+#include "support/TimeLimits.h"
 
 using QxLib::AudioPool;
 using QxLib::PlayPlanAction;
@@ -69,7 +70,7 @@ struct TableTest : ::testing::Test
     void TearDown() override
     {
         juce::PopupMenu::dismissAllActiveMenus();
-        runMessageLoopUntil ([this] { return table == nullptr || table->getOpenPopup() == nullptr; }, 2000);
+        runMessageLoopUntil ([this] { return table == nullptr || table->getOpenPopup() == nullptr; }, PelmoraTest::blockedAfterMilliseconds);
     }
 
     PlayPlanAction planOf (int k) { return mapping.getAction (channel (k)).getPlayPlan(); }
@@ -245,7 +246,7 @@ TEST_F (TableTest, PopupMovesWriteTheSnapshotWithOneChangedValue)
         EXPECT_EQ (mapping.getAction (channel (0)).getColour(), 0xff112233u);
 
         juce::PopupMenu::dismissAllActiveMenus();
-        ASSERT_TRUE (runMessageLoopUntil ([this] { return table->getOpenPopup() == nullptr; }, 2000));
+        ASSERT_TRUE (runMessageLoopUntil ([this] { return table->getOpenPopup() == nullptr; }, PelmoraTest::blockedAfterMilliseconds));
     }
 }
 
@@ -257,7 +258,7 @@ TEST_F (TableTest, PopupStartsAtTheCurrentValue)
     ASSERT_NE (fader, nullptr);
     EXPECT_NEAR (fader->getScaleValue().value, 0.25, 1e-6);
     juce::PopupMenu::dismissAllActiveMenus();
-    ASSERT_TRUE (runMessageLoopUntil ([this] { return table->getOpenPopup() == nullptr; }, 2000));
+    ASSERT_TRUE (runMessageLoopUntil ([this] { return table->getOpenPopup() == nullptr; }, PelmoraTest::blockedAfterMilliseconds));
 
     fader = openPopup (0, 4);
     ASSERT_NE (fader, nullptr);

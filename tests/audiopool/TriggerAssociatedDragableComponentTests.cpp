@@ -6,6 +6,7 @@
 #include "support/MessageLoop.h"
 #include "support/MouseEvents.h"
 #include "support/RenderProbe.h"
+#include "support/TimeLimits.h"
 
 using QxLib::PlayPlanAction;
 using QxLib::Trigger;
@@ -386,6 +387,6 @@ TEST (TriggerBoxDrag, MouseDragFromOneBoxDropsOnAnother)
     EXPECT_EQ (mapping.getAction (channel (1)).getPlayPlan().codeNum, 7);
     EXPECT_FALSE (mapping.getAction (channel (0)).isValid());
 
-    runMessageLoopUntil ([&] { return ! window.isDragAndDropActive(); }, 2000);
+    runMessageLoopUntil ([&] { return ! window.isDragAndDropActive(); }, PelmoraTest::blockedAfterMilliseconds);
     window.removeFromDesktop();
 }

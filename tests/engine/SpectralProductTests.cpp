@@ -113,7 +113,8 @@ TEST (SpectralProduct, ImplementationsAgreeWithScalar)
             bp.push_back (b[(size_t) p].data);
         }
 
-        auto run = [&] (Impl impl, int operation)
+        // Structured bindings are copied in by name: C++17 (and clang before 16) cannot capture them.
+        auto run = [&, blocks = blocks, pairs = pairs] (Impl impl, int operation)
         {
             SpectralProduct::setImplementation (impl);
             AlignedSpectrum dst (blocks, 99);

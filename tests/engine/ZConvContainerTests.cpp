@@ -6,6 +6,7 @@
 
 #include "engine/ZConvContainer.h"
 #include "support/AllocationCounter.h"
+#include "support/TimeLimits.h"
 
 using QxLib::ConvolutionBuildData;
 using QxLib::ZConvContainer;
@@ -495,13 +496,10 @@ TEST (ZConvContainerThread, BackgroundRebuildFadesOutRebuildsInSilenceAndFadesBa
         gains.push_back (block.getSample (0, 440));
     };
 
-    for (int i = 0; i < 2000 && ! renderStarted; ++i)
-    {
-        runBlock();
-        std::this_thread::sleep_for (std::chrono::milliseconds (1));
-    }
+    // A failed check below still lets the build end, so that the container can stop its thread.
+    const juce::ScopeGuard releaseAtTheEnd { [&] { releaseRender = true; } };
 
-    ASSERT_TRUE (renderStarted.load());
+    ASSERT_TRUE (PelmoraTest::waitUntil ([&] { runBlock(); return renderStarted.load(); }));
 
     // Before the first engine exists the audio passes, but the fade still ramps to silence.
     for (int i = 0; i < 60; ++i)
@@ -517,15 +515,13 @@ TEST (ZConvContainerThread, BackgroundRebuildFadesOutRebuildsInSilenceAndFadesBa
     EXPECT_EQ (gains[first + 49], 0.0f);
 
     releaseRender = true;
+    ASSERT_TRUE (PelmoraTest::waitUntil ([&] { return container.getStatus().rebuildCount >= 1 && ! container.getStatus().building; }));
 
-    for (int i = 0; i < 5000 && container.getStatus().rebuildCount < 1; ++i)
-        std::this_thread::sleep_for (std::chrono::milliseconds (1));
-    for (int i = 0; i < 5000 && container.getStatus().building; ++i)
-        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    // Once the rebuild is done the output comes back, ramping up as long as it ramped down.
+    ASSERT_TRUE (PelmoraTest::waitUntil ([&] { runBlock(); return gains.back() > 0.0f; }));
+    EXPECT_LT (gains.back(), 1.0f) << "the fade back in is a ramp";
 
-    std::this_thread::sleep_for (std::chrono::milliseconds (20));
-
-    for (int i = 0; i < 60; ++i)
+    for (int i = 0; i < 49; ++i)
         runBlock();
 
     EXPECT_FLOAT_EQ (gains.back(), 1.0f) << "faded back in after the rebuild";
@@ -578,32 +574,27 @@ TEST (ZConvContainerThread, ConcurrentRebuildsAndProcessingStayConsistent)
         }
     });
 
-    // At least 1.5 s and at least a dozen rebuilds and blocks side by side: a loaded machine (a
-    // sanitizer build among others) may need longer for them; a minute is the limit.
+    // Blocks side by side with rebuilds until there have been at least 500 of each, however long
+    // a loaded machine (or a sanitizer build) takes for them; the hang bound is the limit.
     auto buffer = distinctSignals (4, 256);
-    const auto started = juce::Time::getMillisecondCounter();
     int blocks = 0;
+    bool finite = true;
 
-    const auto goOn = [&]
-    {
-        const auto elapsed = juce::Time::getMillisecondCounter() - started;
-        return elapsed < 1500 || ((generator.generated.load() <= 10 || blocks <= 10) && elapsed < 60000);
-    };
-
-    while (goOn())
+    const auto enough = PelmoraTest::waitUntil ([&]
     {
         container.processBlock (buffer, 0.5f, 0.5f, 0.5f, 0.5f, 4, 4);
 
         for (int ch = 0; ch < 4; ++ch)
             for (int i = 0; i < 256; ++i)
-                ASSERT_TRUE (std::isfinite (buffer.getSample (ch, i)));
+                finite = finite && std::isfinite (buffer.getSample (ch, i));
 
         buffer = distinctSignals (4, 256);
         ++blocks;
-    }
+        return ! finite || (generator.generated.load() >= 500 && blocks >= 500);
+    });
 
     done = true;
     builder.join();
-    EXPECT_GT (generator.generated.load(), 10);
-    EXPECT_GT (blocks, 10);
+    EXPECT_TRUE (finite);
+    EXPECT_TRUE (enough) << generator.generated.load() << " rebuilds and " << blocks << " blocks";
 }

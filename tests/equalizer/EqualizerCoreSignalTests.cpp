@@ -8,6 +8,7 @@
 #include "filterdesign/Filter.h"
 
 #include "../support/AllocationCounter.h"
+#include "../support/TimeLimits.h"
 #include "BandTestSupport.h"
 #include "EqualizerCoreTestSupport.h"
 #include "EqualizerOwner.h"
@@ -56,7 +57,7 @@ bool runUntilFirIdle (EqualizerOwner& owner, std::size_t& allocations)
     juce::AudioBuffer<float> silence (2, block);
     int idleChecks = 0;
 
-    for (int i = 0; i < 3000; ++i)
+    return waitUntil ([&]
     {
         silence.clear();
         {
@@ -69,19 +70,11 @@ bool runUntilFirIdle (EqualizerOwner& owner, std::size_t& allocations)
 
         if (fir.startingKernels.getNumReady() == 0 && fir.pendingKernels.getNumReady() == 0
             && fir.incomingKernel == nullptr && fir.crossfadeRemaining == 0 && fir.requestCountdown.load() < 0)
-        {
-            if (++idleChecks == 3)
-                return true;
-        }
-        else
-        {
-            idleChecks = 0;
-        }
+            return ++idleChecks == 3;
 
-        juce::Thread::sleep (2);
-    }
-
-    return false;
+        idleChecks = 0;
+        return false;
+    });
 }
 
 double gainAt1kHzDb (const Process& process)
@@ -297,19 +290,11 @@ TEST (EqualizerCoreLinearPhase, TenEditsInOneFadeGiveOneKernelAtOnceAndOneAtTheE
     // The processor's thread starts the kernel's build and hands it on; wait for that.
     const auto waitForOneWaitingKernel = [&]
     {
-        for (int i = 0; i < 1000; ++i)
+        return waitUntil ([&]
         {
-            {
-                const juce::ScopedLock sl (owner.getCallbackLock());
-
-                if (fir.startingKernels.getNumReady() == 0 && fir.pendingKernels.getNumReady() == 1)
-                    return true;
-            }
-
-            juce::Thread::sleep (2);
-        }
-
-        return false;
+            const juce::ScopedLock sl (owner.getCallbackLock());
+            return fir.startingKernels.getNumReady() == 0 && fir.pendingKernels.getNumReady() == 1;
+        });
     };
 
     ASSERT_TRUE (waitForOneWaitingKernel());

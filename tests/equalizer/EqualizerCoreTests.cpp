@@ -6,6 +6,8 @@
 #include "equalizer/FIRKernel.h"
 
 #include "../support/AllocationCounter.h"
+#include "../support/ThreadState.h"
+#include "../support/TimeLimits.h"
 #include "EqualizerCoreTestSupport.h"
 #include "EqualizerOwner.h"
 
@@ -464,6 +466,7 @@ TEST (EqualizerCoreConcurrency, PreparingHoldsNoBandLockWhileWaitingForTheCallba
 
     std::atomic<bool> holding { false }, preparing { false };
     std::atomic<int> bandLocksFree { -1 };
+    const auto messageThread = currentThreadId();
 
     std::thread audio ([&]
     {
@@ -473,7 +476,8 @@ TEST (EqualizerCoreConcurrency, PreparingHoldsNoBandLockWhileWaitingForTheCallba
         while (! preparing)
             juce::Thread::yield();
 
-        juce::Thread::sleep (100); // the message thread now waits for the callback lock
+        // Asleep in the kernel: the message thread now waits for the callback lock.
+        EXPECT_TRUE (waitUntil ([&] { return isThreadAsleep (messageThread); }));
         int free = 0;
 
         for (int b = 0; b < 2; ++b)
@@ -582,7 +586,7 @@ TEST (EqualizerCoreLinearPhase, SwitchingPhaseModeIsHeardOnceWithoutAnotherEdit)
         juce::AudioBuffer<float> silence (2, block);
         int idleChecks = 0;
 
-        for (int i = 0; i < 2000; ++i)
+        return waitUntil ([&]
         {
             silence.clear();
             {
@@ -595,19 +599,11 @@ TEST (EqualizerCoreLinearPhase, SwitchingPhaseModeIsHeardOnceWithoutAnotherEdit)
 
             if (fir->startingKernels.getNumReady() == 0 && fir->pendingKernels.getNumReady() == 0
                 && fir->incomingKernel == nullptr && fir->crossfadeRemaining == 0 && fir->requestCountdown.load() < 0)
-            {
-                if (++idleChecks == 3) // a kernel between the processor's two rings is not missed
-                    return true;
-            }
-            else
-            {
-                idleChecks = 0;
-            }
+                return ++idleChecks == 3; // a kernel between the processor's two rings is not missed
 
-            juce::Thread::sleep (2);
-        }
-
-        return false;
+            idleChecks = 0;
+            return false;
+        });
     };
 
     for (const int mode : { 1, 0, 1 })

@@ -4,6 +4,7 @@
 #include "engine/AudioWindow.h"
 #include "equalizer/FIRKernel.h"
 #include "equalizer/FilterDesignFactory.h"
+#include "support/TimeLimits.h"
 
 #include <gtest/gtest.h>
 
@@ -172,10 +173,7 @@ TEST (EqualizerIIRKernel, RetiredKernelsAreDeletedOffTheAudioThread)
     // The first two kernels were switched out by the later ones (the third is still fading).
     for (int i = 0; i < 2; ++i)
     {
-        for (int wait = 0; wait < 400 && ! logs[i].destroyed.load(); ++wait)
-            std::this_thread::sleep_for (std::chrono::milliseconds (5));
-
-        ASSERT_TRUE (logs[i].destroyed.load()) << i;
+        ASSERT_TRUE (PelmoraTest::waitUntil ([&] { return logs[i].destroyed.load(); })) << i;
         EXPECT_NE (logs[i].destroyedOn.load(), audioThread) << i;
     }
 }

@@ -1,14 +1,15 @@
 // Kernels for the transition kernel processor tests: a kernel that multiplies by a constant and a
-// self-building one whose build can be made slow. Each reports to a KernelLog that outlives it, so
+// self-building one whose build a test can hold. Each reports to a KernelLog that outlives it, so
 // that a test can see what happened to a kernel after the processor has deleted it.
 #pragma once
 
 #include "equalizer/TransitionKernelProcessor.h"
+#include "support/HeldGate.h"
+#include "support/TimeLimits.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <cmath>
 #include <thread>
 
@@ -25,13 +26,10 @@ struct KernelLog
     std::atomic<std::thread::id> builtOn {};
     std::atomic<bool> builtWithoutDenormals { false };
 
-    /** Waits up to two seconds for the kernel's destruction. */
+    /** Waits for the kernel's destruction (at most the hang bound). */
     bool waitUntilDestroyed() const
     {
-        for (int i = 0; i < 400 && ! destroyed.load(); ++i)
-            std::this_thread::sleep_for (std::chrono::milliseconds (5));
-
-        return destroyed.load();
+        return waitUntil ([this] { return destroyed.load(); });
     }
 };
 
@@ -82,12 +80,12 @@ private:
     const std::atomic<float>* retuneGain;
 };
 
-/** Builds itself: its build sleeps `buildMilliseconds` and then sets the gain. */
+/** Builds itself: its build waits at the gate, when it has one, and then sets the gain. */
 class BuildingKernel : public QxLib::TransitionKernelProcessor<BuildingKernel>::KernelWithThreadInit
 {
 public:
-    BuildingKernel (float g, KernelLog& l, int buildMilliseconds = 0)
-        : targetGain (g), log (l), buildTime (buildMilliseconds)
+    BuildingKernel (float g, KernelLog& l, HeldGate* buildGate = nullptr)
+        : targetGain (g), log (l), gate (buildGate)
     {
     }
 
@@ -102,8 +100,8 @@ public:
     {
         log.builtWithoutDenormals = juce::FloatVectorOperations::areDenormalsDisabled();
 
-        if (buildTime > 0)
-            std::this_thread::sleep_for (std::chrono::milliseconds (buildTime));
+        if (gate != nullptr)
+            gate->holdHere();
 
         gain = targetGain;
         log.builtOn = std::this_thread::get_id();
@@ -132,7 +130,7 @@ private:
     const float targetGain;
     float gain = 0.0f;
     KernelLog& log;
-    const int buildTime;
+    HeldGate* const gate;
 };
 
 /** A processor as an owner runs it: its lock held around every block. */

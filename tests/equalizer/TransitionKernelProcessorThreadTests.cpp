@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <thread>
 
 using namespace PelmoraTest;
@@ -29,7 +28,7 @@ TEST (TransitionKernelProcessorThreads, SelfBuildingKernelWithoutPrepareDelayIsB
     EXPECT_TRUE (blockIs (f.run (32), 2.0f));
 }
 
-TEST (TransitionKernelProcessorThreads, SlowBuildNeverMakesProcessWait)
+TEST (TransitionKernelProcessorThreads, BlocksGoOnWhileABuildIsHeldOnItsThread)
 {
     for (int warmUp : { 0, 128 })
     {
@@ -47,38 +46,45 @@ TEST (TransitionKernelProcessorThreads, SlowBuildNeverMakesProcessWait)
             f.processor.crossfadeLength = 64;
         }
 
-        auto* slow = new BuildingKernel (2.0f, slowLog, 200);
+        HeldGate build;
+        auto* slow = new BuildingKernel (2.0f, slowLog, &build);
         f.processor.pushKernel (slow);
         EXPECT_FALSE (slow->isReady());
 
-        const auto start = std::chrono::steady_clock::now();
-        double longestBlockMs = 0.0;
+        // The build is held inside its thread: blocks keep coming and the old kernel plays. A
+        // block that waited for the build would return only once the gate gave up on it.
+        ASSERT_TRUE (waitUntil ([&] { return blockIs (f.run (64), 1.0f) && build.isHolding(); }))
+            << "the build never started, or the old kernel stopped playing";
+
+        for (int block = 0; block < 20; ++block)
+            ASSERT_TRUE (blockIs (f.run (64), 1.0f)) << "the old kernel plays until the new one is built";
+
+        EXPECT_TRUE (build.isHolding()) << "a block waited for the build";
+        EXPECT_FALSE (slowLog.built.load());
+        build.open();
+
         bool finished = false;
 
-        while (! finished && std::chrono::steady_clock::now() - start < std::chrono::seconds (5))
+        ASSERT_TRUE (waitUntil ([&]
         {
-            const auto before = std::chrono::steady_clock::now();
             const auto out = f.run (64);
-            const std::chrono::duration<double, std::milli> blockTime = std::chrono::steady_clock::now() - before;
-            longestBlockMs = juce::jmax (longestBlockMs, blockTime.count());
-
             const bool switched = f.processor.currentKernel.get() == slow;
 
             if (switched)
             {
-                ASSERT_TRUE (slowLog.built.load()) << "switched in before its build finished";
+                EXPECT_TRUE (slowLog.built.load()) << "switched in before its build finished";
             }
             else
             {
-                ASSERT_TRUE (blockIs (out, 1.0f)) << "the old kernel plays until the new one is built";
+                EXPECT_TRUE (blockIs (out, 1.0f)) << "the old kernel plays until the new one is built";
             }
 
             finished = switched && f.processor.crossfadeRemaining == 0;
-            std::this_thread::sleep_for (std::chrono::milliseconds (2));
-        }
+            return finished || ::testing::Test::HasFailure();
+        }));
 
         ASSERT_TRUE (finished);
-        EXPECT_LT (longestBlockMs, 50.0) << "a block waited for the build";
+        EXPECT_FALSE (build.hasGivenUp());
         EXPECT_NE (slowLog.builtOn.load(), std::this_thread::get_id());
         EXPECT_TRUE (slowLog.builtWithoutDenormals.load());
         EXPECT_TRUE (blockIs (f.run (64), 2.0f));
@@ -92,40 +98,28 @@ TEST (TransitionKernelProcessorThreads, ProcessorThreadStartsBuildsAndAPreparedA
     f.processor.prepareDelay = 16;
     f.processor.startThread();
 
-    auto* kernel = new BuildingKernel (2.0f, log, 100);
+    HeldGate builds (true);
+    auto* kernel = new BuildingKernel (2.0f, log, &builds);
     f.processor.pushKernel (kernel);
 
-    const auto waitForBuilds = [&log] (int count)
-    {
-        for (int i = 0; i < 400 && log.builds.load() < count; ++i)
-            std::this_thread::sleep_for (std::chrono::milliseconds (5));
-
-        return log.builds.load() >= count;
-    };
-
-    ASSERT_TRUE (waitForBuilds (1));
+    ASSERT_TRUE (waitUntil ([&log] { return log.builds.load() >= 1; }));
     EXPECT_NE (log.builtOn.load(), std::this_thread::get_id());
 
-    for (int i = 0; i < 400 && f.processor.pendingKernels.getNumReady() == 0; ++i)
-        std::this_thread::sleep_for (std::chrono::milliseconds (5));
-
+    ASSERT_TRUE (waitUntil ([&f] { return f.processor.pendingKernels.getNumReady() > 0; }));
     ASSERT_EQ (f.processor.pendingKernels.getNumReady(), 1) << "started kernels move on to the pending ring";
 
+    // The second build is held, so the kernel cannot be ready by then however late this thread is.
+    builds.close();
     f.processor.keepNewestPendingKernel();
     EXPECT_FALSE (kernel->isReady()) << "a kernel prepared anew is not used before its new build";
+    ASSERT_TRUE (builds.waitUntilHeld());
+    EXPECT_FALSE (kernel->isReady());
+    EXPECT_FALSE (blockIs (f.run (16), 2.0f)) << "not heard before its new build";
+    builds.open();
 
-    ASSERT_TRUE (waitForBuilds (2));
-    EXPECT_TRUE (kernel->isReady());
-
-    bool used = false;
-
-    for (int block = 0; block < 100 && ! used; ++block)
-    {
-        used = blockIs (f.run (16), 2.0f);
-        std::this_thread::sleep_for (std::chrono::milliseconds (2));
-    }
-
-    EXPECT_TRUE (used);
+    ASSERT_TRUE (waitUntil ([&log] { return log.builds.load() >= 2; }));
+    EXPECT_TRUE (waitUntil ([&kernel] { return kernel->isReady(); }));
+    EXPECT_TRUE (waitUntil ([&f] { return blockIs (f.run (16), 2.0f); }));
 }
 
 TEST (TransitionKernelProcessorThreads, AudioThreadAllocatesNothing)
@@ -230,10 +224,7 @@ std::atomic<int> MadeInAdvance::destroyed { 0 };
 
 bool waitForReady (const QxLib::CreationQueue<MadeInAdvance, juce::CriticalSection>& queue, int count)
 {
-    for (int i = 0; i < 400 && queue.getNumReady() != count; ++i)
-        std::this_thread::sleep_for (std::chrono::milliseconds (5));
-
-    return queue.getNumReady() == count;
+    return waitUntil ([&queue, count] { return queue.getNumReady() == count; });
 }
 } // namespace
 

@@ -2,6 +2,7 @@
 // the way a host loads them: identity, channel layouts, unchanged pass-through at awkward block
 // sizes, state round trips, two instances side by side and the module loaded twice.
 #include "HostRunner.h"
+#include "support/TimeLimits.h"
 
 #include <gtest/gtest.h>
 
@@ -166,7 +167,7 @@ TEST_P (DeliverableTest, ConvolutionProjectSoundsTheSameFromAProjectFileAndFromA
     EXPECT_TRUE (compared.says ("max difference: 0.000000000")) << compared.output;
 }
 
-TEST_P (DeliverableTest, PresetSwitchLoadsInTheBackgroundWithoutLongBlocks)
+TEST_P (DeliverableTest, PresetSwitchLoadsInTheBackgroundWhileBlocksGoOn)
 {
     const auto impulse = HostRunner::scratchFile ("switch-impulse.wav");
     ASSERT_EQ (HostRunner::run ({ "impulse", impulse, "--seconds", "0.3", "--rate", "44100" }).exitCode, 0);
@@ -184,17 +185,16 @@ TEST_P (DeliverableTest, PresetSwitchLoadsInTheBackgroundWithoutLongBlocks)
     ASSERT_EQ (HostRunner::run ({ "render", plugin(), unswitched, "--input", input, "--rate", "44100", "--project", project }).exitCode, 0);
     EXPECT_EQ (HostRunner::run ({ "compare", input, unswitched }).exitCode, 0);
 
-    // Slot 1 halfway through: the preset is loaded off the audio thread and heard before the end.
+    // Slot 1 halfway through: the preset is loaded off the audio thread. The host holds its restore
+    // inside the plug-in's locks until ten blocks have completed meanwhile; a block that waited
+    // for the load would stand still until the hold gave up, after the hang bound.
     const auto switched = HostRunner::scratchFile ("switched.wav");
     const auto run = HostRunner::run ({ "render", plugin(), switched, "--input", input, "--rate", "44100", "--project", project,
-                                        "--switch", "0.1" });
+                                        "--switch", "0.1", "--hold-restore", "10",
+                                        "--hold-limit", std::to_string (PelmoraTest::blockedAfterSeconds) });
     ASSERT_EQ (run.exitCode, 0) << describe (run);
+    EXPECT_TRUE (run.says ("restore held: yes, blocks completed meanwhile: 10")) << run.output;
     EXPECT_EQ (HostRunner::run ({ "compare", input, switched }).exitCode, 4);
-
-    const auto at = run.output.find ("longest block: ");
-    ASSERT_NE (at, std::string::npos) << run.output;
-    const auto longestMs = std::stod (run.output.substr (at + 15));
-    EXPECT_LT (longestMs, 20.0) << "a block waited for the preset load";
 }
 
 TEST_P (DeliverableTest, StateSurvivesARoundTripThroughAFile)

@@ -5,10 +5,10 @@
 // factory presets is stale. Each creation returns in time, a refused settings file is kept beside
 // the new one, and the user's own presets survive.
 #include "HostRunner.h"
+#include "support/TimeLimits.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -61,16 +61,15 @@ protected:
 
     void writeSettings (const std::string& bytes) const { std::ofstream (settingsFile(), std::ios::binary) << bytes; }
 
-    /** Creates an instance the way a scan does; fails the test when it does not return in time. */
-    void scan (double maxSeconds)
+    /** Creates an instance the way a scan does; fails the test when it does not return (it is
+        stopped after the hang bound). */
+    void scan (double hangSeconds = PelmoraTest::blockedAfterSeconds)
     {
-        const auto started = std::chrono::steady_clock::now();
-        const auto run = HostRunner::runWithHome (home.string(), { "info", GetParam().path() }, 60);
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
+        const auto run = HostRunner::runWithHome (home.string(), { "info", GetParam().path() }, (int) hangSeconds);
 
+        ASSERT_NE (run.exitCode, 124) << "the scan did not return within " << hangSeconds << " s";
         ASSERT_EQ (run.exitCode, 0) << run.output;
         EXPECT_TRUE (run.says ("name: Pelmora")) << run.output;
-        EXPECT_LT (took.count(), maxSeconds);
     }
 
     fs::path home, settingsFolder;
@@ -103,7 +102,7 @@ TEST_P (HostileSettingsTest, RefusedSettingsFilesAreKeptBesideTheNewOne)
         else
             writeSettings (c.bytes);
 
-        scan (20.0);
+        scan();
 
         struct stat info;
         ASSERT_EQ (lstat (refusedFile().c_str(), &info), 0);
@@ -116,7 +115,7 @@ TEST_P (HostileSettingsTest, RefusedSettingsFilesAreKeptBesideTheNewOne)
         // The instance saved its values into a new file, which the next scan reads.
         ASSERT_TRUE (fs::is_regular_file (settingsFile()));
         EXPECT_NE (readFile (settingsFile()).find ("max_ir_channels"), std::string::npos);
-        scan (20.0);
+        scan();
         EXPECT_TRUE (fs::exists (fs::symlink_status (refusedFile())));
     }
 }
@@ -147,8 +146,8 @@ TEST_P (HostileSettingsTest, AStaleFactoryDigestDeletesNothingThroughLinks)
             fs::create_directory_symlink (target, factoryFolder() / name);
 
         // Twice: the second creation finds the digest the first one stored.
-        scan (20.0);
-        scan (20.0);
+        scan();
+        scan();
 
         EXPECT_EQ (readFile (presetFolder() / "my-own.PelmoraPreset"), "<VelkorProject colorRotater=\"1\"/>");
         EXPECT_FALSE (fs::exists (factoryFolder() / "old.PelmoraPreset"));

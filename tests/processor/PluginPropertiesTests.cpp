@@ -96,7 +96,7 @@ TEST_F (TemporaryHome, KeysAreCaseInsensitiveAndChangesAreForwarded)
     properties.addChangeListener (&listener);
     properties->setValue ("scalefactor", 1.5);
     EXPECT_EQ (properties->getDoubleValue ("ScaleFactor", 1.0), 1.5);
-    EXPECT_TRUE (PelmoraTest::runMessageLoopUntil ([&] { return listener.count > 0; }, 1000));
+    EXPECT_TRUE (PelmoraTest::runMessageLoopUntil ([&] { return listener.count > 0; }, PelmoraTest::blockedAfterMilliseconds));
     properties.removeChangeListener (&listener);
 }
 

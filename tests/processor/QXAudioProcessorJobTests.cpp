@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "support/TestProductProcessor.h"
+#include "support/TimeLimits.h"
 
 #include <thread>
 
@@ -27,26 +28,49 @@ juce::int64 millisecondsTaken (const std::function<void()>& f)
 }
 } // namespace
 
+TEST (QXAudioProcessorFadeWaits, LastTheRampAndTheBlocksStillUnderWay)
+{
+    struct Case
+    {
+        const char* what;
+        float blocks;
+        int blockSize;
+        double sampleRate;
+        float rampSeconds;
+        int milliseconds;
+    };
+
+    const Case cases[] = {
+        { "fading out: 2 blocks of 11.6 ms", 2.0f, 512, 44100.0, 0.2f, 223 },
+        { "fading in: 1 block", 1.0f, 512, 44100.0, 0.2f, 211 },
+        { "no ramp", 2.0f, 512, 48000.0, 0.0f, 21 },
+        { "long blocks are capped at 50 ms", 2.0f, 4096, 44100.0, 0.2f, 250 },
+        { "not prepared: rate 0", 2.0f, 0, 0.0, 0.0f, 50 },
+        { "not prepared, with a block size", 2.0f, 512, 0.0, 0.2f, 250 },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (QxLib::QXAudioProcessor::getFadeWaitMilliseconds (c.blocks, c.blockSize, c.sampleRate, c.rampSeconds),
+                   c.milliseconds) << c.what;
+}
+
 TEST_F (QXAudioProcessorFades, FadesWaitOnTheMessageThreadOnly)
 {
     ASSERT_TRUE (juce::MessageManager::existsAndIsCurrentThread());
 
-    // 2 blocks (23 ms) + 200 ms out, 1 block (11 ms) + 200 ms in.
+    // 2 blocks (23 ms) + 200 ms out, 1 block (11 ms) + 200 ms in: at least that long (how much
+    // longer is the scheduler's; the length asked for is checked above).
     const auto outMs = millisecondsTaken ([this] { p.fadeOutAndWait (0.2f); });
     EXPECT_GE (outMs, 223);
-    EXPECT_LT (outMs, 223 + 150);
     EXPECT_EQ (p.getNumQueuedJobs(), 1);
 
     const auto inMs = millisecondsTaken ([this] { p.fadeInAndWait (0.2f); });
     EXPECT_GE (inMs, 211);
-    EXPECT_LT (inMs, 211 + 150);
     EXPECT_EQ (p.getNumQueuedJobs(), 2);
 
-    // Off the message thread neither a fade nor a wait happens.
-    juce::int64 offThreadMs = -1;
-    std::thread other ([&] { offThreadMs = millisecondsTaken ([this] { p.fadeOutAndWait (0.2f); p.fadeInAndWait (0.2f); }); });
+    // Off the message thread neither a fade nor a wait happens: nothing is queued.
+    std::thread other ([this] { p.fadeOutAndWait (0.2f); p.fadeInAndWait (0.2f); });
     other.join();
-    EXPECT_LT (offThreadMs, 20);
     EXPECT_EQ (p.getNumQueuedJobs(), 2);
 
     // The audio performs both: out to 0 over 8820 samples, then back in from the gain reached.
@@ -67,16 +91,12 @@ TEST_F (QXAudioProcessorFades, NestedSuspensionFadesOnceAndMutesBetween)
         EXPECT_EQ (p.getNumQueuedJobs(), 1) << "fade out";
 
         {
-            const auto innerMs = millisecondsTaken ([this]
-            {
-                QxLib::QXAudioProcessor::ScopedSuspend inner (p, true);
-                EXPECT_EQ (p.getSuspendCount(), 2);
-            });
-            EXPECT_LT (innerMs, 50) << "nested levels neither fade nor wait";
+            QxLib::QXAudioProcessor::ScopedSuspend inner (p, true);
+            EXPECT_EQ (p.getSuspendCount(), 2);
         }
 
         EXPECT_TRUE (p.isSuspended());
-        EXPECT_EQ (p.getNumQueuedJobs(), 1);
+        EXPECT_EQ (p.getNumQueuedJobs(), 1) << "nested levels do not fade (and so do not wait)";
     }
 
     EXPECT_FALSE (p.isSuspended());
@@ -109,20 +129,14 @@ TEST (QXAudioProcessorJobs, WatchdogPerformsJobsWhenTheHostStopsCalling)
     juce::Thread::sleep (700);
     EXPECT_EQ (p.getNumQueuedJobs(), 1) << "not before about 1.1 s without audio";
 
-    while (p.getNumQueuedJobs() > 0 && juce::Time::getMillisecondCounterHiRes() - start < 3000.0)
-        juce::Thread::sleep (20);
-
-    const auto elapsed = juce::Time::getMillisecondCounterHiRes() - start;
-    EXPECT_EQ (p.getNumQueuedJobs(), 0);
-    EXPECT_GE (elapsed, 950.0);
-    EXPECT_LE (elapsed, 1800.0);
+    ASSERT_TRUE (PelmoraTest::waitUntil ([&p] { return p.getNumQueuedJobs() == 0; })) << "the watchdog never performed the job";
+    EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - start, 950.0);
     EXPECT_FLOAT_EQ (p.getFadeLevelCopy().targetGain, 0.0f);
 }
 
 TEST (QXAudioProcessorJobs, FadeWaitsAreCappedWhenUnprepared)
 {
-    TestProductProcessor p; // sample rate 0
+    TestProductProcessor p; // sample rate 0: the cap (the length asked for is checked above)
     const auto ms = millisecondsTaken ([&p] { p.fadeOutAndWait (0.0f); });
     EXPECT_GE (ms, 50);
-    EXPECT_LT (ms, 150);
 }

@@ -2,6 +2,8 @@
 
 #include "support/EditorTestProcessor.h"
 #include "support/MessageLoop.h"
+#include "support/PostedMessages.h"
+#include "support/TimeLimits.h"
 
 using namespace PelmoraTest;
 
@@ -53,22 +55,22 @@ TEST_F (OpenGLSetting, ChangingItSavesAtOnceAndTellsTheBroadcasterOnlyOnAChange)
 
     EXPECT_TRUE (processor.setOpenGLEnabled (true));
     EXPECT_EQ (onDisk ("OpenGLEnabled"), "1") << "saved without waiting for the file's timer";
-    runMessageLoopFor (50);
+    EXPECT_TRUE (deliverPostedMessages());
     EXPECT_EQ (listener.count, 1);
 
     EXPECT_TRUE (processor.setOpenGLEnabled (true));
-    runMessageLoopFor (50);
+    EXPECT_TRUE (deliverPostedMessages());
     EXPECT_EQ (listener.count, 1) << "the value was already stored";
 
     EXPECT_TRUE (processor.setOpenGLEnabled (false));
     EXPECT_EQ (onDisk ("OpenGLEnabled"), "0");
-    runMessageLoopFor (50);
+    EXPECT_TRUE (deliverPostedMessages());
     EXPECT_EQ (listener.count, 2);
 
     EditorTestProcessor withoutSettings;
     withoutSettings.getOpenGLSettingBroadcaster().addChangeListener (&listener);
     EXPECT_FALSE (withoutSettings.setOpenGLEnabled (true));
-    runMessageLoopFor (50);
+    EXPECT_TRUE (deliverPostedMessages());
     EXPECT_EQ (listener.count, 2);
 
     withoutSettings.getOpenGLSettingBroadcaster().removeChangeListener (&listener);
@@ -83,7 +85,7 @@ TEST_F (OpenGLSetting, CleanStartMarkIsSavedWithTheFilesNormalDelay)
 
     processor.markOpenGLStartedCleanly();
     EXPECT_TRUE (settings().getBoolValue ("openGLErrorIndicatorFlag", false));
-    EXPECT_TRUE (runMessageLoopUntil ([&] { return onDisk ("openGLErrorIndicatorFlag") == "1"; }, 1000));
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return onDisk ("openGLErrorIndicatorFlag") == "1"; }, PelmoraTest::blockedAfterMilliseconds));
 
     EditorTestProcessor withoutSettings;
     withoutSettings.markOpenGLStartedCleanly(); // nothing to write, nothing to fail
@@ -101,6 +103,6 @@ TEST (QXAudioProcessorGraphicsMessages, ErrorMessagesAreAppendedAndBroadcast)
     EXPECT_EQ (processor.getGraphicsMessages(),
                juce::StringArray ({ "GL Error:first", "Necessary GL extensions could not be loaded" }));
     EXPECT_TRUE (processor.getMessagesForUser().isEmpty()) << "graphics problems are not user messages";
-    EXPECT_TRUE (runMessageLoopUntil ([&] { return listener.count > 0; }, 1000));
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return listener.count > 0; }, PelmoraTest::blockedAfterMilliseconds));
     processor.getGraphicsMessageBroadcaster().removeChangeListener (&listener);
 }

@@ -4,6 +4,7 @@
 #include "processor/PluginProperties.h"
 #include "processor/Settings.h"
 #include "support/TestProductProcessor.h"
+#include "support/TimeLimits.h"
 
 #include <juce_cryptography/juce_cryptography.h>
 
@@ -549,7 +550,7 @@ TEST_F (PresetFolderTest, AChangedSetNeverDeletesThroughLinksAndEndsOnLoops)
         properties->getPropertiesFile().saveIfNeeded();
 
         auto started = std::async (std::launch::async, [&] { start ({ { "A", a.toRawUTF8(), 4 } }); });
-        ASSERT_EQ (started.wait_for (std::chrono::seconds (20)), std::future_status::ready) << "the set-up never returned";
+        ASSERT_EQ (started.wait_for (std::chrono::seconds (PelmoraTest::blockedAfterSeconds)), std::future_status::ready) << "the set-up never returned";
         started.get();
 
         EXPECT_EQ (folder.getChildFile ("user.tpreset").loadFileAsString(), "user preset");

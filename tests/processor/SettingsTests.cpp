@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "processor/Settings.h"
-#include "support/MessageLoop.h"
+#include "support/PostedMessages.h"
 
 using QxLib::Settings;
 
@@ -25,7 +25,7 @@ struct SettingsFixture : ::testing::Test
 
     int messagesAfterDispatch()
     {
-        PelmoraTest::runMessageLoopFor (30);
+        EXPECT_TRUE (PelmoraTest::deliverPostedMessages());
         const auto n = changes.count;
         changes.count = 0;
         return n;

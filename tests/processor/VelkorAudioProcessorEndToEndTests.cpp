@@ -3,6 +3,8 @@
 #include "../audiopool/AudioFileFixtures.h"
 #include "processor/VelkorAudioProcessor.h"
 #include "support/AllocationCounter.h"
+#include "support/HeldGate.h"
+#include "support/TimeLimits.h"
 
 #include <atomic>
 #include <chrono>
@@ -94,6 +96,22 @@ struct EndToEndTest : ::testing::Test
     PelmoraTest::TemporaryFolder folder;
     juce::File kernelFile { folder.getFile ("ir.wav") };
 };
+
+/** While it exists, every project restore passes its gate (inside the project's lock), which
+    starts open. */
+struct ScopedRestoreHold
+{
+    ScopedRestoreHold()
+    {
+        current = &gate;
+        QxLib::ConvPluginMainFunctionalityAndData::setRestoreHook ([] { current.load()->holdHere(); });
+    }
+
+    ~ScopedRestoreHold() { QxLib::ConvPluginMainFunctionalityAndData::setRestoreHook (nullptr); }
+
+    PelmoraTest::HeldGate gate { true };
+    static inline std::atomic<PelmoraTest::HeldGate*> current { nullptr };
+};
 } // namespace
 
 TEST_F (EndToEndTest, StateOfOneInstanceRestoredIntoAnotherSoundsTheSame)
@@ -134,27 +152,31 @@ TEST_F (EndToEndTest, PresetSwitchFromTheAudioThreadLoadsAsynchronouslyWithoutBl
     const auto presetFile = folder.getFile ("Hall.PelmoraPreset");
     ASSERT_TRUE (presetFile.replaceWithData (chunk.getData(), chunk.getSize()));
 
+    // Made before the instance, so that the instance's loader has stopped before it goes.
+    ScopedRestoreHold hold;
+
     VelkorAudioProcessor p;
     prepare (p);
     p.setPresetSwitchPath (0, presetFile.getFullPathName());
 
-    // The host's audio thread sets the parameter inside its callback (as the VST3 wrapper does)
-    // and keeps calling back while the preset loads.
-    std::atomic<double> longestCallbackMs { 0.0 };
+    // The preset's restore is held inside the project's lock (and the plug-in's). The host's audio
+    // thread sets the parameter inside its callback (as the VST3 wrapper does) and has to go on
+    // calling back meanwhile: a callback that waited for the load would stand still until the
+    // gate gave up.
+    const auto restoresBefore = hold.gate.getArrivals();
+    hold.gate.close();
+    std::atomic<bool> stop { false };
     std::atomic<size_t> allocations { 0 };
-    std::atomic<int> callbacks { 0 };
+    std::atomic<int> callbacks { 0 }, callbacksWhileHeld { 0 };
 
     std::thread audio ([&]
     {
         juce::MidiBuffer midi;
         juce::AudioBuffer<float> buffer (2, blockSize);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (20);
-        int blocksAfterLoad = 0;
 
-        while (blocksAfterLoad < 40 && std::chrono::steady_clock::now() < deadline)
+        while (! stop)
         {
             buffer.clear();
-            const auto start = std::chrono::steady_clock::now();
             {
                 PelmoraTest::ScopedAllocationCounter counter;
 
@@ -167,24 +189,34 @@ TEST_F (EndToEndTest, PresetSwitchFromTheAudioThreadLoadsAsynchronouslyWithoutBl
                 p.processBlock (buffer, midi);
                 allocations += counter.getCount();
             }
-            const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
-            longestCallbackMs = std::max (longestCallbackMs.load(), took.count());
             ++callbacks;
 
-            if (p.getPresetLoadCount() > 0)
-                ++blocksAfterLoad;
+            if (hold.gate.isHolding())
+                ++callbacksWhileHeld;
 
-            std::this_thread::sleep_for (std::chrono::milliseconds (2));
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
         }
     });
 
+    const bool held = hold.gate.waitUntilHeld();
+    EXPECT_TRUE (held) << "the preset's restore never began";
+    EXPECT_TRUE (held && PelmoraTest::waitUntil ([&] { return callbacksWhileHeld.load() >= 20; }))
+        << "a callback waited for the preset load";
+    EXPECT_FALSE (hold.gate.hasGivenUp());
+    hold.gate.open();
+
+    // Forty callbacks more once the load has finished, as the fade back in needs.
+    EXPECT_TRUE (PelmoraTest::waitUntil ([&] { return p.getPresetLoadCount() > 0; }));
+    const auto afterLoad = callbacks.load();
+    EXPECT_TRUE (PelmoraTest::waitUntil ([&] { return callbacks.load() >= afterLoad + 40; }));
+    stop = true;
     audio.join();
 
     ASSERT_EQ (p.getPresetLoadCount(), 1);
+    EXPECT_EQ (hold.gate.getArrivals() - restoresBefore, 1) << "one restore for one preset";
     EXPECT_EQ (p.getPresetSlot(), 1);
     EXPECT_EQ (p.getPresetSwitchParameter()->getText (0.1f, 100), "1: Hall");
     EXPECT_EQ (allocations.load(), 0u);
-    EXPECT_LT (longestCallbackMs.load(), 20.0) << "the longest callback during the switch";
 
     // The loaded project is heard once the fade back in has passed.
     EXPECT_EQ (render (p, 12), expected);
@@ -244,8 +276,12 @@ TEST_F (EndToEndTest, PrepareRestoreAndPrepareInBurstsNeverAllocateOrFreeOnTheAu
         p.setStateInformation (chunk.getData(), (int) chunk.getSize());
 
         const auto seen = callbacks.load();
-        while (callbacks.load() < seen + 3)
-            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+
+        if (! PelmoraTest::waitUntil ([&] { return callbacks.load() >= seen + 3; }))
+        {
+            ADD_FAILURE() << "the audio thread stopped calling back in burst " << burst;
+            break;
+        }
     }
 
     stop = true;

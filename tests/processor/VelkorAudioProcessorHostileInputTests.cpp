@@ -5,6 +5,7 @@
 #include "../audiopool/AudioFileFixtures.h"
 #include "processor/VelkorAudioProcessor.h"
 #include "support/MessageLoop.h"
+#include "support/TimeLimits.h"
 
 #include <cctype>
 #include <cmath>
@@ -182,7 +183,7 @@ TEST_F (HostileInputTest, DeeplyNestedPresetIsRefusedByTheFileLoadAndThePresetSw
 
     // The preset switch loads the slot on its own loader thread.
     processor.getPresetSwitchParameter()->setValue (0.1f);
-    EXPECT_TRUE (PelmoraTest::runMessageLoopUntil ([&] { return processor.getPresetLoadCount() == 1; }, 10000));
+    EXPECT_TRUE (PelmoraTest::runMessageLoopUntil ([&] { return processor.getPresetLoadCount() == 1; }, PelmoraTest::blockedAfterMilliseconds));
     EXPECT_EQ (state(), before);
 }
 

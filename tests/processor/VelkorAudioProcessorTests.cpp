@@ -3,6 +3,7 @@
 #include "processor/PelmoraAppProperties.h"
 #include "processor/VelkorAudioProcessor.h"
 #include "support/AllocationCounter.h"
+#include "support/TimeLimits.h"
 
 TEST (VelkorAudioProcessor, IdentityMatchesThePlugIn)
 {
@@ -246,11 +247,7 @@ TEST (VelkorAudioProcessor, SameSlotAgainDoesNotRetryAndEmptySlotsOnlyRememberTh
     EXPECT_EQ (p.getPresetSlot(), 3);
     EXPECT_FLOAT_EQ (parameter->getValue(), 0.3f);
 
-    const auto waitIdle = [&p]
-    {
-        for (int i = 0; i < 200 && p.isPresetLoadPending(); ++i)
-            juce::Thread::sleep (5);
-    };
+    const auto waitIdle = [&p] { EXPECT_TRUE (PelmoraTest::waitUntil ([&p] { return ! p.isPresetLoadPending(); })); };
 
     waitIdle();
     const auto loads = p.getPresetLoadCount();

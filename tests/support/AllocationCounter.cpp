@@ -1,9 +1,10 @@
 #include "support/AllocationCounter.h"
+#include "support/Sanitizers.h"
 
 #include <cstdlib>
 #include <new>
 
-#if defined(__SANITIZE_ADDRESS__)
+#if PELMORA_ADDRESS_SANITIZER
  #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -11,7 +12,7 @@
 // too, so that juce::HeapBlock and everything else built on malloc is counted. They forward to
 // the C library's own allocator; the aligned forms (posix_memalign, aligned_alloc) are not
 // replaced, but what they return is freed through the counted free.
-#if ! defined(__SANITIZE_ADDRESS__) && ! defined(__SANITIZE_THREAD__)
+#if ! PELMORA_ADDRESS_SANITIZER && ! PELMORA_THREAD_SANITIZER
  #define PELMORA_COUNT_MALLOC 1
 extern "C" void* __libc_malloc (std::size_t);
 extern "C" void* __libc_calloc (std::size_t, std::size_t);
@@ -140,7 +141,7 @@ ScopedAllocationFailure::ScopedAllocationFailure (std::size_t index)
 {
     // The framework's parsers do not free what they hold when an allocation throws inside them;
     // those blocks are not the code under test.
-#if defined(__SANITIZE_ADDRESS__)
+#if PELMORA_ADDRESS_SANITIZER
     __lsan_disable();
 #endif
     failureArmed = true;
@@ -150,7 +151,7 @@ ScopedAllocationFailure::ScopedAllocationFailure (std::size_t index)
 ScopedAllocationFailure::~ScopedAllocationFailure()
 {
     failureArmed = false;
-#if defined(__SANITIZE_ADDRESS__)
+#if PELMORA_ADDRESS_SANITIZER
     __lsan_enable();
 #endif
 }

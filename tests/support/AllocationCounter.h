@@ -5,12 +5,14 @@
 // juce::HeapBlock (and so juce::AudioBuffer) is counted too.
 #pragma once
 
+#include "support/Sanitizers.h"
+
 #include <cstddef>
 
 namespace PelmoraTest
 {
 /** Whether malloc, calloc and realloc are counted too (not in the sanitizer builds). */
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if PELMORA_ADDRESS_SANITIZER || PELMORA_THREAD_SANITIZER
 inline constexpr bool countsCAllocations = false;
 #else
 inline constexpr bool countsCAllocations = true;

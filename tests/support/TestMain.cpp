@@ -1,6 +1,8 @@
 // Test entry point: the framework's GUI initialiser lives for the whole run, so that message
 // thread objects (timers, async updates, value trees with listeners) work in every test. HOME
 // points at a temporary folder for the whole run, so no test touches the user's real settings.
+#include "support/Sanitizers.h"
+
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
@@ -14,7 +16,7 @@ namespace
     driver is pinned for the whole run. */
 void keepTheSoftwareOpenGLDriverLoaded()
 {
-#if defined(__SANITIZE_ADDRESS__)
+#if PELMORA_ADDRESS_SANITIZER
     for (const auto* path : { "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "/usr/lib/dri/swrast_dri.so" })
         if (dlopen (path, RTLD_LAZY | RTLD_NODELETE) != nullptr)
             return;

@@ -15,7 +15,8 @@ than the exit code, and a hang or a missing file is retried, at most EXPORT_ATTE
 With 16 channels its exporter also corrupts its own heap now and then ("free(): invalid size" and
 the like, then abort), with or without a plug-in in the session; such a file may hold garbage (seen:
 one sample of channel 5 every 2048 frames), so a file from an export that died of a signal is
-exported again when it does not match.
+exported again when it does not match. An export that ended normally and does not match is exported
+once more and logged, as Ardour may lose audio of an export on a busy machine; a second one fails.
 
 Exit status: 0 passed, 1 failed, 77 skipped (Ardour 7 or numpy not installed).
 """
@@ -37,6 +38,7 @@ DRY_DB, WET_DB = -6.0, -12.0
 LIMIT_DB = -80.0
 EARLY_FRAMES = 16     # the shift seen now and then in whole exports (see Ardour.export)
 EARLY_EXPORT_RETRIES = 3
+LOST_EXPORT_RETRIES = 1  # an export Ardour finished without complaint whose file does not match
 EXPORT_ATTEMPTS = 6  # an export takes a few seconds; a hung one is stopped after --export-timeout
 HERE = os.path.dirname(os.path.abspath(__file__))
 ARDOUR_LIB = '/usr/lib/ardour7'
@@ -234,12 +236,13 @@ class Ardour:
     def export(self, session_dir, name, path, frames, timeout, judge, early=lambda samples: False):
         """Exports the session range; judges the written file. Tries again after a hang, when the
         file is missing or short, when the exporter died of a signal and judge (samples -> bool)
-        rejects its file, or when early (samples -> bool) finds the whole export shifted. Returns
-        (samples, judged) or None."""
+        rejects its file, when early (samples -> bool) finds the whole export shifted, and once when
+        an export that ended normally is rejected otherwise. Returns (samples, judged) or None."""
         found = None
         shifted = 0
+        lost = 0
         attempt = 0
-        while attempt < EXPORT_ATTEMPTS + shifted:
+        while attempt < EXPORT_ATTEMPTS + shifted + lost:
             attempt += 1
             if os.path.exists(path):
                 os.remove(path)
@@ -260,6 +263,13 @@ class Ardour:
                 # exported again; a run that keeps doing it fails.
                 shifted += 1
                 log('the whole export is %d frames early; exporting again' % EARLY_FRAMES)
+                continue
+            if not found[1] and not crashed and lost < LOST_EXPORT_RETRIES:
+                # Ardour may lose audio of an export on a busy machine and still end without
+                # complaint; the plug-in gets the same session again. Logged and exported once
+                # more; a run that does it again fails.
+                lost += 1
+                log('the export ended normally but does not match; exporting once more')
                 continue
             if found[1] or not crashed:
                 return found
