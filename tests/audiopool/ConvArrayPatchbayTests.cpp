@@ -5,7 +5,6 @@
 #include "support/Display.h"
 #include "support/MessageLoop.h"
 #include "support/MouseEvents.h"
-#include "support/PostedMessages.h"
 #include "support/TimeLimits.h"
 
 using QxLib::ConvArrayPatchbay;
@@ -248,7 +247,7 @@ TEST (ConvArrayPatchbay, RoutingIsWiredWithTheMouseInAWindow)
         if (! refused)
             EXPECT_TRUE (runMessageLoopUntil ([&] { return edits.count > before; }, PelmoraTest::blockedAfterMilliseconds)) << s.what;
         else
-            EXPECT_TRUE (PelmoraTest::deliverPostedMessages());
+            EXPECT_TRUE (PelmoraTest::deliverPendingMessages());
 
         EXPECT_EQ (edits.count, before + (refused ? 0 : 1)) << s.what;
         EXPECT_EQ (describe (bay.createParameterFromConnections(), 2), s.routing) << s.what;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "support/AllocationCounter.h"
-#include "support/PostedMessages.h"
+#include "support/MessageLoop.h"
 #include "support/TestProductProcessor.h"
 
 #include <numeric>
@@ -395,21 +395,21 @@ TEST (QXAudioProcessorCallback, DeactivatedAuxSendIsKeptAndComesBackUnderANewNam
     p.getAuxRegistry().addChangeListener (&changes);
 
     p.deactivateAuxSend();
-    EXPECT_TRUE (PelmoraTest::deliverPostedMessages());
+    EXPECT_TRUE (PelmoraTest::deliverPendingMessages());
     EXPECT_EQ (changes.count, 0) << "nothing to switch off";
     EXPECT_EQ (p.getLastAuxSend(), nullptr);
 
     p.setAuxSendName ("Room");
     auto* send = p.getActiveAuxSend();
     ASSERT_NE (send, nullptr);
-    EXPECT_TRUE (PelmoraTest::deliverPostedMessages());
+    EXPECT_TRUE (PelmoraTest::deliverPendingMessages());
     changes.count = 0;
 
     p.deactivateAuxSend();
     EXPECT_EQ (p.getActiveAuxSend(), nullptr);
     ASSERT_EQ (p.getLastAuxSend().get(), send);
     EXPECT_EQ (p.getLastAuxSend()->getDisplayName(), "Room");
-    EXPECT_TRUE (PelmoraTest::deliverPostedMessages());
+    EXPECT_TRUE (PelmoraTest::deliverPendingMessages());
     EXPECT_EQ (changes.count, 1) << "the registry's listeners hear the change";
 
     juce::AudioBuffer<float> buffer (2, 256);

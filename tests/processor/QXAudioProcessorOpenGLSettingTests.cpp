@@ -2,7 +2,6 @@
 
 #include "support/EditorTestProcessor.h"
 #include "support/MessageLoop.h"
-#include "support/PostedMessages.h"
 #include "support/TimeLimits.h"
 
 using namespace PelmoraTest;
@@ -55,22 +54,22 @@ TEST_F (OpenGLSetting, ChangingItSavesAtOnceAndTellsTheBroadcasterOnlyOnAChange)
 
     EXPECT_TRUE (processor.setOpenGLEnabled (true));
     EXPECT_EQ (onDisk ("OpenGLEnabled"), "1") << "saved without waiting for the file's timer";
-    EXPECT_TRUE (deliverPostedMessages());
+    EXPECT_TRUE (deliverPendingMessages());
     EXPECT_EQ (listener.count, 1);
 
     EXPECT_TRUE (processor.setOpenGLEnabled (true));
-    EXPECT_TRUE (deliverPostedMessages());
+    EXPECT_TRUE (deliverPendingMessages());
     EXPECT_EQ (listener.count, 1) << "the value was already stored";
 
     EXPECT_TRUE (processor.setOpenGLEnabled (false));
     EXPECT_EQ (onDisk ("OpenGLEnabled"), "0");
-    EXPECT_TRUE (deliverPostedMessages());
+    EXPECT_TRUE (deliverPendingMessages());
     EXPECT_EQ (listener.count, 2);
 
     EditorTestProcessor withoutSettings;
     withoutSettings.getOpenGLSettingBroadcaster().addChangeListener (&listener);
     EXPECT_FALSE (withoutSettings.setOpenGLEnabled (true));
-    EXPECT_TRUE (deliverPostedMessages());
+    EXPECT_TRUE (deliverPendingMessages());
     EXPECT_EQ (listener.count, 2);
 
     withoutSettings.getOpenGLSettingBroadcaster().removeChangeListener (&listener);

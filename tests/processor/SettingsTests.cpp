@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "processor/Settings.h"
-#include "support/PostedMessages.h"
+#include "support/MessageLoop.h"
 
 using QxLib::Settings;
 
@@ -25,7 +25,7 @@ struct SettingsFixture : ::testing::Test
 
     int messagesAfterDispatch()
     {
-        EXPECT_TRUE (PelmoraTest::deliverPostedMessages());
+        EXPECT_TRUE (PelmoraTest::deliverPendingMessages());
         const auto n = changes.count;
         changes.count = 0;
         return n;
