@@ -50,6 +50,12 @@ juce::String storedValue (const juce::XmlElement& entry)
     return entry.getStringAttribute (valueAttribute);
 }
 
+/** The framework's reader skips one UTF-8 byte-order mark at the start of the file. */
+std::size_t byteOrderMarkLength (const char* text, std::size_t length) noexcept
+{
+    return length >= 3 && juce::CharPointer_UTF8::isByteOrderMark (text) ? 3 : 0;
+}
+
 bool startsWithMarkup (const char* text, std::size_t length) noexcept
 {
     std::size_t i = 0;
@@ -82,11 +88,17 @@ std::unique_ptr<juce::XmlElement> parseSkinText (const juce::String& text)
 
 bool isAcceptableText (const void* data, std::size_t numBytes)
 {
-    const auto* text = static_cast<const char*> (data);
+    if (numBytes == 0 || numBytes > maxFileBytes)
+        return false;
+
+    // What follows one mark is what the framework parses; a second mark is no markup.
+    const auto mark = byteOrderMarkLength (static_cast<const char*> (data), numBytes);
+    const auto* text = static_cast<const char*> (data) + mark;
+    numBytes -= mark;
 
     // A zero byte would hide the rest of the file from the gate but not from the framework;
     // a file not starting with markup could be taken for the framework's binary format.
-    if (numBytes == 0 || numBytes > maxFileBytes || StoredXmlText::textLength (text, numBytes) != numBytes
+    if (StoredXmlText::textLength (text, numBytes) != numBytes
         || ! startsWithMarkup (text, numBytes) || ! StoredXmlText::isAcceptable (text, numBytes))
         return false;
 

@@ -21,8 +21,8 @@ constexpr std::size_t maxFileBytes = 1024 * 1024;
 /** The key of the saved skin text. */
 extern const juce::Identifier skinKey;
 
-/** True when the bytes may be handed to the framework's properties file: text with no zero
-    byte that passes the stored-text gate, an XML "PROPERTIES" document (so the framework never
+/** True when the bytes may be handed to the framework's properties file: text (after at most
+    one UTF-8 byte-order mark, which the framework skips) with no zero byte that passes the stored-text gate, an XML "PROPERTIES" document (so the framework never
     reads it as its binary format), no entry whose markup mixes text and elements (which the
     framework cannot turn back into text), and every saved skin value in it passes the gate. */
 bool isAcceptableText (const void* data, std::size_t numBytes);

@@ -134,6 +134,8 @@ TEST_F (TemporaryHome, RefusedSettingsFilesReadAsDefaultsAndAreKeptAside)
     std::string zeroByte = settingsText ("");
     zeroByte.insert (zeroByte.find ("<VALUE"), 1, '\0');
     std::string oversized = settingsText ("  <VALUE name=\"x\" val=\"" + std::string (1024 * 1024, 'a') + "\"/>\n");
+    const std::string mark ("\xef\xbb\xbf");
+    const auto crlf = juce::String (settingsText ("")).replace ("\n", "\r\n").toStdString();
 
     // The framework's XML reader copies an attribute's text once per entity in it, so the escaped
     // cases cost time in the square of their length: fine optimised (under a second for the
@@ -144,6 +146,12 @@ TEST_F (TemporaryHome, RefusedSettingsFilesReadAsDefaultsAndAreKeptAside)
     const Case cases[] {
         { "a skin as markup", settingsText (skinValue ("<CurrentState><c id=\"1\"/></CurrentState>")), true },
         { "a skin as escaped text", settingsText ("  <VALUE name=\"GUIAPPEARANCE\" val=\"&lt;CurrentState/&gt;\"/>\n"), true },
+        // The framework skips one byte-order mark, as editors on other systems write it.
+        { "a byte-order mark", mark + settingsText (""), true },
+        { "a byte-order mark and CRLF line ends", mark + crlf, true },
+        { "two byte-order marks", mark + mark + settingsText (""), false },
+        { "a byte-order mark before markup nested 26,500 deep",
+          mark + settingsText ("  <VALUE name=\"x\">" + repeated ("<x>", 26500) + repeated ("</x>", 26500) + "</VALUE>\n"), false },
         { "a skin nested 26,500 deep", settingsText (skinValue (repeated ("<x>", 26500) + repeated ("</x>", 26500))), false },
         // As the text of the entry the framework keeps it escaped: text that is no skin, read at once.
         { "escaped tags nested 30,000 deep", settingsText (skinValue (repeated ("&lt;x&gt;", escapedDepth) + repeated ("&lt;/x&gt;", escapedDepth))), true },
