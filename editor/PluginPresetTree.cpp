@@ -1,6 +1,7 @@
 #include "editor/PluginPresetTree.h"
 
 #include "editor/FolderOpener.h"
+#include "platform/CheckedFileWriter.h"
 #include "processor/QXAudioProcessor.h"
 
 namespace QxLib
@@ -257,7 +258,7 @@ void PluginPresetTree::addPreset()
 
     if (target == juce::File())
         showNotice ("Could not write preset file " + name + "." + presetExtension, "Add Preset");
-    else if (! target.replaceWithData (state.getData(), state.getSize()))
+    else if (! CheckedFileWriter::replaceWithData (target, state.getData(), state.getSize()))
         showNotice ("Could not write preset file " + target.getFileName(), "Add Preset");
 
     browser.refresh();

@@ -4,6 +4,7 @@
 #include "editor/PluginPresetTree.h"
 #include "processor/PluginProperties.h"
 #include "support/Display.h"
+#include "support/FileSizeLimit.h"
 #include "support/MessageLoop.h"
 #include "support/MouseEvents.h"
 #include "support/TestProductProcessor.h"
@@ -314,17 +315,30 @@ TEST_F (PresetTreeTest, RefusesWhenNoNameIsFreeAndTellsWhenAWriteFails)
     {
         const char* name;
         const char* notice;
+        bool diskFillsUp; // the disk takes 16 KiB of a 256 KiB state
     };
 
     const Case cases[] {
-        { "Hall", "Could not write preset file Hall.PelmoraPreset" },
-        { longName.toRawUTF8(), noticeForLongName.toRawUTF8() }, // longer than a file name may be
+        { "Hall", "Could not write preset file Hall.PelmoraPreset", false },
+        { longName.toRawUTF8(), noticeForLongName.toRawUTF8(), false }, // longer than a file name may be
+        { "Big", "Could not write preset file Big.PelmoraPreset", true },
     };
 
     for (const auto& c : cases)
     {
+        SCOPED_TRACE (c.name);
         click (tree->getAddButton());
-        enterName (c.name);
+
+        if (c.diskFillsUp)
+        {
+            processor->state = juce::String::repeatedString ("s", 256 * 1024);
+            PelmoraTest::ScopedFileSizeLimit cut (16 * 1024);
+            enterName (c.name);
+        }
+        else
+        {
+            enterName (c.name);
+        }
 
         auto* dialog = tree->getDialogSlot().getDialog();
         ASSERT_NE (dialog, nullptr);
@@ -334,6 +348,8 @@ TEST_F (PresetTreeTest, RefusesWhenNoNameIsFreeAndTellsWhenAWriteFails)
         EXPECT_EQ (label->getText(), c.notice);
     }
 
+    // Hidden files included: a cut write leaves neither the preset nor its temporary file.
+    EXPECT_FALSE (preset ("Big").exists());
     EXPECT_EQ (presets.findChildFiles (juce::File::findFiles, true, "*").size(), 100);
     for (const auto& f : presets.findChildFiles (juce::File::findFiles, true, "*"))
         EXPECT_EQ (f.loadFileAsString(), "old") << f.getFileName();
