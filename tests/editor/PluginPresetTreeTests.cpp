@@ -8,6 +8,7 @@
 #include "support/MessageLoop.h"
 #include "support/MouseEvents.h"
 #include "support/TestProductProcessor.h"
+#include "support/TimeLimits.h"
 
 #include <future>
 #include <mutex>
@@ -457,7 +458,8 @@ TEST_F (PresetTreeTest, EntriesTheBrowserPlacesOutsideTheFolderAreNeitherTargets
     auto& browser = tree->getBrowser();
     auto& fileTree = browser.getFileTreeComponent();
     browser.getContents().refresh();
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return ! browser.getContents().isStillLoading() && fileTree.getNumRowsInTree() == 2; }, 5000));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return ! browser.getContents().isStillLoading() && fileTree.getNumRowsInTree() == 2; },
+                                     PelmoraTest::blockedAfterSeconds * 1000));
 
     for (int row = 0; row < 2; ++row)
     {
@@ -475,7 +477,8 @@ TEST_F (PresetTreeTest, EntriesTheBrowserPlacesOutsideTheFolderAreNeitherTargets
         enterName ("Hall");
         EXPECT_TRUE (preset (row == 0 ? "Hall" : "Hall(1)").existsAsFile()) << "written into the preset folder";
         browser.getContents().refresh();
-        ASSERT_TRUE (runMessageLoopUntil ([&] { return ! browser.getContents().isStillLoading() && fileTree.getNumRowsInTree() == 3 + row; }, 5000));
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return ! browser.getContents().isStillLoading() && fileTree.getNumRowsInTree() == 3 + row; },
+                                         PelmoraTest::blockedAfterSeconds * 1000));
     }
 
     EXPECT_TRUE (inPresets ("~root").isDirectory());
