@@ -8,6 +8,7 @@
 #include "processor/Identifiers.h"
 #include "processor/NumberText.h"
 #include "processor/PluginProperties.h"
+#include "processor/SettingsFileCheck.h"
 #include "processor/Settings.h"
 
 #include <juce_cryptography/juce_cryptography.h>
@@ -492,7 +493,7 @@ void QXAudioProcessor::setupPresetFolder (const juce::File& folder, const juce::
         PlatformFiles::deleteFilesEndingWith (factoryFolder.getFullPathName(), "." + extension,
                                               maxFactoryFolderDepth, maxFactoryFolderEntries);
 
-        file.setValue (Ids::FactoryPresetHash.toString(), digest);
+        SettingsFileCheck::setValueWithinLimits (file, Ids::FactoryPresetHash.toString(), digest);
     }
 
     for (auto& preset : presets)
