@@ -10,6 +10,7 @@
 #include "gui/StyleFader.h"
 #include "platform/StoredPaths.h"
 #include "processor/PluginProperties.h"
+#include "processor/SettingsFileCheck.h"
 #include "processor/SkinColourIdentifiers.h"
 #include "processor/VelkorAudioProcessor.h"
 
@@ -293,7 +294,7 @@ void MainCategroies::handleCommandMessage (int commandId)
 
     if (auto* processor = editor != nullptr ? editor->getQXProcessor() : nullptr)
         if (auto* appProperties = processor->getApplicationProperties())
-            appProperties->getPropertiesFile().setValue (maxIrChannelsKey.toString(), channels);
+            QxLib::SettingsFileCheck::setValueWithinLimits (appProperties->getPropertiesFile(), maxIrChannelsKey.toString(), channels);
 
     if (editor == nullptr)
         return;

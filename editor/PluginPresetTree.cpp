@@ -1,6 +1,7 @@
 #include "editor/PluginPresetTree.h"
 
 #include "editor/FolderOpener.h"
+#include "platform/CheckedFileWriter.h"
 #include "processor/QXAudioProcessor.h"
 
 namespace QxLib
@@ -20,16 +21,24 @@ juce::Array<juce::File> listEntries (const juce::File& folder)
     return folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*", juce::File::FollowSymlinks::no);
 }
 
-/** True when the name stands for an entry directly in the folder: it holds no path separator of
-    either system, and the framework reads nothing in it as a way elsewhere (".." or a leading "~"). */
-bool namesEntryIn (const juce::File& folder, const juce::String& entryName)
+/** True when a typed name names an entry directly in a folder: it holds no "/" and is no step
+    ("." or ".."). Everything else, a backslash and a leading "~" included, is an ordinary name. */
+bool isEntryName (const juce::String& entryName)
 {
-    return ! entryName.containsAnyOf ("/\\") && folder.getChildFile (entryName).getParentDirectory() == folder;
+    return entryName.isNotEmpty() && ! entryName.containsChar ('/') && entryName != "." && entryName != "..";
 }
 
-juce::String getRefusedNameNotice (const juce::String& name)
+/** The entry of exactly that name in the folder. The framework's getChildFile would read a
+    leading "~" as the home folder, so the path is joined here. */
+juce::File entryIn (const juce::File& folder, const juce::String& entryName)
 {
-    return "Invalid name \"" + name + "\": a name may not contain / or \\ or lead out of the preset folder";
+    return juce::File (juce::File::addTrailingSeparator (folder.getFullPathName()) + entryName);
+}
+
+juce::String getRefusedNameNotice (const juce::String& name, bool folder)
+{
+    return "Invalid name \"" + name + "\": " + (folder ? "a folder name may not contain / or be . or .."
+                                                        : "a preset name may not contain /");
 }
 } // namespace
 
@@ -89,7 +98,14 @@ juce::File PluginPresetTree::getPresetFolder() const
 juce::File PluginPresetTree::getSelectedEntry() const
 {
     auto& tree = const_cast<FileTreeBrowser&> (browser).getFileTreeComponent();
-    return tree.getNumSelectedFiles() > 0 ? tree.getSelectedFile (0) : juce::File();
+    const auto selected = tree.getNumSelectedFiles() > 0 ? tree.getSelectedFile (0) : juce::File();
+
+    // The framework's directory list makes an entry's path with getChildFile, which reads a name
+    // with a leading "~" as a home folder ("~root" is /root): such an entry names something
+    // outside the preset folder, and nothing is written into or deleted from it.
+    // (File::isAChildOf never returns on a path that is not absolute.)
+    const auto folderPath = juce::File::addTrailingSeparator (getPresetFolder().getFullPathName());
+    return selected.getFullPathName().startsWith (folderPath) ? selected : juce::File();
 }
 
 bool PluginPresetTree::isLoading() const noexcept { return loadJob != nullptr && loadJob->isRunning(); }
@@ -197,10 +213,10 @@ juce::File PluginPresetTree::choosePresetFile (const juce::String& name) const
 
     const auto folder = getTargetFolder();
 
-    if (! namesEntryIn (folder, name + "." + presetExtension))
+    if (! isEntryName (name + "." + presetExtension))
         return {};
 
-    const auto first = folder.getChildFile (name + "." + presetExtension);
+    const auto first = entryIn (folder, name + "." + presetExtension);
 
     if (! first.exists())
         return first;
@@ -208,7 +224,7 @@ juce::File PluginPresetTree::choosePresetFile (const juce::String& name) const
     // Files and folders of a numbered name both count as taken.
     for (int n = 1; n <= maxNumberedNames; ++n)
     {
-        const auto candidate = folder.getChildFile (name + "(" + juce::String (n) + ")." + presetExtension);
+        const auto candidate = entryIn (folder, name + "(" + juce::String (n) + ")." + presetExtension);
 
         if (! candidate.exists())
             return candidate;
@@ -232,9 +248,9 @@ void PluginPresetTree::addPreset()
     if (name.isEmpty())
         return;
 
-    if (! namesEntryIn (getTargetFolder(), name + "." + presetExtension))
+    if (! isEntryName (name + "." + presetExtension))
     {
-        showNotice (getRefusedNameNotice (name), "Add Preset");
+        showNotice (getRefusedNameNotice (name, false), "Add Preset");
         return;
     }
 
@@ -242,7 +258,7 @@ void PluginPresetTree::addPreset()
 
     if (target == juce::File())
         showNotice ("Could not write preset file " + name + "." + presetExtension, "Add Preset");
-    else if (! target.replaceWithData (state.getData(), state.getSize()))
+    else if (! CheckedFileWriter::replaceWithData (target, state.getData(), state.getSize()))
         showNotice ("Could not write preset file " + target.getFileName(), "Add Preset");
 
     browser.refresh();
@@ -256,13 +272,13 @@ void PluginPresetTree::addFolder()
     if (name.isEmpty() || presetFolder == juce::File())
         return;
 
-    if (! namesEntryIn (presetFolder, name))
+    if (! isEntryName (name))
     {
-        showNotice (getRefusedNameNotice (name), "Add Folder");
+        showNotice (getRefusedNameNotice (name, true), "Add Folder");
         return;
     }
 
-    const auto folder = presetFolder.getChildFile (name);
+    const auto folder = entryIn (presetFolder, name);
 
     if (! folder.exists())
         folder.createDirectory();

@@ -80,8 +80,8 @@ public:
 
     /** The file a name would be saved to: NAME.EXT in the selected folder (else in the preset
         folder), or the first free NAME(n).EXT, n = 1 ... 99, when NAME.EXT exists (a file or a
-        folder); null when all are taken, the name is empty, or it holds a path separator (/ or \)
-        or otherwise leads out of that folder. */
+        folder); null when all are taken, the name is empty or it holds a "/". Any other name is
+        the file's name as typed (a backslash and a leading "~" included). */
     juce::File choosePresetFile (const juce::String& name) const;
 
     /** The question asked before a folder is deleted, listing its entries (hidden ones too). */

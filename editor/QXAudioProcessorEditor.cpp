@@ -4,6 +4,7 @@
 #include "processor/GuiIdentifiers.h"
 #include "processor/Identifiers.h"
 #include "processor/PluginProperties.h"
+#include "processor/SettingsFileCheck.h"
 #include "processor/QXAudioProcessor.h"
 #include "processor/Settings.h"
 
@@ -140,7 +141,7 @@ void QXAudioProcessorEditor::attachOpenGL()
         if (auto* applicationProperties = processor->getApplicationProperties())
         {
             auto& settings = applicationProperties->getPropertiesFile();
-            settings.setValue (Ids::openGLErrorIndicatorFlag, juce::var());
+            SettingsFileCheck::setValueWithinLimits (settings, Ids::openGLErrorIndicatorFlag.toString(), juce::var());
             settings.saveIfNeeded();
 
             auto& watchdog = processor->getEditorWatchdogTimer();

@@ -37,10 +37,14 @@ juce::Colour adjust (juce::Colour colour, float chroma, float luminance, float h
 }
 } // namespace
 
-SkinnerComponent::SkinnerComponent (const SkinGroupSet& set)
+const char* const SkinnerComponent::presetNotAddedText =
+    "The preset was not added: the saved skin would not fit into the settings file any more.";
+
+SkinnerComponent::SkinnerComponent (const SkinGroupSet& set, SaveCheck check)
     : CategoryArrangerComponent (0, SkinColourReference (backgroundId, juce::Colour (backgroundFallback)), "undefined"),
       background (backgroundId, juce::Colour (backgroundFallback)),
-      groupSet (set)
+      groupSet (set),
+      saveCheck (std::move (check))
 {
     setUpSlider (luminanceSlider, "Luminance (Lab)", -1.0, 1.0, 0.02, 0.0);
     setUpSlider (colourSlider, "Colour (Lab)", 0.0, 2.0, 0.02, 1.0);
@@ -160,13 +164,34 @@ void SkinnerComponent::handleCommandMessage (int commandId)
 {
     if (commandId == addPresetCommand)
     {
-        store->addPresetFromCurrent (nameInput.getEditor().getText(), groupSet);
+        addPresetFromCurrent();
         refreshPresetSelectors();
     }
     else if (commandId == refreshPresetsCommand)
     {
         refreshPresetSelectors();
     }
+}
+
+void SkinnerComponent::addPresetFromCurrent()
+{
+    auto& presets = store->getPresetStore (groupSet);
+    const auto before = presets.getPresets().createCopy();
+    store->addPresetFromCurrent (nameInput.getEditor().getText(), groupSet);
+
+    // The check sees the state as it would be saved; a refused preset is taken back whole (its
+    // name and the flags "lastPresetSelected" and "wasChanged" included).
+    if (! saveCheck || saveCheck (SkinDb::getState (groupSet)))
+        return;
+
+    presets.setPresets (before);
+
+    auto* label = new juce::Label ({}, presetNotAddedText);
+    label->setJustificationType (juce::Justification::centred);
+    label->setColour (juce::Label::textColourId, juce::Colours::black);
+    label->setSize (juce::jmax (300, label->getFont().getStringWidth (presetNotAddedText) + 40), 50);
+    notice.showDialog (label, true, nullptr, ButtonDefinition ("OK", 0, 80), ButtonDefinition(),
+                       juce::Colour (backgroundFallback), "Add new Preset", this, true);
 }
 
 void SkinnerComponent::changeListenerCallback (juce::ChangeBroadcaster* source)

@@ -14,6 +14,8 @@
 #include "gui/SkinGroupSet.h"
 #include "gui/SkinStoreInternal.h"
 
+#include <functional>
+
 namespace QxLib
 {
 class SkinnerComponent : public CategoryArrangerComponent,
@@ -81,7 +83,12 @@ public:
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetSelector)
     };
 
-    explicit SkinnerComponent (const SkinGroupSet& groupSet);
+    /** Tells whether a skin state ("CurrentState" tree, SkinDb::getState) can still be saved. */
+    using SaveCheck = std::function<bool (const juce::ValueTree& skinState)>;
+
+    /** With a save check, "Add new Preset" adds a preset only when the set's skin state with it
+        passes the check; otherwise the presets stay as they were and a notice says why. */
+    explicit SkinnerComponent (const SkinGroupSet& groupSet, SaveCheck saveCheck = {});
     ~SkinnerComponent() override;
 
     /** Rebuilds the preset rows from the set's preset store. */
@@ -102,6 +109,12 @@ public:
     PresetSelector& getDefaultsSelector() noexcept { return *defaultsSelector; }
     NonModalInputBox& getNameInput() noexcept { return nameInput; }
 
+    /** The notice shown when a preset was not added, if any. */
+    NonModalDialogContainer<juce::Component>::Dialog* getNotice() const noexcept { return notice.getDialog(); }
+
+    /** The text of that notice. */
+    static const char* const presetNotAddedText;
+
     juce::TextButton addPresetButton { "Add new Preset" };
     juce::TextButton resetButton { "Reset" };
     juce::TextButton darkerButton { "Darker" }, brighterButton { "Brighter" }, invertButton { "Invert" };
@@ -110,10 +123,14 @@ public:
     juce::Slider luminanceSlider, colourSlider, saturationSlider, hueSlider;
 
 private:
+    void addPresetFromCurrent();
+
     SkinColourReference background;
     juce::SharedResourcePointer<SkinDb::SkinStoreInternal> store;
     SkinGroupSet groupSet;
     NonModalInputBox nameInput;
+    NonModalDialogContainer<juce::Component> notice;
+    SaveCheck saveCheck;
     QXLookAndFeel lookAndFeel;
     std::unique_ptr<PresetSelector> defaultsSelector;
     juce::OwnedArray<PresetSelector> presetSelectors;

@@ -4,10 +4,10 @@ namespace QxLib
 {
 SkinnerWindow* SkinnerWindow::openWindow = nullptr;
 
-SkinnerWindow::SkinnerWindow (const SkinGroupSet& groupSet)
+SkinnerWindow::SkinnerWindow (const SkinGroupSet& groupSet, SkinnerComponent::SaveCheck saveCheck)
     : juce::DocumentWindow ("Change GUI appearance", juce::Colour (0xff555555), juce::DocumentWindow::closeButton, true)
 {
-    setContentOwned (new SkinnerComponent (groupSet), false);
+    setContentOwned (new SkinnerComponent (groupSet, std::move (saveCheck)), false);
 }
 
 SkinnerWindow::~SkinnerWindow()
@@ -17,11 +17,11 @@ SkinnerWindow::~SkinnerWindow()
     clearContentComponent();
 }
 
-SkinnerWindow* SkinnerWindow::show (const SkinGroupSet& groupSet)
+SkinnerWindow* SkinnerWindow::show (const SkinGroupSet& groupSet, SkinnerComponent::SaveCheck saveCheck)
 {
     closeOpenWindow();
 
-    auto* window = new SkinnerWindow (groupSet);
+    auto* window = new SkinnerWindow (groupSet, std::move (saveCheck));
     window->centreWithSize (400, 450);
     window->setResizable (true, false);
     window->setUsingNativeTitleBar (true);

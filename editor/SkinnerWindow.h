@@ -14,12 +14,13 @@ class SkinnerWindow : public juce::DocumentWindow,
 public:
     /** A window on the desktop, close button only, owning a new editor for the set; the window
         keeps its own size. */
-    explicit SkinnerWindow (const SkinGroupSet& groupSet);
+    explicit SkinnerWindow (const SkinGroupSet& groupSet, SkinnerComponent::SaveCheck saveCheck = {});
     ~SkinnerWindow() override;
 
-    /** Opens the editor for the set: deletes the open window, creates a new one centred at
-        400 x 450, resizable, native title bar, always on top, visible and in front. */
-    static SkinnerWindow* show (const SkinGroupSet& groupSet);
+    /** Opens the editor for the set (with the save check for its new presets): deletes the open
+        window, creates a new one centred at 400 x 450, resizable, native title bar, always on
+        top, visible and in front. */
+    static SkinnerWindow* show (const SkinGroupSet& groupSet, SkinnerComponent::SaveCheck saveCheck = {});
 
     /** The open skin editor window of the process, if any. */
     static SkinnerWindow* getOpenWindow() noexcept;

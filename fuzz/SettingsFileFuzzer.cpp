@@ -2,7 +2,8 @@
 // input is written as the settings file, the application properties are made from it the way the
 // processor makes them (the file is checked, and moved aside when refused), and the saved skin in
 // it is parsed the way the processor's constructor parses it. A refused input must leave no file
-// at the settings path and read as defaults.
+// at the settings path and read as defaults; an accepted one, written back by the framework as
+// an instance writes it when it closes, must give a file that the check accepts again.
 #include "FuzzHarness.h"
 #include "processor/PluginProperties.h"
 #include "processor/SettingsFileCheck.h"
@@ -81,7 +82,13 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
 
         juce::ignoreUnused (values.getIntValue ("max_ir_channels"), values.getValue ("PROP_DEFAULTFOLDER"),
                             values.getDoubleValue ("ScaleFactor"), values.getBoolValue ("OpenGLEnabled"));
+
+        if (accepted)
+            values.setNeedsToBeSaved (true);
     }
+
+    if (accepted && QxLib::SettingsFileCheck::check (file) != QxLib::SettingsFileCheck::Verdict::accepted)
+        stop ("an accepted file was written back as one the check refuses");
 
     PelmoraFuzz::dispatchPendingMessages();
     return 0;

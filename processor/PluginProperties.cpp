@@ -76,7 +76,7 @@ PluginProperties::~PluginProperties()
 
 void PluginProperties::setScaleFactor (juce::PropertySet& properties, float scale, ScalableContainer* container, bool fitToScreen)
 {
-    properties.setValue ("ScaleFactor", (double) scale);
+    SettingsFileCheck::setValueWithinLimits (properties, "ScaleFactor", (double) scale);
 
     if (container == nullptr)
         return;

@@ -3,6 +3,7 @@
 #include "platform/IppSignal.h"
 #include "processor/Identifiers.h"
 #include "processor/PluginProperties.h"
+#include "processor/SettingsFileCheck.h"
 
 namespace QxLib
 {
@@ -237,7 +238,10 @@ bool QXAudioProcessor::setOpenGLEnabled (bool enabled)
         return true;
 
     auto& file = properties->getPropertiesFile();
-    file.setValue (Ids::OpenGLEnabled, enabled);
+
+    if (! SettingsFileCheck::setValueWithinLimits (file, Ids::OpenGLEnabled.toString(), enabled))
+        return false;
+
     file.saveIfNeeded();
     openGLSettingBroadcaster.sendChangeMessage();
     return true;
@@ -246,7 +250,7 @@ bool QXAudioProcessor::setOpenGLEnabled (bool enabled)
 void QXAudioProcessor::markOpenGLStartedCleanly()
 {
     if (auto* properties = getApplicationProperties())
-        properties->getPropertiesFile().setValue (Ids::openGLErrorIndicatorFlag, true);
+        SettingsFileCheck::setValueWithinLimits (properties->getPropertiesFile(), Ids::openGLErrorIndicatorFlag.toString(), true);
 }
 
 bool QXAudioProcessor::getPermanentFlag (const juce::Identifier& key) const

@@ -3,10 +3,12 @@
 // text and the preset folder with its factory presets.
 #include "processor/QXAudioProcessor.h"
 
+#include "platform/CheckedFileWriter.h"
 #include "platform/PlatformFiles.h"
 #include "processor/Identifiers.h"
 #include "processor/NumberText.h"
 #include "processor/PluginProperties.h"
+#include "processor/SettingsFileCheck.h"
 #include "processor/Settings.h"
 
 #include <juce_cryptography/juce_cryptography.h>
@@ -491,7 +493,7 @@ void QXAudioProcessor::setupPresetFolder (const juce::File& folder, const juce::
         PlatformFiles::deleteFilesEndingWith (factoryFolder.getFullPathName(), "." + extension,
                                               maxFactoryFolderDepth, maxFactoryFolderEntries);
 
-        file.setValue (Ids::FactoryPresetHash.toString(), digest);
+        SettingsFileCheck::setValueWithinLimits (file, Ids::FactoryPresetHash.toString(), digest);
     }
 
     for (auto& preset : presets)
@@ -501,9 +503,10 @@ void QXAudioProcessor::setupPresetFolder (const juce::File& folder, const juce::
 
         const auto target = factoryFolder.getChildFile (preset.name + "." + extension);
 
-        if (! target.existsAsFile())
-            if (target.create().wasOk())
-                target.replaceWithData (preset.data, preset.size);
+        // A file that cannot be written whole is not written at all, so the next start tries
+        // again; the failure itself is ignored.
+        if (! target.existsAsFile() && target.getParentDirectory().createDirectory().wasOk())
+            CheckedFileWriter::replaceWithData (target, preset.data, preset.size);
     }
 }
 

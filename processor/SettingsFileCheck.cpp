@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <unordered_map>
 
 namespace QxLib::SettingsFileCheck
 {
@@ -50,6 +51,12 @@ juce::String storedValue (const juce::XmlElement& entry)
     return entry.getStringAttribute (valueAttribute);
 }
 
+/** The framework's reader skips one UTF-8 byte-order mark at the start of the file. */
+std::size_t byteOrderMarkLength (const char* text, std::size_t length) noexcept
+{
+    return length >= 3 && juce::CharPointer_UTF8::isByteOrderMark (text) ? 3 : 0;
+}
+
 bool startsWithMarkup (const char* text, std::size_t length) noexcept
 {
     std::size_t i = 0;
@@ -80,13 +87,54 @@ std::unique_ptr<juce::XmlElement> parseSkinText (const juce::String& text)
     return juce::parseXML (text);
 }
 
-bool isAcceptableText (const void* data, std::size_t numBytes)
+namespace
 {
-    const auto* text = static_cast<const char*> (data);
+/** The values the framework's properties file holds after reading a document, in its order:
+    entries without a name are skipped, and a later entry of a key (compared ignoring case, as
+    the settings file compares them) replaces the value of the first. */
+class ReadValues
+{
+public:
+    void add (const juce::String& key, const juce::String& value)
+    {
+        const auto [position, added] = indexOfKey.emplace (key.toUpperCase(), keys.size());
+
+        if (added)
+        {
+            keys.add (key);
+            values.add (value);
+        }
+        else
+        {
+            values.set (position->second, value);
+        }
+    }
+
+    juce::StringArray keys, values;
+
+private:
+    struct Hash
+    {
+        std::size_t operator() (const juce::String& s) const noexcept { return (std::size_t) s.hash(); }
+    };
+
+    std::unordered_map<juce::String, int, Hash> indexOfKey;
+};
+
+/** Every check but the one on the text written back; collects the values read. */
+bool passesGate (const char* text, std::size_t numBytes, ReadValues& values)
+{
+    if (numBytes == 0 || numBytes > maxFileBytes)
+        return false;
+
+    // What follows one mark is what the framework parses; a second mark is no markup.
+    const auto mark = byteOrderMarkLength (text, numBytes);
+    text += mark;
+    numBytes -= mark;
 
     // A zero byte would hide the rest of the file from the gate but not from the framework;
     // a file not starting with markup could be taken for the framework's binary format.
-    if (numBytes == 0 || numBytes > maxFileBytes || StoredXmlText::textLength (text, numBytes) != numBytes
+    if (StoredXmlText::textLength (text, numBytes) != numBytes
         || ! startsWithMarkup (text, numBytes) || ! StoredXmlText::isAcceptable (text, numBytes))
         return false;
 
@@ -95,17 +143,117 @@ bool isAcceptableText (const void* data, std::size_t numBytes)
     if (root == nullptr || ! root->hasTagName (fileTag))
         return false;
 
+    int numValues = 0;
+
     for (auto* entry : root->getChildWithTagNameIterator (valueTag))
     {
+        const auto name = entry->getStringAttribute (nameAttribute);
+
+        // Counted before anything is looked up: the framework's reading costs their number
+        // times the size.
+        if (name.isNotEmpty() && ++numValues > maxValues)
+            return false;
+
         if (auto* first = entry->getFirstChildElement())
             if (hasMixedContent (*first))
                 return false;
 
-        if (entry->getStringAttribute (nameAttribute).equalsIgnoreCase (skinKey.toString()))
-            if (! isAcceptableSkinText (storedValue (*entry)))
-                return false;
+        if (name.isEmpty())
+            continue;
+
+        const auto value = storedValue (*entry);
+
+        if (name.equalsIgnoreCase (skinKey.toString()) && ! isAcceptableSkinText (value))
+            return false;
+
+        values.add (name, value);
     }
 
+    return true;
+}
+} // namespace
+
+bool isAcceptableText (const void* data, std::size_t numBytes)
+{
+    ReadValues values;
+
+    // The text the framework writes back for what it read is checked as well, so that no file
+    // accepted now is refused once the framework has saved it.
+    return passesGate (static_cast<const char*> (data), numBytes, values)
+        && isAcceptableToWrite (values.keys, values.values);
+}
+
+namespace
+{
+/** The document the framework's properties file writes for the values. When checked, null as
+    soon as an entry's markup mixes text and elements or a saved skin fails the gate: all of the
+    check that reading the document would repeat, save its nesting and size. */
+std::unique_ptr<juce::XmlElement> makeWrittenDocument (const juce::StringArray& keys, const juce::StringArray& values, bool checked)
+{
+    auto document = std::make_unique<juce::XmlElement> (fileTag);
+
+    for (int i = 0; i < keys.size(); ++i)
+    {
+        if (checked && keys[i].equalsIgnoreCase (skinKey.toString()) && ! isAcceptableSkinText (values[i]))
+            return {};
+
+        auto* entry = document->createNewChildElement (valueTag);
+        entry->setAttribute (nameAttribute, keys[i]);
+
+        if (auto markup = juce::parseXML (values[i]))
+        {
+            if (checked && hasMixedContent (*markup))
+                return {};
+
+            entry->addChildElement (markup.release());
+        }
+        else
+        {
+            entry->setAttribute (valueAttribute, values[i]);
+        }
+    }
+
+    return document;
+}
+} // namespace
+
+juce::String writtenText (const juce::StringArray& keys, const juce::StringArray& values)
+{
+    return makeWrittenDocument (keys, values, false)->toString();
+}
+
+bool isAcceptableToWrite (const juce::StringArray& keys, const juce::StringArray& values)
+{
+    if (keys.size() > maxValues)
+        return false;
+
+    const auto document = makeWrittenDocument (keys, values, true);
+
+    if (document == nullptr)
+        return false;
+
+    // The framework's default text format, as its properties file writes it.
+    const auto text = document->toString();
+    const auto numBytes = text.getNumBytesAsUTF8();
+    return numBytes <= maxFileBytes && StoredXmlText::isAcceptable (text.toRawUTF8(), numBytes);
+}
+
+bool canStore (juce::PropertySet& properties, juce::StringRef key, const juce::var& value)
+{
+    const juce::ScopedLock sl (properties.getLock());
+    auto all = properties.getAllProperties();
+    all.set (juce::String (key), value.toString());
+    return isAcceptableToWrite (all.getAllKeys(), all.getAllValues());
+}
+
+bool setValueWithinLimits (juce::PropertySet& properties, juce::StringRef key, const juce::var& value)
+{
+    const juce::ScopedLock sl (properties.getLock());
+
+    if (! canStore (properties, key, value))
+        return false;
+
+    properties.setValue (key, value);
     return true;
 }
 

@@ -1,11 +1,16 @@
 // The gate in front of the framework's properties file. The settings file is read whenever a
 // process makes its first plug-in instance (every host's plug-in scan does), and the framework
 // reads it with no limits: it opens whatever the path names (a FIFO blocks for good), trusts the
-// bytes to be UTF-8, parses any nesting recursively, and the saved skin inside it is parsed once
-// more when the processor starts. A settings file is read only when it is a regular file of at
-// most maxFileBytes whose text, and the saved skin text inside it, pass the same gate as stored
-// states (StoredXmlText). Anything else is refused: it is moved aside to refusedCopyOf (file),
+// bytes to be UTF-8, parses any nesting recursively, looks each value up among the ones read before
+// it (so reading costs the number of values times the size), and the saved skin inside it is parsed
+// once more when the processor starts. A settings file is read only when it is a regular file of
+// at most maxFileBytes and maxValues values whose text, and the saved skin text inside it, pass the
+// same gate as stored states (StoredXmlText), and when the text the framework would write back for
+// it passes all of that too. Anything else is refused: it is moved aside to refusedCopyOf (file),
 // where it stays until the next refusal, and the values read as their defaults.
+//
+// The system stores its own values with setValueWithinLimits, so it never writes a settings file
+// that this check would refuse.
 #pragma once
 
 #include <juce_core/juce_core.h>
@@ -15,17 +20,38 @@
 
 namespace QxLib::SettingsFileCheck
 {
-/** Largest settings file read; what the system writes stays far below. */
-constexpr std::size_t maxFileBytes = 1024 * 1024;
+/** Largest settings file read, and largest text the framework may write back for its values. */
+constexpr std::size_t maxFileBytes = 192 * 1024;
+
+/** Most values a settings file may hold, as read and as written back. */
+constexpr int maxValues = 512;
 
 /** The key of the saved skin text. */
 extern const juce::Identifier skinKey;
 
-/** True when the bytes may be handed to the framework's properties file: text with no zero
-    byte that passes the stored-text gate, an XML "PROPERTIES" document (so the framework never
-    reads it as its binary format), no entry whose markup mixes text and elements (which the
-    framework cannot turn back into text), and every saved skin value in it passes the gate. */
+/** True when the bytes may be handed to the framework's properties file: at most maxFileBytes of
+    text (after at most one UTF-8 byte-order mark, which the framework skips) with no zero byte
+    that passes the stored-text gate, an XML "PROPERTIES" document (so the framework never reads
+    it as its binary format) of at most maxValues named entries, no entry whose markup mixes text
+    and elements (which the framework cannot turn back into text), every saved skin value in it
+    passes the gate, and the text the framework writes back for these values passes all of that. */
 bool isAcceptableText (const void* data, std::size_t numBytes);
+
+/** The text the framework's properties file writes for these values (keys and values in the
+    same order) in its XML format: entries whose value parses as XML hold it as markup. */
+juce::String writtenText (const juce::StringArray& keys, const juce::StringArray& values);
+
+/** True when the text written for these values is at most maxValues entries and passes the
+    check, so that the file it makes is read again. */
+bool isAcceptableToWrite (const juce::StringArray& keys, const juce::StringArray& values);
+
+/** True when the properties, with the value set as juce::PropertySet::setValue sets it, could be
+    written as a settings file that the check accepts. */
+bool canStore (juce::PropertySet& properties, juce::StringRef key, const juce::var& value);
+
+/** Sets the value only when canStore says so; returns whether it did. A refused value leaves the
+    stored one as it was. */
+bool setValueWithinLimits (juce::PropertySet& properties, juce::StringRef key, const juce::var& value);
 
 /** True when a saved skin text may be parsed: empty, or text that passes the stored-text gate. */
 bool isAcceptableSkinText (const juce::String& text);

@@ -29,6 +29,16 @@ juce::String getFileNamePart (const juce::String& path)
     const auto slash = juce::jmax (path.lastIndexOfChar ('/'), path.lastIndexOfChar ('\\'));
     return path.substring (slash + 1);
 }
+
+/** The saved skin's text: the skin state as XML in the framework's default format. */
+juce::String savedSkinText (const juce::ValueTree& skinState)
+{
+    if (skinState.isValid())
+        if (auto xml = skinState.createXml())
+            return xml->toString();
+
+    return {};
+}
 } // namespace
 
 //==============================================================================
@@ -119,7 +129,7 @@ int VelkorAudioProcessor::readMaxImpulseChannels()
     // Absent, or a value the editor and the engine cannot handle: the default is written back.
     if (stored < 1 || stored > maxImpulseChannels)
     {
-        properties.setValue (maxIrChannelsKey.toString(), defaultImpulseChannels);
+        QxLib::SettingsFileCheck::setValueWithinLimits (properties, maxIrChannelsKey.toString(), defaultImpulseChannels);
         return defaultImpulseChannels;
     }
 
@@ -141,7 +151,15 @@ const QxLib::SkinGroupSet& VelkorAudioProcessor::getSkinGroupSet()
 void VelkorAudioProcessor::showSkinEditorWindow (const QxLib::SkinGroupSet& groupSet)
 {
     JUCE_ASSERT_MESSAGE_THREAD
-    QxLib::SkinnerWindow::show (groupSet);
+
+    // The window may outlive this instance; without it, no check is made there (the instances
+    // left check their own saves).
+    auto opener = std::make_shared<QxLib::DeletionSafePointer<VelkorAudioProcessor>> (this);
+    QxLib::SkinnerWindow::show (groupSet, [opener] (const juce::ValueTree& skinState)
+    {
+        auto* processor = opener->get();
+        return processor == nullptr || processor->canSaveSkin (skinState);
+    });
 }
 
 void VelkorAudioProcessor::registerSkinColours()
@@ -167,16 +185,16 @@ void VelkorAudioProcessor::restoreSkin()
         QxLib::SkinDb::setState (getSkinGroupSet(), juce::ValueTree::fromXml (*xml));
 }
 
-void VelkorAudioProcessor::saveSkin()
+bool VelkorAudioProcessor::saveSkin()
 {
-    juce::String text;
+    return QxLib::SettingsFileCheck::setValueWithinLimits (appProperties->getPropertiesFile(), guiAppearanceKey.toString(),
+                                                           savedSkinText (QxLib::SkinDb::getState (getSkinGroupSet())));
+}
 
-    const auto state = QxLib::SkinDb::getState (getSkinGroupSet());
-    if (state.isValid())
-        if (auto xml = state.createXml())
-            text = xml->toString();
-
-    appProperties->getPropertiesFile().setValue (guiAppearanceKey.toString(), text);
+bool VelkorAudioProcessor::canSaveSkin (const juce::ValueTree& skinState)
+{
+    return QxLib::SettingsFileCheck::canStore (appProperties->getPropertiesFile(), guiAppearanceKey.toString(),
+                                               savedSkinText (skinState));
 }
 
 //==============================================================================
@@ -196,7 +214,7 @@ juce::String VelkorAudioProcessor::refreshDefaultFolder()
 void VelkorAudioProcessor::setDefaultFolder (const juce::String& path)
 {
     const juce::ScopedLock sl (pluginLock);
-    appProperties->getPropertiesFile().setValue (defaultFolderKey.toString(), path);
+    QxLib::SettingsFileCheck::setValueWithinLimits (appProperties->getPropertiesFile(), defaultFolderKey.toString(), path);
     defaultFolder = path;
 }
 

@@ -127,6 +127,14 @@ public:
     /** showSkinEditorWindow with the product's set. */
     void openSkinEditor() { showSkinEditorWindow (getSkinGroupSet()); }
 
+    /** Stores the product's skin state (SkinDb::getState) as the saved skin "GUIAPPEARANCE" when
+        the settings file then stays within its limits; otherwise the stored skin stays as it was.
+        The destructor calls it. Returns whether it stored the skin. */
+    bool saveSkin();
+
+    /** Whether saveSkin would store this skin state ("CurrentState" tree) now. */
+    bool canSaveSkin (const juce::ValueTree& skinState);
+
     /** Under the project's lock: asks the container's thread for a rebuild when the project knows
         its channels and the container is not stopped. */
     void requestRebuildLater();
@@ -140,7 +148,6 @@ private:
     void loadPendingPreset (int slot);
     void registerSkinColours();
     void restoreSkin();
-    void saveSkin();
     int readMaxImpulseChannels();
     /** Under pluginLock: defaultFolder = the full path of "PROP_DEFAULTFOLDER" (stored text that
         is not an absolute path is kept as it is). */

@@ -4,6 +4,7 @@
 #include "PluginChunk.h"
 #include "RestoreHold.h"
 #include "WavFiles.h"
+#include "platform/CheckedFileWriter.h"
 
 #include <iostream>
 #include <map>
@@ -295,7 +296,7 @@ void printBuses (juce::AudioPluginInstance& instance, bool isInput)
 
 bool writeState (const juce::File& file, const juce::MemoryBlock& state)
 {
-    if (file.replaceWithData (state.getData(), state.getSize()))
+    if (QxLib::CheckedFileWriter::replaceWithData (file, state.getData(), state.getSize()))
         return true;
 
     complain ("cannot write " + file.getFullPathName());

@@ -14,10 +14,12 @@ target_sources(PelmoraHost PRIVATE
     RestoreHold.cpp
     WavFiles.cpp
     EditorSnapshot.cpp
-    X11ScreenGrab.cpp)
+    X11ScreenGrab.cpp
+    "${PROJECT_SOURCE_DIR}/platform/CheckedFileWriter.cpp")
 
 target_include_directories(PelmoraHost PRIVATE
     "${CMAKE_CURRENT_SOURCE_DIR}"
+    "${PROJECT_SOURCE_DIR}"
     "${PROJECT_SOURCE_DIR}/platform/vst2")
 
 target_compile_definitions(PelmoraHost PRIVATE

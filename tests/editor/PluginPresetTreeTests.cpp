@@ -4,6 +4,7 @@
 #include "editor/PluginPresetTree.h"
 #include "processor/PluginProperties.h"
 #include "support/Display.h"
+#include "support/FileSizeLimit.h"
 #include "support/MessageLoop.h"
 #include "support/MouseEvents.h"
 #include "support/TestProductProcessor.h"
@@ -115,7 +116,9 @@ struct PresetTreeTest : ::testing::Test
         root.deleteRecursively();
     }
 
-    juce::File preset (const juce::String& relativePath) const { return presets.getChildFile (relativePath + ".PelmoraPreset"); }
+    /** The path joined as written: getChildFile would read a leading "~" as the home folder. */
+    juce::File inPresets (const juce::String& relativePath) const { return juce::File (presets.getFullPathName() + "/" + relativePath); }
+    juce::File preset (const juce::String& relativePath) const { return inPresets (relativePath + ".PelmoraPreset"); }
 
     void write (const juce::String& relativePath, const juce::String& text) const
     {
@@ -317,17 +320,30 @@ TEST_F (PresetTreeTest, RefusesWhenNoNameIsFreeAndTellsWhenAWriteFails)
     {
         const char* name;
         const char* notice;
+        bool diskFillsUp; // the disk takes 16 KiB of a 256 KiB state
     };
 
     const Case cases[] {
-        { "Hall", "Could not write preset file Hall.PelmoraPreset" },
-        { longName.toRawUTF8(), noticeForLongName.toRawUTF8() }, // longer than a file name may be
+        { "Hall", "Could not write preset file Hall.PelmoraPreset", false },
+        { longName.toRawUTF8(), noticeForLongName.toRawUTF8(), false }, // longer than a file name may be
+        { "Big", "Could not write preset file Big.PelmoraPreset", true },
     };
 
     for (const auto& c : cases)
     {
+        SCOPED_TRACE (c.name);
         click (tree->getAddButton());
-        enterName (c.name);
+
+        if (c.diskFillsUp)
+        {
+            processor->state = juce::String::repeatedString ("s", 256 * 1024);
+            PelmoraTest::ScopedFileSizeLimit cut (16 * 1024);
+            enterName (c.name);
+        }
+        else
+        {
+            enterName (c.name);
+        }
 
         auto* dialog = tree->getDialogSlot().getDialog();
         ASSERT_NE (dialog, nullptr);
@@ -337,23 +353,27 @@ TEST_F (PresetTreeTest, RefusesWhenNoNameIsFreeAndTellsWhenAWriteFails)
         EXPECT_EQ (label->getText(), c.notice);
     }
 
+    // Hidden files included: a cut write leaves neither the preset nor its temporary file.
+    EXPECT_FALSE (preset ("Big").exists());
     EXPECT_EQ (presets.findChildFiles (juce::File::findFiles, true, "*").size(), 100);
     for (const auto& f : presets.findChildFiles (juce::File::findFiles, true, "*"))
         EXPECT_EQ (f.loadFileAsString(), "old") << f.getFileName();
 }
 
-TEST_F (PresetTreeTest, NamesThatLeaveThePresetFolderAreRefused)
+TEST_F (PresetTreeTest, OnlyNamesThatLeaveThePresetFolderAreRefused)
 {
     PELMORA_REQUIRE_DISPLAY();
     presets.getChildFile ("Live").createDirectory();
     ASSERT_TRUE (waitForRows (1));
 
     const auto outside = "Escaped-" + juce::Uuid().toDashedString();
-    const auto everything = [this, outside]
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    const auto everything = [this, outside, home]
     {
         juce::StringArray paths;
-        for (const auto& f : root.getParentDirectory().findChildFiles (juce::File::findFilesAndDirectories, false, "*" + outside + "*"))
-            paths.add (f.getFullPathName());
+        for (const auto& folder : { root.getParentDirectory(), home })
+            for (const auto& f : folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*" + outside + "*"))
+                paths.add (f.getFullPathName());
         for (const auto& f : root.findChildFiles (juce::File::findFilesAndDirectories, true, "*"))
             paths.add (f.getFullPathName());
         return paths;
@@ -363,22 +383,26 @@ TEST_F (PresetTreeTest, NamesThatLeaveThePresetFolderAreRefused)
     {
         bool folder;
         juce::String name;
-        const char* written; // below the preset folder; null: refused
+        juce::String written; // below the preset folder; empty: refused
     };
 
     const Case cases[] {
-        { false, "../" + outside, nullptr },
-        { false, "../../" + outside, nullptr },
-        { false, "Live/Hall", nullptr },
-        { false, "Live\\Hall", nullptr },
-        { false, "~", nullptr },
-        { true, "../../" + outside, nullptr },
-        { true, "../" + outside, nullptr },
-        { true, "..", nullptr },
-        { true, ".", nullptr },
-        { true, "Live/X", nullptr },
-        { true, "X\\Y", nullptr },
-        { true, "~" + outside, nullptr },
+        { false, "../" + outside, {} },
+        { false, "../../" + outside, {} },
+        { false, "Live/Hall", {} },
+        { true, "../../" + outside, {} },
+        { true, "../" + outside, {} },
+        { true, "..", {} },
+        { true, ".", {} },
+        { true, "Live/X", {} },
+        // A backslash and a leading "~" are ordinary characters of a name.
+        { false, "AC\\DC", "AC\\DC.PelmoraPreset" },
+        { false, "Live\\Hall", "Live\\Hall.PelmoraPreset" },
+        { false, "~", "~.PelmoraPreset" },
+        { false, "~", "~(1).PelmoraPreset" },
+        { false, "~" + outside, "~" + outside + ".PelmoraPreset" },
+        { true, "X\\Y", "X\\Y" },
+        { true, "~" + outside, "~" + outside },
         { false, "..", "...PelmoraPreset" },
         { false, "..Dots", "..Dots.PelmoraPreset" },
         { false, ".hidden", ".hidden.PelmoraPreset" },
@@ -401,12 +425,13 @@ TEST_F (PresetTreeTest, NamesThatLeaveThePresetFolderAreRefused)
         ASSERT_NE (dialog, nullptr);
         auto* notice = dynamic_cast<juce::Label*> (dialog->getContent());
 
-        if (c.written == nullptr)
+        if (c.written.isEmpty())
         {
             ASSERT_NE (notice, nullptr);
             EXPECT_TRUE (dialog->isVisible());
             EXPECT_EQ (dialog->getTitle(), c.folder ? "Add Folder" : "Add Preset");
-            EXPECT_EQ (notice->getText(), "Invalid name \"" + c.name + "\": a name may not contain / or \\ or lead out of the preset folder");
+            EXPECT_EQ (notice->getText(), "Invalid name \"" + c.name + "\": "
+                                              + (c.folder ? "a folder name may not contain / or be . or .." : "a preset name may not contain /"));
             EXPECT_EQ (everything(), before) << "nothing written or created";
             if (! c.folder)
             {
@@ -417,11 +442,52 @@ TEST_F (PresetTreeTest, NamesThatLeaveThePresetFolderAreRefused)
         else
         {
             EXPECT_EQ (notice, nullptr);
-            const auto written = presets.getChildFile (c.written);
+            const auto written = inPresets (c.written);
             EXPECT_TRUE (c.folder ? written.isDirectory() : written.existsAsFile());
-            EXPECT_EQ (everything().size(), before.size() + 1);
+            EXPECT_EQ (everything().size(), before.size() + 1) << "nothing written elsewhere";
         }
     }
+}
+
+TEST_F (PresetTreeTest, EntriesTheBrowserPlacesOutsideTheFolderAreNeitherTargetsNorDeleted)
+{
+    PELMORA_REQUIRE_DISPLAY();
+
+    // The framework's directory list reads "~root" as root's home folder and a "~" name of no
+    // user as a path of its own.
+    const auto noUser = "~Escaped-" + juce::Uuid().toDashedString();
+    for (const auto& name : { juce::String ("~root"), noUser })
+        ASSERT_TRUE (inPresets (name).createDirectory());
+
+    auto& browser = tree->getBrowser();
+    auto& fileTree = browser.getFileTreeComponent();
+    browser.getContents().refresh();
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return ! browser.getContents().isStillLoading() && fileTree.getNumRowsInTree() == 2; },
+                                     PelmoraTest::blockedAfterSeconds * 1000));
+
+    for (int row = 0; row < 2; ++row)
+    {
+        SCOPED_TRACE (fileTree.getItemOnRow (row)->getUniqueName());
+        fileTree.getItemOnRow (row)->setSelected (true, true);
+        ASSERT_EQ (fileTree.getNumSelectedFiles(), 1);
+
+        click (tree->getDeleteButton());
+        EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr) << "no question to delete what lies outside";
+        if (auto* alert = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent()))
+            alert->triggerButtonClick ("Cancel");
+
+        fileTree.getItemOnRow (row)->setSelected (true, true);
+        click (tree->getAddButton());
+        enterName ("Hall");
+        EXPECT_TRUE (preset (row == 0 ? "Hall" : "Hall(1)").existsAsFile()) << "written into the preset folder";
+        browser.getContents().refresh();
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return ! browser.getContents().isStillLoading() && fileTree.getNumRowsInTree() == 3 + row; },
+                                         PelmoraTest::blockedAfterSeconds * 1000));
+    }
+
+    EXPECT_TRUE (inPresets ("~root").isDirectory());
+    EXPECT_TRUE (inPresets (noUser).isDirectory());
+    EXPECT_FALSE (juce::File ("/root/Hall.PelmoraPreset").exists());
 }
 
 TEST_F (PresetTreeTest, DeleteQuestionListsTheFolderEntries)

@@ -3,6 +3,7 @@
 #include "editor/SkinnerComponent.h"
 #include "editor/SkinnerWindow.h"
 #include "gui/LabColour.h"
+#include "gui/SkinTreeIds.h"
 #include "support/Display.h"
 #include "support/MessageLoop.h"
 #include "support/SkinStoreFixture.h"
@@ -134,6 +135,49 @@ TEST_F (SkinnerTest, PresetsAreAddedSelectedAndMarkedChanged)
     EXPECT_EQ (colour (back), juce::Colour (0xff010203));
     EXPECT_EQ (colour (glass), juce::Colour (0x80ffffff)) << "selecting starts from the defaults";
     EXPECT_EQ (rowTexts (skinner)[1], "Night [x]");
+}
+
+TEST_F (SkinnerTest, APresetTheSavedSkinCannotHoldIsTakenBackWithANotice)
+{
+    PELMORA_REQUIRE_DISPLAY();
+    namespace TreeIds = QxLib::SkinTreeIds;
+
+    bool fits = true;
+    juce::StringArray presetsChecked;
+    SkinnerComponent skinner (set, [&] (const juce::ValueTree& state)
+    {
+        presetsChecked.clear();
+        for (const auto& preset : state.getChildWithName (TreeIds::presets()))
+            presetsChecked.add (preset[TreeIds::name()].toString());
+        return fits;
+    });
+    skinner.setBounds (0, 0, 400, 420);
+    skinner.addToDesktop (0);
+
+    skinner.getNameInput().getEditor().setText ("Night");
+    skinner.handleCommandMessage (SkinnerComponent::addPresetCommand);
+    EXPECT_EQ (presetsChecked, juce::StringArray ({ "Night" })) << "the check sees the state with the new preset";
+    EXPECT_EQ (skinner.getNotice(), nullptr);
+
+    auto* swatch = skinner.getSwatches()[0];
+    swatch->setColour (juce::Colour (0xff010203));
+    swatch->sendSynchronousChangeMessage();
+    const auto before = store->getPresetStore (set).getPresets().createCopy();
+
+    fits = false;
+    skinner.getNameInput().getEditor().setText ("Night");
+    skinner.handleCommandMessage (SkinnerComponent::addPresetCommand);
+    EXPECT_EQ (presetsChecked, juce::StringArray ({ "Night", "Night 2" }));
+    EXPECT_TRUE (store->getPresetStore (set).getPresets().isEquivalentTo (before)) << "presets, selection and change mark as they were";
+    EXPECT_EQ (rowTexts (skinner), juce::StringArray ({ "Default", "Night* [x]" }));
+    EXPECT_EQ (colour (back), juce::Colour (0xff010203)) << "the colours stay";
+
+    ASSERT_NE (skinner.getNotice(), nullptr);
+    EXPECT_TRUE (skinner.getNotice()->isVisible());
+    EXPECT_EQ (skinner.getNotice()->getTitle(), "Add new Preset");
+    auto* label = dynamic_cast<juce::Label*> (skinner.getNotice()->getContent());
+    ASSERT_NE (label, nullptr);
+    EXPECT_EQ (label->getText(), SkinnerComponent::presetNotAddedText);
 }
 
 TEST_F (SkinnerTest, PresetMenuDeletesAndMovesUserPresets)

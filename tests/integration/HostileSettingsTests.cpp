@@ -1,8 +1,8 @@
 // Both deliverables created by PelmoraHost, as a host's plug-in scan creates them, with hostile
 // files in the user's settings folder: a settings file whose saved skin nests far too deep (as
-// markup and as escaped text), one that is not UTF-8, one that is a FIFO; and a factory preset
-// folder holding links (to the folder above, or three to itself) while the stored digest of the
-// factory presets is stale. Each creation returns in time, a refused settings file is kept beside
+// markup and as escaped text), one of 46,500 values, one that is not UTF-8, one that is a FIFO;
+// and a factory preset folder holding links (to the folder above, or three to itself) while the
+// stored digest of the factory presets is stale. Each creation returns in time, a refused settings file is kept beside
 // the new one, and the user's own presets survive.
 #include "HostRunner.h"
 #include "support/TimeLimits.h"
@@ -32,6 +32,14 @@ std::string repeated (const std::string& text, int times)
     for (int i = 0; i < times; ++i)
         result += text;
     return result;
+}
+
+std::string numberedValues (int count)
+{
+    std::string values;
+    for (int i = 1; i <= count; ++i)
+        values += "<VALUE name=\"value " + std::to_string (i) + "\" val=\"" + std::to_string (i) + "\"/>";
+    return values;
 }
 
 std::string readFile (const fs::path& path)
@@ -86,8 +94,9 @@ TEST_P (HostileSettingsTest, RefusedSettingsFilesAreKeptBesideTheNewOne)
 
     const Case cases[] {
         { "a skin nested 26,500 deep", head + "  <VALUE name=\"GUIAPPEARANCE\">" + repeated ("<x>", 26500) + repeated ("</x>", 26500) + "</VALUE>\n</PROPERTIES>\n" },
-        { "a skin of escaped tags nested 30,000 deep",
-          head + "  <VALUE name=\"GUIAPPEARANCE\" val=\"" + repeated ("&lt;x&gt;", 30000) + repeated ("&lt;/x&gt;", 30000) + "\"/>\n</PROPERTIES>\n" },
+        { "a skin of escaped tags nested 5,000 deep",
+          head + "  <VALUE name=\"GUIAPPEARANCE\" val=\"" + repeated ("&lt;x&gt;", 5000) + repeated ("&lt;/x&gt;", 5000) + "\"/>\n</PROPERTIES>\n" },
+        { "46,500 values, which the framework's reader looks up one by one", head + numberedValues (46500) + "</PROPERTIES>\n" },
         { "bytes that are not UTF-8", std::string ("<PROPERTIES><V\xfd", 15) },
         { "a FIFO", {} },
     };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <future>
 #include <string>
 #include <sys/stat.h>
@@ -117,6 +118,46 @@ std::string repeated (const std::string& text, int times)
 }
 
 std::string skinValue (const std::string& inner) { return "  <VALUE name=\"GUIAPPEARANCE\">" + inner + "</VALUE>\n"; }
+
+/** Entries "v1" ... "vN" holding their number. */
+std::string numberedValues (int count)
+{
+    std::string values;
+    for (int i = 1; i <= count; ++i)
+        values += "  <VALUE name=\"v" + std::to_string (i) + "\" val=\"" + std::to_string (i) + "\"/>\n";
+    return values;
+}
+
+/** An entry whose value attribute holds escaped elements nested that deep. */
+std::string escapedMarkupValue (int depth)
+{
+    return "  <VALUE name=\"x\" val=\"" + repeated ("&lt;x&gt;", depth) + repeated ("&lt;/x&gt;", depth) + "\"/>\n";
+}
+
+/** Makes the application properties on a thread of its own and measures that thread's processor
+    time: other processes on the machine do not count. Null when the constructor blocked. */
+std::unique_ptr<PluginProperties> makePropertiesTimed (double& cpuSeconds)
+{
+    auto opened = std::async (std::launch::async, [&cpuSeconds]
+    {
+        const auto now = []
+        {
+            timespec t {};
+            clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+            return (double) t.tv_sec + (double) t.tv_nsec * 1.0e-9;
+        };
+
+        const auto started = now();
+        auto made = std::make_unique<PluginProperties> ("Pelmora", "Orvane");
+        cpuSeconds = now() - started;
+        return made;
+    });
+
+    if (opened.wait_for (std::chrono::seconds (PelmoraTest::blockedAfterSeconds)) != std::future_status::ready)
+        return {};
+
+    return opened.get();
+}
 } // namespace
 
 TEST_F (TemporaryHome, RefusedSettingsFilesReadAsDefaultsAndAreKeptAside)
@@ -133,20 +174,28 @@ TEST_F (TemporaryHome, RefusedSettingsFilesReadAsDefaultsAndAreKeptAside)
 
     std::string zeroByte = settingsText ("");
     zeroByte.insert (zeroByte.find ("<VALUE"), 1, '\0');
-    std::string oversized = settingsText ("  <VALUE name=\"x\" val=\"" + std::string (1024 * 1024, 'a') + "\"/>\n");
+    namespace Check = QxLib::SettingsFileCheck;
+    std::string oversized = settingsText ("  <VALUE name=\"x\" val=\"\"/>\n");
+    oversized.insert (oversized.find ("val=\"") + 5, std::string (Check::maxFileBytes + 1 - oversized.size(), 'a'));
+    const std::string mark ("\xef\xbb\xbf");
+    const auto crlf = juce::String (settingsText ("")).replace ("\n", "\r\n").toStdString();
 
-    // The framework's XML reader copies an attribute's text once per entity in it, so the escaped
-    // cases cost time in the square of their length: fine optimised (under a second for the
-    // 540 KB file), minutes in a sanitizer build on a busy machine. There the behaviour is checked
-    // with a tenth of the depth, still far beyond the nesting limit.
-    const int escapedDepth = PelmoraTest::timeLimitsApply ? 30000 : 3000;
+    // Far beyond the nesting limit; written back as one attribute ("&amp;lt;x&amp;gt;", 35 bytes
+    // a level) the escaped text still fits the size limit.
+    const int escapedDepth = 5000;
 
     const Case cases[] {
         { "a skin as markup", settingsText (skinValue ("<CurrentState><c id=\"1\"/></CurrentState>")), true },
         { "a skin as escaped text", settingsText ("  <VALUE name=\"GUIAPPEARANCE\" val=\"&lt;CurrentState/&gt;\"/>\n"), true },
+        // The framework skips one byte-order mark, as editors on other systems write it.
+        { "a byte-order mark", mark + settingsText (""), true },
+        { "a byte-order mark and CRLF line ends", mark + crlf, true },
+        { "two byte-order marks", mark + mark + settingsText (""), false },
+        { "a byte-order mark before markup nested 26,500 deep",
+          mark + settingsText ("  <VALUE name=\"x\">" + repeated ("<x>", 26500) + repeated ("</x>", 26500) + "</VALUE>\n"), false },
         { "a skin nested 26,500 deep", settingsText (skinValue (repeated ("<x>", 26500) + repeated ("</x>", 26500))), false },
         // As the text of the entry the framework keeps it escaped: text that is no skin, read at once.
-        { "escaped tags nested 30,000 deep", settingsText (skinValue (repeated ("&lt;x&gt;", escapedDepth) + repeated ("&lt;/x&gt;", escapedDepth))), true },
+        { "escaped tags nested 5,000 deep", settingsText (skinValue (repeated ("&lt;x&gt;", escapedDepth) + repeated ("&lt;/x&gt;", escapedDepth))), true },
         { "the same in the value attribute, which reads as the markup",
           settingsText ("  <VALUE name=\"guiappearance\" val=\"" + repeated ("&lt;x&gt;", escapedDepth) + repeated ("&lt;/x&gt;", escapedDepth) + "\"/>\n"), false },
         { "markup with text before a nested element", settingsText (skinValue ("<CurrentState>-1e39 <Skin><c/></Skin></CurrentState>")), false },
@@ -155,7 +204,13 @@ TEST_F (TemporaryHome, RefusedSettingsFilesReadAsDefaultsAndAreKeptAside)
         { "a document type", "<!DOCTYPE PROPERTIES [<!ENTITY a \"b\">]>" + settingsText (""), false },
         { "the framework's binary format", std::string ("PROP\x7f\x7f\x7f\x7f"), false },
         { "another root", "<OTHER/>", false },
-        { "more than a megabyte", oversized, false },
+        { "one byte over the size limit", oversized, false },
+        { "values up to the count limit", settingsText (numberedValues (Check::maxValues - 1)), true },
+        { "one value over the count limit", settingsText (numberedValues (Check::maxValues)), false },
+        // Escaped markup in an attribute is written back as markup, two levels down (the innermost
+        // element, being empty, opens no level).
+        { "escaped markup that nests 64 deep once written back", settingsText (escapedMarkupValue (63)), true },
+        { "escaped markup that nests 65 deep once written back", settingsText (escapedMarkupValue (64)), false },
         { "a FIFO", {}, false },
     };
 
@@ -174,25 +229,9 @@ TEST_F (TemporaryHome, RefusedSettingsFilesReadAsDefaultsAndAreKeptAside)
         ASSERT_TRUE (refused.replaceWithText ("earlier"));
 
         {
-            // Measured in the thread's processor time: other processes on the machine do not count.
             double seconds = 0.0;
-            auto opened = std::async (std::launch::async, [&seconds]
-            {
-                const auto cpuSeconds = []
-                {
-                    timespec t {};
-                    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
-                    return (double) t.tv_sec + (double) t.tv_nsec * 1.0e-9;
-                };
-
-                const auto started = cpuSeconds();
-                auto made = std::make_unique<PluginProperties> ("Pelmora", "Orvane");
-                seconds = cpuSeconds() - started;
-                return made;
-            });
-
-            ASSERT_EQ (opened.wait_for (std::chrono::seconds (PelmoraTest::blockedAfterSeconds)), std::future_status::ready) << "the constructor blocked";
-            auto properties = opened.get();
+            auto properties = makePropertiesTimed (seconds);
+            ASSERT_NE (properties, nullptr) << "the constructor blocked";
 
             if (PelmoraTest::timeLimitsApply)
                 EXPECT_LT (seconds, 1.0);
@@ -200,7 +239,7 @@ TEST_F (TemporaryHome, RefusedSettingsFilesReadAsDefaultsAndAreKeptAside)
             auto& settings = properties->getPropertiesFile();
             EXPECT_EQ (settings.getValue ("PROP_DEFAULTFOLDER"), c.accepted ? "/tmp/impulses" : "");
             EXPECT_EQ (settings.getFile(), file);
-            settings.setValue ("max_ir_channels", 25);
+            Check::setValueWithinLimits (settings, "max_ir_channels", 25);
         }
 
         // The values are saved into a new file; the refused one is kept beside it as it was.
@@ -230,6 +269,197 @@ TEST_F (TemporaryHome, RefusedSettingsFilesReadAsDefaultsAndAreKeptAside)
         juce::PropertiesFile::Options options;
         juce::PropertiesFile rewritten (file, options);
         EXPECT_EQ (rewritten.getValue ("max_ir_channels"), "25");
+    }
+}
+
+namespace
+{
+/** The largest number of units, between lo (accepted) and hi (refused), for which the text made
+    of them passes the settings file check. */
+int largestAccepted (const std::function<std::string (int)>& make, int lo, int hi)
+{
+    const auto accepted = [&] (int units)
+    {
+        const auto text = make (units);
+        return QxLib::SettingsFileCheck::isAcceptableText (text.data(), text.size());
+    };
+
+    EXPECT_TRUE (accepted (lo));
+    EXPECT_FALSE (accepted (hi));
+
+    while (hi - lo > 1)
+    {
+        const auto middle = lo + (hi - lo) / 2;
+        (accepted (middle) ? lo : hi) = middle;
+    }
+
+    return lo;
+}
+
+/** The size limit's worth of units. */
+int unitsInLimit (std::size_t bytesPerUnit) { return (int) (QxLib::SettingsFileCheck::maxFileBytes / bytesPerUnit); }
+
+/** Hand-made files as large as the check lets through: one text maker and the units that make
+    the largest accepted file of that shape. */
+struct EdgeShape
+{
+    const char* what;
+    std::function<std::string (int)> make;
+    int units;
+};
+
+/** An entry whose value is a long run of escaped characters: the framework's reader copies the
+    text read so far once for every reference in an attribute. As a markup attribute (the saved
+    skin) the check parses it twice. */
+std::string escapedRun (int units) { return repeated ("&lt;ab", units); }
+
+std::vector<EdgeShape> edgeShapes()
+{
+    namespace Check = QxLib::SettingsFileCheck;
+    std::vector<EdgeShape> shapes {
+        // The framework looks each key up among those read before it, comparing long common
+        // beginnings character by character.
+        { "the most values, with keys that share their beginning",
+          [] (int keyLength)
+          {
+              std::string values;
+              for (int i = 1; i < Check::maxValues; ++i)
+                  values += "  <VALUE name=\"" + std::string ((std::size_t) keyLength, 'k') + std::to_string (i) + "\" val=\"\"/>\n";
+              return settingsText (values);
+          },
+          unitsInLimit ((std::size_t) Check::maxValues) },
+        { "a saved skin whose attribute is one run of escaped characters",
+          [] (int units) { return settingsText (skinValue ("<CurrentState a=\"" + escapedRun (units) + "\"/>")); },
+          unitsInLimit (6) },
+        { "a value that is one run of escaped characters",
+          [] (int units) { return settingsText ("  <VALUE name=\"x\" val=\"" + escapedRun (units) + "\"/>\n"); },
+          unitsInLimit (6) },
+        // Written back as an attribute whose references are escaped once more.
+        { "escaped text, written back escaped twice",
+          [] (int units) { return settingsText ("  <VALUE name=\"x\">" + repeated ("&lt;x&gt;", units) + "</VALUE>\n"); },
+          unitsInLimit (9) },
+        // Written back indented, with a line end each.
+        { "entries without indentation or line ends",
+          [] (int valueLength)
+          {
+              std::string text = "<PROPERTIES>";
+              for (int i = 1; i <= 400; ++i)
+                  text += "<VALUE name=\"v" + std::to_string (i) + "\" val=\"" + std::string ((std::size_t) valueLength, 'a') + "\"/>";
+              return text + "</PROPERTIES>";
+          },
+          unitsInLimit (400) },
+        // Written back as markup, indented and with its attributes on lines of their own.
+        { "escaped markup in an attribute",
+          [] (int units)
+          {
+              return settingsText ("  <VALUE name=\"x\" val=\"&lt;a&gt;"
+                                   + repeated ("&lt;b first=&quot;1&quot; second=&quot;2&quot; third=&quot;3&quot;/&gt;", units)
+                                   + "&lt;/a&gt;\"/>\n");
+          },
+          unitsInLimit (60) },
+    };
+
+    for (auto& shape : shapes)
+        shape.units = largestAccepted (shape.make, 1, shape.units + 1);
+
+    return shapes;
+}
+
+} // namespace
+
+TEST_F (TemporaryHome, TheLargestAcceptedFilesAreReadInWellUnderASecondAndWrittenBackWithinTheLimits)
+{
+    namespace Check = QxLib::SettingsFileCheck;
+    const auto file = config().getChildFile ("Orvane/Pelmora/Pelmora.settings");
+
+    for (const auto& shape : edgeShapes())
+    {
+        SCOPED_TRACE (shape.what);
+        const auto bytes = shape.make (shape.units);
+        config().deleteRecursively();
+        file.getParentDirectory().createDirectory();
+        ASSERT_TRUE (file.replaceWithData (bytes.data(), bytes.size()));
+
+        juce::StringPairArray read;
+        {
+            double seconds = 0.0;
+            auto properties = makePropertiesTimed (seconds);
+            ASSERT_NE (properties, nullptr) << "the constructor blocked";
+
+            // The optimised build; the sanitizer builds check the behaviour only.
+            if (PelmoraTest::timeLimitsApply)
+                EXPECT_LT (seconds, 0.5);
+
+            auto& settings = properties->getPropertiesFile();
+            read = settings.getAllProperties();
+            EXPECT_GT (read.size(), 0) << "the file was read";
+
+            // What the framework writes back when the instance closes.
+            settings.setNeedsToBeSaved (true);
+        }
+
+        EXPECT_FALSE (Check::refusedCopyOf (file).exists());
+        EXPECT_LE ((std::size_t) file.getSize(), Check::maxFileBytes);
+        EXPECT_EQ (Check::check (file), Check::Verdict::accepted) << "the file written back is read again";
+
+        PluginProperties next ("Pelmora", "Orvane");
+        EXPECT_EQ (next->getAllProperties(), read) << "with every value";
+    }
+}
+
+TEST_F (TemporaryHome, ValuesStoredUpToTheLimitsAreReadBackByTheNextInstance)
+{
+    namespace Check = QxLib::SettingsFileCheck;
+    const auto file = config().getChildFile ("Orvane/Pelmora/Pelmora.settings");
+
+    struct Case
+    {
+        const char* what;
+        juce::String value; // the framework escapes all but the first character when it writes it
+        bool countLimited;
+    };
+
+    const Case cases[] {
+        { "short values, up to the count limit", "1", true },
+        { "long values, up to the size limit", "x" + juce::String::repeatedString ("<&\"", 1000), false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        config().deleteRecursively();
+        juce::StringPairArray stored (true);
+
+        {
+            PluginProperties properties ("Pelmora", "Orvane");
+            auto& settings = properties.getPropertiesFile();
+
+            for (int i = 1; i <= Check::maxValues + 1; ++i)
+            {
+                const auto key = "value " + juce::String (i);
+
+                if (! Check::setValueWithinLimits (settings, key, c.value))
+                {
+                    EXPECT_FALSE (settings.containsKey (key)) << "a value refused is not stored";
+                    break;
+                }
+
+                stored.set (key, c.value);
+            }
+
+            EXPECT_EQ (settings.getAllProperties(), stored);
+        }
+
+        if (c.countLimited)
+            EXPECT_EQ (stored.size(), Check::maxValues);
+        else
+            EXPECT_LT (stored.size(), Check::maxValues);
+
+        EXPECT_LE ((std::size_t) file.getSize(), Check::maxFileBytes);
+        EXPECT_EQ (Check::check (file), Check::Verdict::accepted);
+
+        PluginProperties next ("Pelmora", "Orvane");
+        EXPECT_EQ (next->getAllProperties(), stored) << "every value is read back";
     }
 }
 

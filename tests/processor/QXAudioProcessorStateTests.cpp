@@ -3,6 +3,7 @@
 #include "processor/Identifiers.h"
 #include "processor/PluginProperties.h"
 #include "processor/Settings.h"
+#include "support/FileSizeLimit.h"
 #include "support/TestProductProcessor.h"
 #include "support/TimeLimits.h"
 
@@ -504,6 +505,22 @@ TEST_F (PresetFolderTest, FactoryPresetsAreInstalledOnceAndReplacedWhenTheirSetC
     EXPECT_TRUE (factory ("notes.txt").exists());
     EXPECT_FALSE (factory ("remove__Old.tpreset").exists());
     EXPECT_EQ (storedHash().length(), 96);
+}
+
+TEST_F (PresetFolderTest, AFactoryPresetCutPartWayLeavesNoFileAndIsWrittenAtTheNextStart)
+{
+    const auto big = juce::String::repeatedString ("p", 256 * 1024);
+    const std::initializer_list<QXAudioProcessor::FactoryPreset> set { { "Big", big.toRawUTF8(), (size_t) big.length() } };
+
+    {
+        PelmoraTest::ScopedFileSizeLimit diskFillsUp (16 * 1024);
+        start (set);
+    }
+
+    EXPECT_EQ (factory ({}).getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0) << "no cut or temporary file";
+
+    start (set);
+    EXPECT_EQ (factory ("Big.tpreset").loadFileAsString(), big);
 }
 
 TEST_F (PresetFolderTest, WithoutApplicationPropertiesOnlyTheExtensionIsSet)

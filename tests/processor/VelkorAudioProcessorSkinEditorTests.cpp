@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "editor/SkinnerWindow.h"
+#include "processor/PelmoraAppProperties.h"
+#include "processor/SettingsFileCheck.h"
 #include "processor/SkinColourIdentifiers.h"
 #include "processor/VelkorAudioProcessor.h"
 #include "support/Display.h"
@@ -45,4 +47,72 @@ TEST (VelkorAudioProcessor, OpensTheSkinEditorForTheProductSet)
 
     SkinnerWindow::closeOpenWindow();
     store->resetToDefaults (VelkorAudioProcessor::getSkinGroupSet());
+}
+
+TEST (VelkorAudioProcessor, ASkinTheSettingsFileCannotHoldIsNeitherAddedNorSaved)
+{
+    PELMORA_REQUIRE_DISPLAY();
+    namespace Check = QxLib::SettingsFileCheck;
+
+    juce::SharedResourcePointer<VelkorAudioProcessor::PelmoraAppProperties> properties;
+    juce::SharedResourcePointer<QxLib::SkinDb::SkinStoreInternal> store;
+    auto& settings = properties->getPropertiesFile();
+    const auto& set = VelkorAudioProcessor::getSkinGroupSet();
+    auto& presets = store->getPresetStore (set);
+
+    {
+        VelkorAudioProcessor p;
+        ASSERT_TRUE (p.saveSkin());
+        const auto storedSkin = settings.getValue ("GUIAPPEARANCE");
+
+        // A value that leaves the file less room than one more skin preset takes.
+        const auto writtenBytes = [&settings]
+        {
+            auto& all = settings.getAllProperties();
+            return (int) Check::writtenText (all.getAllKeys(), all.getAllValues()).getNumBytesAsUTF8();
+        };
+        const auto room = (int) Check::maxFileBytes - writtenBytes() - 40;
+        ASSERT_TRUE (Check::setValueWithinLimits (settings, "filler", juce::String::repeatedString ("f", room - 300)));
+        ASSERT_TRUE (settings.save());
+        juce::MemoryBlock fileBefore;
+        ASSERT_TRUE (settings.getFile().loadFileAsData (fileBefore));
+
+        // The skin editor's "Add new Preset" takes the preset back and says why.
+        p.openSkinEditor();
+        auto* skinner = SkinnerWindow::getOpenWindow()->getSkinner();
+        const int presetsBefore = presets.getNumPresets();
+        skinner->getNameInput().getEditor().setText ("Too many");
+        skinner->handleCommandMessage (QxLib::SkinnerComponent::addPresetCommand);
+        EXPECT_EQ (presets.getNumPresets(), presetsBefore);
+        ASSERT_NE (skinner->getNotice(), nullptr);
+        EXPECT_TRUE (skinner->getNotice()->isVisible());
+
+        // A skin grown some other way is not saved: the stored one stays, and so does the file.
+        store->addPresetFromCurrent ("Grown", set);
+        EXPECT_FALSE (p.canSaveSkin (QxLib::SkinDb::getState (set)));
+        EXPECT_FALSE (p.saveSkin());
+        EXPECT_EQ (settings.getValue ("GUIAPPEARANCE"), storedSkin);
+        EXPECT_FALSE (settings.needsToBeSaved());
+        juce::MemoryBlock fileAfterRefusals;
+        ASSERT_TRUE (settings.getFile().loadFileAsData (fileAfterRefusals));
+        EXPECT_EQ (fileAfterRefusals, fileBefore);
+        SkinnerWindow::closeOpenWindow();
+        presets.removePreset ("Grown");
+
+        // Once there is room again, the preset is added and the skin saved.
+        settings.removeValue ("filler");
+        p.openSkinEditor();
+        skinner = SkinnerWindow::getOpenWindow()->getSkinner();
+        skinner->getNameInput().getEditor().setText ("Fits");
+        skinner->handleCommandMessage (QxLib::SkinnerComponent::addPresetCommand);
+        EXPECT_TRUE (presets.containsPreset ("Fits"));
+        EXPECT_TRUE (p.saveSkin());
+        EXPECT_TRUE (settings.getValue ("GUIAPPEARANCE").contains ("Fits"));
+
+        SkinnerWindow::closeOpenWindow();
+        presets.removePreset ("Fits");
+        store->resetToDefaults (set);
+    }
+
+    settings.removeValue ("GUIAPPEARANCE");
 }

@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include "platform/CheckedFileWriter.h"
+#include "support/FileSizeLimit.h"
+
+namespace
+{
+struct CheckedFileWriterTest : ::testing::Test
+{
+    void SetUp() override { ASSERT_TRUE (folder.createDirectory()); }
+    void TearDown() override { folder.deleteRecursively(); }
+
+    /** Every name in the folder, hidden ones included. */
+    juce::StringArray entries() const
+    {
+        juce::StringArray names;
+        for (const auto& f : folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*"))
+            names.add (f.getFileName());
+        names.sort (false);
+        return names;
+    }
+
+    juce::File folder = juce::File::createTempFile ("checkedwriter");
+    juce::File target = folder.getChildFile ("Hall.PelmoraPreset");
+};
+} // namespace
+
+TEST_F (CheckedFileWriterTest, WritesTheWholeContentOrLeavesTheTargetAsItWas)
+{
+    const juce::MemoryBlock large (256 * 1024, true);
+    const std::string small ("new state");
+
+    struct Case
+    {
+        const char* what;
+        const char* before;   // the target's content beforehand; null: no file
+        bool folderAtTarget;  // a folder of the target's name
+        bool cutAfter16KiB;   // the disk takes only 16 KiB of a large content
+        bool written;
+    };
+
+    const Case cases[] {
+        { "a new file", nullptr, false, false, true },
+        { "replacing a file", "old state", false, false, true },
+        { "a new file cut part-way", nullptr, false, true, false },
+        { "replacing a file, cut part-way", "old state", false, true, false },
+        { "a folder of that name", nullptr, true, false, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        target.deleteRecursively();
+
+        if (c.before != nullptr)
+            ASSERT_TRUE (target.replaceWithText (c.before));
+        if (c.folderAtTarget)
+            ASSERT_TRUE (target.createDirectory());
+
+        const auto entriesBefore = entries();
+        const auto& content = c.cutAfter16KiB ? large : juce::MemoryBlock (small.data(), small.size());
+        bool written;
+        {
+            std::unique_ptr<PelmoraTest::ScopedFileSizeLimit> cut;
+            if (c.cutAfter16KiB)
+                cut = std::make_unique<PelmoraTest::ScopedFileSizeLimit> (16 * 1024);
+            written = QxLib::CheckedFileWriter::replaceWithData (target, content.getData(), content.getSize());
+        }
+
+        EXPECT_EQ (written, c.written);
+        juce::StringArray expectedEntries (entriesBefore);
+        if (c.written && c.before == nullptr)
+            expectedEntries.add (target.getFileName());
+        expectedEntries.sort (false);
+        EXPECT_EQ (entries(), expectedEntries) << "no temporary file is left beside the target";
+
+        if (c.written)
+        {
+            juce::MemoryBlock bytes;
+            ASSERT_TRUE (target.loadFileAsData (bytes));
+            EXPECT_EQ (bytes, content);
+        }
+        else if (c.before != nullptr)
+        {
+            EXPECT_EQ (target.loadFileAsString(), c.before) << "the old bytes stay";
+        }
+        else
+        {
+            EXPECT_EQ (target.isDirectory(), c.folderAtTarget);
+        }
+    }
+}
+
+TEST_F (CheckedFileWriterTest, NamesAtTheSystemsLimitAndMissingFolders)
+{
+    // The temporary name does not grow with the target's: a name of 255 bytes is written.
+    const auto longest = folder.getChildFile (juce::String::repeatedString ("x", 255 - 14) + ".PelmoraPreset");
+    EXPECT_TRUE (QxLib::CheckedFileWriter::replaceWithData (longest, "abc", 3));
+    EXPECT_EQ (longest.loadFileAsString(), "abc");
+
+    EXPECT_FALSE (QxLib::CheckedFileWriter::replaceWithData (folder.getChildFile ("missing/Hall.PelmoraPreset"), "abc", 3));
+    EXPECT_FALSE (folder.getChildFile ("missing").exists());
+    EXPECT_EQ (entries(), juce::StringArray (longest.getFileName()));
+}
