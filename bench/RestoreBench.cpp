@@ -403,9 +403,7 @@ BENCHMARK (EngineRecordHandOver)->UseManualTime()->Unit (benchmark::kNanosecond)
 
 int main (int argc, char** argv)
 {
-    // The processor reads and writes its settings file: keep it out of the user's home. No window
-    // is opened, so no display is needed.
-    unsetenv ("DISPLAY");
+    // The processor reads and writes its settings file: keep it out of the user's home.
     const auto home = juce::File::createTempFile ("pelmora-bench-home");
     home.createDirectory();
     setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);

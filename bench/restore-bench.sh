@@ -9,10 +9,12 @@ source "$(dirname "$0")/../tools/common.sh"
 cd "$PELMORA_ROOT"
 
 PELMORA_BUILD_TARGETS="RestoreBench" pelmora_build build >/dev/null
-lscpu | grep -E '^(Model name|CPU\(s\)):' || true
-uptime
+lscpu | grep -E '^(Model name|CPU\(s\)):' >&2 || true
+uptime >&2
 
-nice_prefix=()
-if nice -n -5 true 2>/dev/null; then nice_prefix=(nice -n -5); fi
-"${nice_prefix[@]}" build/bench/RestoreBench "$@"
-uptime
+# The framework's message thread wants an X display: a private virtual one where xvfb-run exists.
+prefix=()
+if nice -n -5 true 2>/dev/null; then prefix=(nice -n -5); fi
+if command -v xvfb-run >/dev/null; then prefix+=(xvfb-run -a -s "-screen 0 1600x1200x24"); fi
+"${prefix[@]}" build/bench/RestoreBench "$@"
+uptime >&2
