@@ -75,9 +75,14 @@ void MetroNomeInfo::storeState()
 
 void MetroNomeInfo::restoreState()
 {
+    const auto storedBpm = NumberText::toDouble (getProperty (bpmId, 120.0));
+    const auto storedOffset = NumberText::toDouble (getProperty (offsetId, 0.0));
+
+    // A tempo or offset that is no finite number is not kept (it could not be written back);
+    // the metronome it belonged to stays off.
     on = (bool) getProperty (onId, false);
-    bpm = NumberText::toDouble (getProperty (bpmId, 120.0));
-    offset = NumberText::toDouble (getProperty (offsetId, 0.0));
+    bpm = StoredValueLimits::finiteOr (storedBpm, 120.0);
+    offset = StoredValueLimits::finiteOr (storedOffset, 0.0);
     beat = NumberText::toInt (getProperty (beatId, 4));
     bar = NumberText::toInt (getProperty (barId, 4));
     lowPassFrequency = StoredValueLimits::finiteOr (NumberText::toDouble (getProperty (lowPassFrequencyId, 1.0)), 1.0);
@@ -86,7 +91,7 @@ void MetroNomeInfo::restoreState()
     if (! restoreChild (mixConfigId, mixConfig))
         mixConfig = createDefaultMixConfig();
 
-    if (! hasUsableTiming())
+    if (! std::isfinite (storedBpm) || ! std::isfinite (storedOffset) || ! hasUsableTiming())
         on = false;
 }
 } // namespace QxLib

@@ -53,7 +53,12 @@ public:
     juce::String getName (int maximumLength) const override { return juce::String ("Preset Switch").substring (0, maximumLength); }
     juce::String getLabel() const override { return {}; }
     juce::String getText (float value, int) const override { return processor.getPresetSwitchText (getSlotForValue (value)); }
-    float getValueForText (const juce::String& text) const override { return juce::jlimit (0.0f, 1.0f, (float) QxLib::NumberText::toDouble (text) / 10.0f); }
+    float getValueForText (const juce::String& text) const override
+    {
+        // A text that is no finite number ("nan", "inf") selects no slot.
+        const auto slot = QxLib::NumberText::toDouble (text);
+        return std::isfinite (slot) ? (float) juce::jlimit (0.0, 1.0, slot / 10.0) : 0.0f;
+    }
     int getNumSteps() const override { return numPresetSlots + 1; }
     bool isAutomatable() const override { return true; }
 

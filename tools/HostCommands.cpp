@@ -571,6 +571,17 @@ int commandSetState (const Arguments& arguments, const RunSettings& settings)
 
     printParameters (*loaded.instance);
 
+    // The plug-in was given the state as it is; only the comparison needs to take it apart.
+    const auto chunkSet = PluginChunk::unwrap (state);
+    const auto chunkReadBack = PluginChunk::unwrap (readBack);
+
+    if (! chunkSet || ! chunkReadBack)
+    {
+        complain ((chunkSet ? juce::String ("the state read back") : "state file " + arguments.positional[1])
+                  + " is unreadable: a header length points past its end");
+        return HostCommands::runFailed;
+    }
+
     const auto sizes = "(" + juce::String ((int) state.getSize()) + " bytes set, " + juce::String ((int) readBack.getSize())
                        + " bytes read back)";
 
@@ -582,7 +593,7 @@ int commandSetState (const Arguments& arguments, const RunSettings& settings)
 
     // A plug-in may write what it restored in another order (Pelmora reverses its trigger list on
     // every restore); a host sees the same project, so the content is what counts.
-    if (PluginChunk::sameXmlContent (PluginChunk::unwrap (state), PluginChunk::unwrap (readBack)))
+    if (PluginChunk::sameXmlContent (*chunkSet, *chunkReadBack))
     {
         say ("state round trip: same content, elements in another order " + sizes);
         return HostCommands::ok;

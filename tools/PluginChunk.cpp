@@ -40,9 +40,13 @@ juce::uint32 bigEndianAt (const juce::MemoryBlock& block, size_t offset)
     return juce::ByteOrder::bigEndianInt (static_cast<const char*> (block.getData()) + offset);
 }
 
-juce::MemoryBlock slice (const juce::MemoryBlock& block, size_t offset, size_t size)
+// The bytes from offset on, at most size of them; nothing when the offset lies past the end.
+std::optional<juce::MemoryBlock> slice (const juce::MemoryBlock& block, size_t offset, size_t size)
 {
-    return { static_cast<const char*> (block.getData()) + offset, juce::jmin (size, block.getSize() - offset) };
+    if (offset > block.getSize())
+        return std::nullopt;
+
+    return juce::MemoryBlock (static_cast<const char*> (block.getData()) + offset, juce::jmin (size, block.getSize() - offset));
 }
 
 // The element's tag, its attributes sorted by name and its children's forms sorted, so that
@@ -67,30 +71,38 @@ juce::String canonicalForm (const juce::XmlElement& element)
 }
 } // namespace
 
-juce::MemoryBlock unwrap (const juce::MemoryBlock& state)
+std::optional<juce::MemoryBlock> unwrap (const juce::MemoryBlock& state)
 {
-    auto chunk = state;
+    std::optional<juce::MemoryBlock> chunk = state;
 
     if (auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize()))
         if (auto* component = xml->getChildByName ("IComponent"))
         {
-            chunk.reset();
-            chunk.fromBase64Encoding (component->getAllSubText().trim());
+            chunk->reset();
+            chunk->fromBase64Encoding (component->getAllSubText().trim());
         }
 
     // A component state written for VST2 compatibility: "VstW", its header size, then a bank.
-    if (startsWith (chunk, 0, "VstW") && chunk.getSize() >= 8)
-        chunk = slice (chunk, 8 + bigEndianAt (chunk, 4), chunk.getSize());
+    if (startsWith (*chunk, 0, "VstW"))
+    {
+        if (chunk->getSize() < 8)
+            return std::nullopt;
 
-    if (startsWith (chunk, 0, "CcnK") && startsWith (chunk, 8, "FBCh") && chunk.getSize() >= bankHeaderSize + 4)
-        chunk = slice (chunk, bankHeaderSize + 4, bigEndianAt (chunk, bankHeaderSize));
+        chunk = slice (*chunk, 8 + (size_t) bigEndianAt (*chunk, 4), chunk->getSize());
 
-    const auto* bytes = static_cast<const char*> (chunk.getData());
-    const auto* end = bytes + chunk.getSize();
+        if (! chunk)
+            return std::nullopt;
+    }
 
-    if (chunk.getSize() > 0 && bytes[0] == '<')
+    if (startsWith (*chunk, 0, "CcnK") && startsWith (*chunk, 8, "FBCh") && chunk->getSize() >= bankHeaderSize + 4)
+        chunk = slice (*chunk, bankHeaderSize + 4, bigEndianAt (*chunk, bankHeaderSize));
+
+    const auto* bytes = static_cast<const char*> (chunk->getData());
+    const auto* end = bytes + chunk->getSize();
+
+    if (chunk->getSize() > 0 && bytes[0] == '<')
         if (const auto* zero = std::find (bytes, end, '\0'); zero != end)
-            chunk = slice (chunk, 0, (size_t) (zero - bytes));
+            chunk = slice (*chunk, 0, (size_t) (zero - bytes));
 
     return chunk;
 }

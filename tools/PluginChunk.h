@@ -6,6 +6,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <optional>
+
 namespace PluginChunk
 {
 /** VST2: the instance's bank header with the chunk as its content. VST3: the component state
@@ -15,8 +17,9 @@ juce::MemoryBlock wrap (juce::AudioPluginInstance& instance, const juce::MemoryB
 /** The plug-in's own chunk inside a state block: the framework's binary XML of a VST3 state gives
     its component state; a VST3 component state written for VST2 compatibility ("VstW" header)
     and a VST2 bank ("CcnK") give their chunk; a chunk that holds text ends at its first zero byte
-    (the framework's private data follows it). Any other block is returned as it is. */
-juce::MemoryBlock unwrap (const juce::MemoryBlock& state);
+    (the framework's private data follows it). Any other block is returned as it is. Nothing when
+    the block cannot be read: a header length that points past its end. */
+std::optional<juce::MemoryBlock> unwrap (const juce::MemoryBlock& state);
 
 /** Whether two chunks hold the same XML document, with elements in any order among their
     siblings and attributes in any order; false when either is not XML. */

@@ -237,6 +237,11 @@ TEST (PlayPlanAction, HostileStoredValuesAreMadeSafe)
         EXPECT_EQ (plan.metronome.isPlayable(), m.staysOn) << m.attributes;
     }
 
+    // A tempo or offset that is no finite number is not kept: it reads as its default.
+    auto unusable = restoredFrom ("atype=\"1\"", "<metronome on=\"1\" bpm=\"nan\" offset=\"-inf\"/>");
+    EXPECT_EQ (unusable.metronome.bpm, 120.0);
+    EXPECT_EQ (unusable.metronome.offset, 0.0);
+
     struct TimeCase { const char* text; double expected; };
     const TimeCase times[] = { { "nan", 0.0 }, { "inf", 0.0 }, { "-inf", 0.0 }, { "1e300", 60.0 },
                                { "61", 60.0 }, { "-1", 0.0 }, { "0.5", 0.5 }, { "60", 60.0 } };

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <limits>
+#include <string>
 
 using QxLib::ZoomBar;
 using namespace PelmoraTest;
@@ -110,7 +111,9 @@ TEST (ZoomBar, ReadZoomRangeFromSettings)
         QxLib::Settings settings ("Zoom");
         settings.setState (tree);
         const auto range = ZoomBar::readZoomRange (settings);
-        const auto text = c.start.toString() + " .. " + c.end.toString();
+        // The framework's number text converts a NaN to int (undefined): the standard library's does not.
+        auto describe = [] (const juce::var& v) { return v.isVoid() ? std::string ("missing") : std::to_string ((double) v); };
+        const auto text = describe (c.start) + " .. " + describe (c.end);
         EXPECT_NEAR (range.start, c.expectedStart, 1e-12) << text;
         EXPECT_NEAR (range.end, c.expectedEnd, 1e-12) << text;
         EXPECT_NEAR (range.width, c.expectedWidth, 1e-12) << text;

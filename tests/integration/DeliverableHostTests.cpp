@@ -223,6 +223,40 @@ TEST_P (DeliverableTest, StateRestoredInAnotherElementOrderCountsAsTheSame)
     EXPECT_TRUE (restored.says ("state round trip: same content, elements in another order")) << restored.output;
 }
 
+TEST_P (DeliverableTest, StateWhoseHeaderLengthPointsPastItsEndIsUnreadable)
+{
+    // A component state written for VST2 compatibility starts "VstW" and the length of the header
+    // that follows its first 8 bytes (big-endian); the chunk begins after that header.
+    auto vstw = [] (unsigned int headerLength, const std::string& rest)
+    {
+        std::string bytes = "VstW";
+        for (const auto shift : { 24, 16, 8, 0 })
+            bytes += (char) ((headerLength >> shift) & 0xff);
+        return bytes + rest;
+    };
+
+    const std::string versionAndBypass ("\0\0\0\1\0\0\0\0", 8);
+    const std::string states[] = {
+        vstw (64, versionAndBypass + "CcnK"),
+        vstw (0xffffffffu, versionAndBypass),
+        vstw (8, {}),                            // a true header length, the state cut to 8 bytes
+        vstw (8, versionAndBypass.substr (0, 4)), // cut to 12
+        vstw (8, versionAndBypass.substr (0, 7)), // cut to 15
+        std::string ("VstW\0\0", 6),              // the length itself cut
+    };
+
+    for (size_t i = 0; i < std::size (states); ++i)
+    {
+        SCOPED_TRACE ("state " + std::to_string (i) + ", " + std::to_string (states[i].size()) + " bytes");
+        const auto stateFile = HostRunner::scratchFile ("lying-header-" + std::to_string (i) + ".bin");
+        writeFile (stateFile, states[i]);
+
+        const auto run = HostRunner::run ({ "set-state", plugin(), stateFile });
+        EXPECT_EQ (run.exitCode, 3) << describe (run);
+        EXPECT_TRUE (run.says ("is unreadable: a header length points past its end")) << run.output;
+    }
+}
+
 TEST_P (DeliverableTest, TwoInstancesRunSideBySideWithoutInterfering)
 {
     const auto run = HostRunner::run ({ "instances", plugin(), "--count", "2", "--seconds", "0.1", "--block", "96",

@@ -231,11 +231,13 @@ TEST (VelkorAudioProcessor, PresetSwitchSlotsAndText)
 
     EXPECT_EQ (parameter->getText (0.0f, 100), "");
 
-    // Texts a host asks to convert: slot numbers, and an exponent the framework's parser cannot
-    // gather reads as a text that is no number.
+    // Texts a host asks to convert: slot numbers; an exponent the framework's parser cannot
+    // gather, and a text that reads as no finite number, select no slot.
     EXPECT_FLOAT_EQ (parameter->getValueForText ("3"), 0.3f);
-    EXPECT_EQ (parameter->getValueForText ("1e9999999999"), 0.0f);
-    EXPECT_EQ (parameter->getValueForText ("-1e-99999999999"), 0.0f);
+    EXPECT_FLOAT_EQ (parameter->getValueForText ("1e39"), 1.0f);
+
+    for (auto* text : { "1e9999999999", "-1e-99999999999", "nan", "-nan", "NaN", "inf", "-inf" })
+        EXPECT_EQ (parameter->getValueForText (text), 0.0f) << text;
 }
 
 TEST (VelkorAudioProcessor, SameSlotAgainDoesNotRetryAndEmptySlotsOnlyRememberTheSlot)
