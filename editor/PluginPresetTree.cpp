@@ -100,9 +100,9 @@ juce::File PluginPresetTree::getSelectedEntry() const
     auto& tree = const_cast<FileTreeBrowser&> (browser).getFileTreeComponent();
     const auto selected = tree.getNumSelectedFiles() > 0 ? tree.getSelectedFile (0) : juce::File();
 
-    // The framework's directory list makes an entry's path with getChildFile, which reads a name
-    // with a leading "~" as a home folder ("~root" is /root): such an entry names something
-    // outside the preset folder, and nothing is written into or deleted from it.
+    // Only what lies under the preset folder is written into or deleted. The tree lists nothing
+    // else (its lists join an entry's name to its folder as it is, a leading "~" included), but a
+    // path built any other way could name a home folder ("~root" read as a path is /root).
     // (File::isAChildOf never returns on a path that is not absolute.)
     const auto folderPath = juce::File::addTrailingSeparator (getPresetFolder().getFullPathName());
     return selected.getFullPathName().startsWith (folderPath) ? selected : juce::File();

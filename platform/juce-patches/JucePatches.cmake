@@ -1,9 +1,15 @@
-# Mends to the framework's plug-in wrappers, which Debian ships as JUCE 7.0.5 sources. The
-# repository holds only the patches: configure copies the wrappers' module (juce_audio_plugin_client)
-# and the one header of juce_audio_processors that, in a plug-in build, only the VST3 wrapper
-# includes (juce_VST3Common.h, where its channel and buffer mapping lives) into the build folder,
-# applies the patches there and builds the VST3 and the VST2 from that copy. Every other target
-# keeps the installed modules.
+# Mends to the framework, which Debian ships as JUCE 7.0.5 sources. The repository holds only the
+# patches: configure copies what they mend into the build folder and applies them there.
+#  - The plug-in wrappers: the wrappers' module (juce_audio_plugin_client) and the one header of
+#    juce_audio_processors that, in a plug-in build, only the VST3 wrapper includes
+#    (juce_VST3Common.h, where its channel and buffer mapping lives). The VST3 and the VST2 are
+#    built from that copy and find the patched header before the installed one.
+#  - The GUI module (juce_gui_basics, copied whole: its one source includes the rest by relative
+#    paths). Every target that compiles the module (the shared-code library, which the plug-ins,
+#    tests, fuzz targets and benchmarks link, and the test host) compiles the copy's source
+#    instead of the installed one, still once per target. Its patch mends sources only, so the
+#    module's headers are the same in both places and other targets may keep the installed ones.
+# Every other module stays as installed.
 #
 # vst3-wrapper.patch mends, in the VST3 wrapper:
 #  - a discrete channel set (our default buses) is announced as an arrangement that reads back as
@@ -31,15 +37,25 @@
 #  - a block over twice the block size, with outputs that are null or share a buffer, overflowed
 #    the temporary channels; blocks are now processed in pieces of at most the block size.
 # Pieces are allocation-free; each sees the MIDI events and the play head from its own start.
+#
+# file-list-names.patch mends, in the GUI module's file lists (the tree and list views of a
+# folder): each entry's path was made with File::getChildFile, which reads a name that starts
+# with "~" as a home folder ("~root" is /root) or, with no such user, as a path of its own, so such
+# an entry (a preset "~draft", a folder "~x") could be listed but not opened, loaded or deleted.
+# The name is now joined to the folder as it is.
 
-set(PELMORA_JUCE_PATCHES "${CMAKE_CURRENT_LIST_DIR}/vst3-wrapper.patch" "${CMAKE_CURRENT_LIST_DIR}/vst2-wrapper.patch")
+set(PELMORA_JUCE_PATCHES
+    "${CMAKE_CURRENT_LIST_DIR}/vst3-wrapper.patch"
+    "${CMAKE_CURRENT_LIST_DIR}/vst2-wrapper.patch"
+    "${CMAKE_CURRENT_LIST_DIR}/file-list-names.patch")
 set(PELMORA_PATCHED_JUCE_DIR "${CMAKE_BINARY_DIR}/juce-patched")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PELMORA_JUCE_PATCHES})
 
 # The framework files copied into the build folder, relative to the modules folder.
 function(pelmora_juce_copied_files out)
     file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE "${JUCE_MODULES_DIR}"
-         "${JUCE_MODULES_DIR}/juce_audio_plugin_client/*")
+         "${JUCE_MODULES_DIR}/juce_audio_plugin_client/*"
+         "${JUCE_MODULES_DIR}/juce_gui_basics/*")
     list(APPEND files juce_audio_processors/format_types/juce_VST3Common.h)
     list(SORT files)
     set(${out} ${files} PARENT_SCOPE)
@@ -95,6 +111,11 @@ function(pelmora_apply_juce_patch)
             if(NOT EXISTS "${file}")
                 message(FATAL_ERROR "JUCE patch ${patch}: ${relative} is not in the copied sources")
             endif()
+            # Targets outside the plug-in wrappers include the GUI module's installed headers.
+            if(relative MATCHES "^juce_gui_basics/" AND NOT relative MATCHES "\\.cpp$")
+                message(FATAL_ERROR "JUCE patch ${patch}: ${relative} is not a source; only the GUI "
+                                    "module's sources are taken from the patched copy")
+            endif()
             file(READ "${file}" text)
             string(REPLACE "\r\n" "\n" text "${text}")
             file(WRITE "${file}" "${text}")
@@ -133,3 +154,16 @@ foreach(format VST3 VST)
     set_property(TARGET juce_audio_plugin_client_${format} PROPERTY INTERFACE_SOURCES ${client_sources})
     target_include_directories(Pelmora_${format} BEFORE PRIVATE "${PELMORA_PATCHED_JUCE_DIR}")
 endforeach()
+
+# The GUI module's source comes from its interface target too, which every target that compiles
+# the module links (directly or through another module): each now compiles the copy, in place of
+# the installed source.
+get_target_property(gui_sources juce_gui_basics INTERFACE_SOURCES)
+list(TRANSFORM gui_sources
+    REPLACE "^${JUCE_MODULES_DIR}/juce_gui_basics/" "${PELMORA_PATCHED_JUCE_DIR}/juce_gui_basics/")
+if(NOT gui_sources MATCHES "juce-patched/juce_gui_basics/juce_gui_basics.cpp"
+   OR gui_sources MATCHES "${JUCE_MODULES_DIR}/juce_gui_basics/")
+    message(FATAL_ERROR "The framework's juce_gui_basics target no longer lists its sources where expected: "
+                        "${gui_sources}")
+endif()
+set_property(TARGET juce_gui_basics PROPERTY INTERFACE_SOURCES ${gui_sources})

@@ -165,22 +165,59 @@ struct PresetTreeTest : ::testing::Test
                 fileTree.getItemOnRow (row)->setSelected (true, true);
     }
 
+    /** The row that shows the file, once the tree has laid it out; null when none does yet.
+        Opens the closed folders on the file's way from the preset folder when asked. */
+    juce::TreeViewItem* findRow (const juce::File& file, bool openFolders)
+    {
+        auto& fileTree = tree->getBrowser().getFileTreeComponent();
+        const auto path = file.getFullPathName();
+        juce::TreeViewItem* shown = nullptr;
+
+        for (int row = 0; row < fileTree.getNumRowsInTree(); ++row)
+        {
+            auto* item = fileTree.getItemOnRow (row);
+
+            if (item->getUniqueName() == path && fileTree.getItemComponent (item) != nullptr)
+                shown = item;
+            else if (openFolders && path.startsWith (item->getUniqueName() + "/") && ! item->isOpen())
+                item->setOpen (true);
+        }
+
+        return shown;
+    }
+
+    /** Reads the folders again and shows the row of the file, opening the folders on its way;
+        null when no row shows it within the hang bound. */
+    juce::TreeViewItem* showRow (const juce::File& file)
+    {
+        auto& contents = tree->getBrowser().getContents();
+        contents.refresh();
+
+        // A list's last change may still be on its way and rebuild the rows: a row counts once
+        // it is still there after the messages posted so far.
+        runMessageLoopUntil ([&] { return ! contents.isStillLoading() && findRow (file, true) != nullptr
+                                          && deliverPendingMessages() && findRow (file, true) != nullptr; });
+        return findRow (file, false);
+    }
+
     /** Clicks the row of the tree that shows the file, as the mouse would. */
     void clickRow (const juce::File& file)
     {
         auto& fileTree = tree->getBrowser().getFileTreeComponent();
 
-        for (int row = 0; row < fileTree.getNumRowsInTree(); ++row)
-            if (fileTree.getItemOnRow (row)->getUniqueName() == file.getFullPathName())
-            {
-                auto* content = fileTree.getViewport()->getViewedComponent();
-                const juce::Point<float> at (40.0f, (float) fileTree.getItemOnRow (row)->getItemPosition (true).getCentreY());
-                content->mouseDown (mouseEvent (*content, at, juce::ModifierKeys::leftButtonModifier));
-                content->mouseUp (mouseEvent (*content, at, {}));
-                return;
-            }
+        if (! runMessageLoopUntil ([&] { return findRow (file, false) != nullptr; }))
+        {
+            ADD_FAILURE() << "no row shows " << file.getFullPathName();
+            return;
+        }
 
-        ADD_FAILURE() << "no row shows " << file.getFullPathName();
+        // In the row's body, right of its open button however deep it lies.
+        auto* item = findRow (file, false);
+        auto* content = fileTree.getViewport()->getViewedComponent();
+        const juce::Point<float> at ((float) item->getItemPosition (false).getX() + 20.0f,
+                                     (float) fileTree.getItemComponent (item)->getBounds().getCentreY());
+        content->mouseDown (mouseEvent (*content, at, juce::ModifierKeys::leftButtonModifier));
+        content->mouseUp (mouseEvent (*content, at, {}));
     }
 
     QxLib::FadeLevel performedFade()
@@ -449,45 +486,97 @@ TEST_F (PresetTreeTest, OnlyNamesThatLeaveThePresetFolderAreRefused)
     }
 }
 
-TEST_F (PresetTreeTest, EntriesTheBrowserPlacesOutsideTheFolderAreNeitherTargetsNorDeleted)
+TEST_F (PresetTreeTest, PresetsNamedWithATildeAreListedLoadedAndDeletedAtAnyDepth)
 {
     PELMORA_REQUIRE_DISPLAY();
 
-    // The framework's directory list reads "~root" as root's home folder and a "~" name of no
-    // user as a path of its own.
-    const auto noUser = "~Escaped-" + juce::Uuid().toDashedString();
-    for (const auto& name : { juce::String ("~root"), noUser })
-        ASSERT_TRUE (inPresets (name).createDirectory());
+    // "~root" names a user of this machine: read as a path, it would be root's home folder.
+    for (const auto* folder : { "~sub", "~root/~inner" })
+        ASSERT_TRUE (inPresets (folder).createDirectory());
 
-    auto& browser = tree->getBrowser();
-    auto& fileTree = browser.getFileTreeComponent();
-    browser.getContents().refresh();
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return ! browser.getContents().isStillLoading() && fileTree.getNumRowsInTree() == 2; },
-                                     PelmoraTest::blockedAfterSeconds * 1000));
+    auto& fileTree = tree->getBrowser().getFileTreeComponent();
 
-    for (int row = 0; row < 2; ++row)
+    for (const juce::String folder : { "", "~sub", "~root/~inner" })
     {
-        SCOPED_TRACE (fileTree.getItemOnRow (row)->getUniqueName());
-        fileTree.getItemOnRow (row)->setSelected (true, true);
-        ASSERT_EQ (fileTree.getNumSelectedFiles(), 1);
+        SCOPED_TRACE ("folder \"" + folder + "\"");
+        fileTree.clearSelectedItems();
 
-        click (tree->getDeleteButton());
-        EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr) << "no question to delete what lies outside";
-        if (auto* alert = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent()))
-            alert->triggerButtonClick ("Cancel");
+        if (folder.isNotEmpty())
+        {
+            auto* row = showRow (inPresets (folder));
+            ASSERT_NE (row, nullptr);
+            row->setSelected (true, true);
+        }
 
-        fileTree.getItemOnRow (row)->setSelected (true, true);
+        const auto savedState = "saved in \"" + folder + "\"";
+        processor->state = savedState;
         click (tree->getAddButton());
-        enterName ("Hall");
-        EXPECT_TRUE (preset (row == 0 ? "Hall" : "Hall(1)").existsAsFile()) << "written into the preset folder";
-        browser.getContents().refresh();
-        ASSERT_TRUE (runMessageLoopUntil ([&] { return ! browser.getContents().isStillLoading() && fileTree.getNumRowsInTree() == 3 + row; },
-                                         PelmoraTest::blockedAfterSeconds * 1000));
+        enterName ("~draft");
+        const auto saved = preset (folder.isEmpty() ? "~draft" : folder + "/~draft");
+        ASSERT_TRUE (saved.existsAsFile()) << "written into the selected folder";
+
+        processor->state = "changed";
+        ASSERT_NE (showRow (saved), nullptr) << "listed";
+        const int before = log.count();
+        clickRow (saved);
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return ! tree->isLoading() && ! tree->getWaitOverlay().isVisible(); }));
+        ASSERT_TRUE (deliverPendingMessages()); // what the ended load posted
+        ASSERT_EQ (log.count(), before + 1) << "loaded";
+        EXPECT_EQ (log.states.back(), savedState);
+        auto* dialog = tree->getDialogSlot().getDialog();
+        EXPECT_TRUE (dialog == nullptr || ! dialog->isVisible()) << "no notice";
+
+        auto* row = showRow (saved);
+        ASSERT_NE (row, nullptr);
+        row->setSelected (true, true);
+        click (tree->getDeleteButton());
+        EXPECT_FALSE (saved.exists()) << "deleted";
+        EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
     }
 
-    EXPECT_TRUE (inPresets ("~root").isDirectory());
-    EXPECT_TRUE (inPresets (noUser).isDirectory());
-    EXPECT_FALSE (juce::File ("/root/Hall.PelmoraPreset").exists());
+    EXPECT_TRUE (inPresets ("~root/~inner").isDirectory());
+    EXPECT_FALSE (juce::File ("/root/~inner").exists());
+}
+
+TEST_F (PresetTreeTest, FoldersNamedLikeUsersAreFoldersOfThePresetFolder)
+{
+    PELMORA_REQUIRE_DISPLAY();
+
+    // Read as paths, "~root" would be root's home folder and a "~" name of no user a path of its
+    // own, outside the preset folder.
+    const auto noUser = "~Escaped-" + juce::Uuid().toDashedString();
+
+    for (const auto& name : { juce::String ("~root"), noUser })
+    {
+        SCOPED_TRACE (name);
+        write (name + "/Inside", "inside");
+        const auto folder = inPresets (name);
+
+        ASSERT_NE (showRow (preset (name + "/Inside")), nullptr) << "the folder opens onto its own entries";
+
+        auto* row = showRow (folder);
+        ASSERT_NE (row, nullptr);
+        row->setSelected (true, true);
+        click (tree->getAddButton());
+        enterName ("Hall");
+        EXPECT_TRUE (preset (name + "/Hall").existsAsFile()) << "the selected folder is the target";
+        EXPECT_FALSE (preset ("Hall").exists());
+
+        row = showRow (folder);
+        ASSERT_NE (row, nullptr);
+        row->setSelected (true, true);
+        click (tree->getDeleteButton());
+        auto* alert = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent());
+        ASSERT_NE (alert, nullptr) << "asked before the folder goes";
+        alert->triggerButtonClick ("Delete");
+        ASSERT_TRUE (runMessageLoopUntil ([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }));
+        ASSERT_TRUE (deliverPendingMessages()); // the box's answer
+        EXPECT_FALSE (folder.exists()) << "deleted with its presets";
+    }
+
+    EXPECT_TRUE (juce::File ("/root").isDirectory());
+    for (const auto* name : { "Hall", "Inside" })
+        EXPECT_FALSE (juce::File ("/root").getChildFile (name + juce::String (".PelmoraPreset")).exists());
 }
 
 TEST_F (PresetTreeTest, DeleteQuestionListsTheFolderEntries)
