@@ -13,6 +13,7 @@
 #include "processor/PluginProperties.h"
 #include "processor/SettingsFileCheck.h"
 #include "support/MessageLoop.h"
+#include "support/Sanitizers.h"
 #include "support/SilentProcessor.h"
 #include "support/TimeLimits.h"
 
@@ -369,6 +370,14 @@ std::vector<EdgeShape> edgeShapes()
 
 TEST_F (TemporaryHome, TheLargestAcceptedFilesAreReadInWellUnderASecondAndWrittenBackWithinTheLimits)
 {
+   #if PELMORA_THREAD_SANITIZER
+    // Nothing here runs side by side with anything else, so the race detector has nothing to
+    // find, while its checks of every copied range make the framework's reader (which copies the
+    // text read so far for each reference) run for over ten minutes. The address sanitizer build
+    // runs it in under a minute.
+    GTEST_SKIP() << "nothing runs side by side here, and it is too slow under the thread sanitizer";
+   #endif
+
     namespace Check = QxLib::SettingsFileCheck;
     const auto file = config().getChildFile ("Orvane/Pelmora/Pelmora.settings");
 
