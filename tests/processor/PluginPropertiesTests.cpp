@@ -5,7 +5,6 @@
 #include <future>
 #include <string>
 #include <sys/stat.h>
-#include <ctime>
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "editor/QXAudioProcessorEditor.h"
@@ -15,6 +14,7 @@
 #include "support/MessageLoop.h"
 #include "support/Sanitizers.h"
 #include "support/SilentProcessor.h"
+#include "support/ThreadCpuTime.h"
 #include "support/TimeLimits.h"
 
 using QxLib::PluginProperties;
@@ -135,29 +135,30 @@ std::string escapedMarkupValue (int depth)
     return "  <VALUE name=\"x\" val=\"" + repeated ("&lt;x&gt;", depth) + repeated ("&lt;/x&gt;", depth) + "\"/>\n";
 }
 
-/** Makes the application properties on a thread of its own and measures that thread's processor
-    time: other processes on the machine do not count. Null when the constructor blocked. */
-std::unique_ptr<PluginProperties> makePropertiesTimed (double& cpuSeconds)
+/** Makes the application properties on a thread of its own and expects that thread to use less
+    processor time than cpuLimitSeconds doing it (in the optimised build; the sanitizer builds
+    check the behaviour only). Other processes on the machine do not count. Null when the
+    constructor blocked. */
+std::unique_ptr<PluginProperties> makePropertiesWithinCpuSeconds (double cpuLimitSeconds)
 {
-    auto opened = std::async (std::launch::async, [&cpuSeconds]
+    auto opened = std::async (std::launch::async, []
     {
-        const auto now = []
-        {
-            timespec t {};
-            clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
-            return (double) t.tv_sec + (double) t.tv_nsec * 1.0e-9;
-        };
-
-        const auto started = now();
+        const auto started = PelmoraTest::threadCpuSeconds();
         auto made = std::make_unique<PluginProperties> ("Pelmora", "Orvane");
-        cpuSeconds = now() - started;
-        return made;
+        return std::make_pair (std::move (made), PelmoraTest::threadCpuSeconds() - started);
     });
 
     if (opened.wait_for (std::chrono::seconds (PelmoraTest::blockedAfterSeconds)) != std::future_status::ready)
         return {};
 
-    return opened.get();
+    auto [made, cpuSeconds] = opened.get();
+
+    if (PelmoraTest::timeLimitsApply)
+    {
+        EXPECT_LT (cpuSeconds, cpuLimitSeconds) << "seconds of the reading thread's processor time";
+    }
+
+    return std::move (made);
 }
 } // namespace
 
@@ -230,12 +231,8 @@ TEST_F (TemporaryHome, RefusedSettingsFilesReadAsDefaultsAndAreKeptAside)
         ASSERT_TRUE (refused.replaceWithText ("earlier"));
 
         {
-            double seconds = 0.0;
-            auto properties = makePropertiesTimed (seconds);
+            auto properties = makePropertiesWithinCpuSeconds (1.0);
             ASSERT_NE (properties, nullptr) << "the constructor blocked";
-
-            if (PelmoraTest::timeLimitsApply)
-                EXPECT_LT (seconds, 1.0);
 
             auto& settings = properties->getPropertiesFile();
             EXPECT_EQ (settings.getValue ("PROP_DEFAULTFOLDER"), c.accepted ? "/tmp/impulses" : "");
@@ -391,13 +388,8 @@ TEST_F (TemporaryHome, TheLargestAcceptedFilesAreReadInWellUnderASecondAndWritte
 
         juce::StringPairArray read;
         {
-            double seconds = 0.0;
-            auto properties = makePropertiesTimed (seconds);
+            auto properties = makePropertiesWithinCpuSeconds (0.5);
             ASSERT_NE (properties, nullptr) << "the constructor blocked";
-
-            // The optimised build; the sanitizer builds check the behaviour only.
-            if (PelmoraTest::timeLimitsApply)
-                EXPECT_LT (seconds, 0.5);
 
             auto& settings = properties->getPropertiesFile();
             read = settings.getAllProperties();
