@@ -7,6 +7,7 @@
 #include "support/FileSizeLimit.h"
 #include "support/MessageLoop.h"
 #include "support/MouseEvents.h"
+#include "support/ReviewImage.h"
 #include "support/TestProductProcessor.h"
 #include "support/ThreadHold.h"
 #include "support/TimeLimits.h"
@@ -529,6 +530,8 @@ TEST_F (PresetTreeTest, PresetsNamedWithATildeAreListedLoadedAndDeletedAtAnyDept
         auto* row = showRow (saved);
         ASSERT_NE (row, nullptr);
         row->setSelected (true, true);
+        PelmoraTest::writeReviewImage (tree->createComponentSnapshot (tree->getLocalBounds()),
+                                       "preset-tree-tilde-names-" + juce::String (folder.isEmpty() ? "top" : "nested"));
         click (tree->getDeleteButton());
         EXPECT_FALSE (saved.exists()) << "deleted";
         EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);

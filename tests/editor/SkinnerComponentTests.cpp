@@ -6,6 +6,7 @@
 #include "gui/SkinTreeIds.h"
 #include "support/Display.h"
 #include "support/MessageLoop.h"
+#include "support/ReviewImage.h"
 #include "support/SkinStoreFixture.h"
 
 using QxLib::SkinnerComponent;
@@ -178,6 +179,7 @@ TEST_F (SkinnerTest, APresetTheSavedSkinCannotHoldIsTakenBackWithANotice)
     auto* label = dynamic_cast<juce::Label*> (skinner.getNotice()->getContent());
     ASSERT_NE (label, nullptr);
     EXPECT_EQ (label->getText(), SkinnerComponent::presetNotAddedText);
+    PelmoraTest::writeReviewImage (skinner.getNotice()->createComponentSnapshot (skinner.getNotice()->getLocalBounds()), "skin-preset-not-added");
 }
 
 TEST_F (SkinnerTest, PresetMenuDeletesAndMovesUserPresets)

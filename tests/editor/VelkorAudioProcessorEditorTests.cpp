@@ -15,6 +15,7 @@
 #include "support/MessageLoop.h"
 #include "support/MouseEvents.h"
 #include "support/RenderProbe.h"
+#include "support/ReviewImage.h"
 
 #include <filesystem>
 #include <map>
@@ -476,6 +477,8 @@ TEST_F (EditorFixture, PresetBeyondThePoolMemoryLimitLoadsAndListsTheFilesLeftOu
 
     auto* notice = tree.getDialogSlot().getDialog();
     EXPECT_TRUE (notice == nullptr || ! notice->isVisible()) << "no failure notice";
+    auto* dialog = editor->getDialogContainer().getDialog();
+    PelmoraTest::writeReviewImage (dialog->createComponentSnapshot (dialog->getLocalBounds()), "audio-file-issues-pool-limit");
 
     EXPECT_TRUE (folder.deleteRecursively());
 }
