@@ -66,13 +66,6 @@ protected:
 
     void TearDown() override { MemoryWarningBox::setPresenter ({}); }
 
-    /** Dispatches messages on this (the message) thread until the condition holds (at most the
-        hang bound). */
-    static bool pumpUntil (const std::function<bool()>& condition)
-    {
-        return PelmoraTest::runMessageLoopUntil (condition, PelmoraTest::blockedAfterMilliseconds);
-    }
-
     std::atomic<int> timesShown { 0 };
     std::atomic<bool> shownOnMessageThread { false };
     juce::String lastTitle;
@@ -144,7 +137,7 @@ TEST_F (JoinTest, RenderingThreadWaitsUntilTheBoxIsClosed)
                               finished = true;
                           });
 
-    ASSERT_TRUE (pumpUntil ([this] { return timesShown.load() == 1; }));
+    ASSERT_TRUE (PelmoraTest::runMessageLoopUntil ([this] { return timesShown.load() == 1; }));
     EXPECT_TRUE (shownOnMessageThread.load());
 
     // Once the renderer is asleep (or has returned), it is seen waiting.
@@ -177,7 +170,7 @@ TEST_F (JoinTest, WaitEndsWhenTheRenderingThreadMustStop)
 
     Renderer renderer;
     renderer.startThread();
-    ASSERT_TRUE (pumpUntil ([this] { return timesShown.load() == 1; }));
+    ASSERT_TRUE (PelmoraTest::runMessageLoopUntil ([this] { return timesShown.load() == 1; }));
 
     const bool stopped = renderer.stopThread (PelmoraTest::blockedAfterMilliseconds);
     EXPECT_TRUE (stopped);

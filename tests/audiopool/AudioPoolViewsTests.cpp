@@ -221,7 +221,7 @@ TEST_F (PoolViewsTest, RelocationReloadsAndRebuildsTheRows)
     auto* button = dynamic_cast<juce::Button*> (childrenOfType (issues, "relocateButton")[0]);
     ASSERT_NE (button, nullptr);
     button->triggerClick();
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return issues.pick != nullptr; }, PelmoraTest::blockedAfterMilliseconds));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return issues.pick != nullptr; }));
     EXPECT_EQ (issues.title, "Relocate File: " + folder.getFile ("b.wav").getFullPathName());
     EXPECT_EQ (issues.startFolder, folder.getFolder());
 
@@ -244,7 +244,7 @@ TEST_F (PoolViewsTest, RelocationReloadsAndRebuildsTheRows)
     // The file found elsewhere: the list empties.
     issues.pick = nullptr;
     static_cast<juce::Button*> (childrenOfType (issues, "relocateButton")[0])->triggerClick();
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return issues.pick != nullptr; }, PelmoraTest::blockedAfterMilliseconds));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return issues.pick != nullptr; }));
     const auto moved = makeWav ("moved.wav");
     issues.pick (juce::File (moved));
     issues.dispatchPendingMessages();

@@ -245,7 +245,7 @@ TEST (ConvArrayPatchbay, RoutingIsWiredWithTheMouseInAWindow)
         drag (bay.findPin (s.fromType, s.fromIndex, s.fromSide), bay.findPin (s.toType, s.toIndex, s.toSide));
         const bool refused = s.fromType == 3;
         if (! refused)
-            EXPECT_TRUE (runMessageLoopUntil ([&] { return edits.count > before; }, PelmoraTest::blockedAfterMilliseconds)) << s.what;
+            EXPECT_TRUE (runMessageLoopUntil ([&] { return edits.count > before; })) << s.what;
         else
             EXPECT_TRUE (PelmoraTest::deliverPendingMessages());
 

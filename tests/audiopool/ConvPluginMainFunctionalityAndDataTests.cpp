@@ -506,7 +506,7 @@ TEST_F (ProjectTest, ProjectWhoseFilesExceedTheMemoryLimitIsKeptWholeWithTheFile
         ConvPluginMainFunctionalityAndData limited (numImpulseChannels, settings);
         limited.setRestoreSettleTime (0);
         auto trigger = impulseChannel (2);
-        ASSERT_EQ (limited.addFileToImpulseChannels (trigger, own.getFullPathName(), {}), c.limit == 0 ? 6 : 2);
+        ASSERT_EQ (limited.addFileToImpulseChannels (trigger, own.getFullPathName(), {}), c.limit == 0 ? audioPoolOverMemoryLimit : audioPoolOpened);
 
         const auto text = projectNaming (shared, c.numItems);
         auto& pool = limited.getAudioPool();
@@ -527,7 +527,7 @@ TEST_F (ProjectTest, ProjectWhoseFilesExceedTheMemoryLimitIsKeptWholeWithTheFile
                 const bool isReady = pool.isItemReady (infos[i].uniqueID);
                 ready += isReady ? 1 : 0;
                 inOrder += isReady == (i < c.readyItems) ? 1 : 0;
-                EXPECT_EQ (infos[i].status, isReady ? 2 : 6);
+                EXPECT_EQ (infos[i].status, isReady ? audioPoolOpened : audioPoolOverMemoryLimit);
             }
 
             EXPECT_EQ (ready, c.readyItems);

@@ -70,7 +70,7 @@ struct TableTest : ::testing::Test
     void TearDown() override
     {
         juce::PopupMenu::dismissAllActiveMenus();
-        runMessageLoopUntil ([this] { return table == nullptr || table->getOpenPopup() == nullptr; }, PelmoraTest::blockedAfterMilliseconds);
+        runMessageLoopUntil ([this] { return table == nullptr || table->getOpenPopup() == nullptr; });
     }
 
     PlayPlanAction planOf (int k) { return mapping.getAction (channel (k)).getPlayPlan(); }
@@ -246,7 +246,7 @@ TEST_F (TableTest, PopupMovesWriteTheSnapshotWithOneChangedValue)
         EXPECT_EQ (mapping.getAction (channel (0)).getColour(), 0xff112233u);
 
         juce::PopupMenu::dismissAllActiveMenus();
-        ASSERT_TRUE (runMessageLoopUntil ([this] { return table->getOpenPopup() == nullptr; }, PelmoraTest::blockedAfterMilliseconds));
+        ASSERT_TRUE (runMessageLoopUntil ([this] { return table->getOpenPopup() == nullptr; }));
     }
 }
 
@@ -258,7 +258,7 @@ TEST_F (TableTest, PopupStartsAtTheCurrentValue)
     ASSERT_NE (fader, nullptr);
     EXPECT_NEAR (fader->getScaleValue().value, 0.25, 1e-6);
     juce::PopupMenu::dismissAllActiveMenus();
-    ASSERT_TRUE (runMessageLoopUntil ([this] { return table->getOpenPopup() == nullptr; }, PelmoraTest::blockedAfterMilliseconds));
+    ASSERT_TRUE (runMessageLoopUntil ([this] { return table->getOpenPopup() == nullptr; }));
 
     fader = openPopup (0, 4);
     ASSERT_NE (fader, nullptr);

@@ -387,6 +387,6 @@ TEST (TriggerBoxDrag, MouseDragFromOneBoxDropsOnAnother)
     EXPECT_EQ (mapping.getAction (channel (1)).getPlayPlan().codeNum, 7);
     EXPECT_FALSE (mapping.getAction (channel (0)).isValid());
 
-    runMessageLoopUntil ([&] { return ! window.isDragAndDropActive(); }, PelmoraTest::blockedAfterMilliseconds);
+    runMessageLoopUntil ([&] { return ! window.isDragAndDropActive(); });
     window.removeFromDesktop();
 }

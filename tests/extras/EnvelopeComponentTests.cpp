@@ -584,7 +584,7 @@ TEST_F (EnvelopeEditor, ReaderThreadWhileTheEditorEditsAndPaints)
     // may start late on a busy machine).
     const auto giveUp = PelmoraTest::hangBoundFromNow();
 
-    for (int round = 0; round < 500 || (reads.load() < 10000 && juce::Time::getMillisecondCounter() < giveUp); ++round)
+    for (int round = 0; round < 1000 || (reads.load() < 10000 && juce::Time::getMillisecondCounter() < giveUp); ++round)
     {
         enter (60, 30);
         down ((float) (20 + round % 150), 40);

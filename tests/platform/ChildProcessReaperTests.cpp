@@ -66,8 +66,7 @@ TEST (ChildProcessReaper, ReapsEndedProgramsAndLeavesNoThreadAtShutdown)
     // A program that ends at once is collected; the thread stays for later ones.
     ASSERT_TRUE (QxLib::ProcessLauncher::startWithoutShell ({ "true" }));
     ASSERT_NE (reaper(), nullptr);
-    EXPECT_TRUE (PelmoraTest::runMessageLoopUntil ([] { return reaper()->getNumWaiting() == 0; },
-                                                   PelmoraTest::blockedAfterMilliseconds));
+    EXPECT_TRUE (PelmoraTest::runMessageLoopUntil ([] { return reaper()->getNumWaiting() == 0; }));
     EXPECT_EQ (threadsNamed ("ProcessReaper"), 1);
 
     // A program still running when the framework shuts down is let go: the reaper is deleted while
@@ -88,6 +87,5 @@ TEST (ChildProcessReaper, ReapsEndedProgramsAndLeavesNoThreadAtShutdown)
     waitpid (child, nullptr, 0);
 
     // The thread's function has returned; the system thread may take a moment more to go.
-    EXPECT_TRUE (PelmoraTest::runMessageLoopUntil ([] { return threadsNamed ("ProcessReaper") == 0; },
-                                                   PelmoraTest::blockedAfterMilliseconds));
+    EXPECT_TRUE (PelmoraTest::runMessageLoopUntil ([] { return threadsNamed ("ProcessReaper") == 0; }));
 }

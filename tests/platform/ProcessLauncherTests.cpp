@@ -46,7 +46,7 @@ struct StandInOpener
         {
             auto* reaper = QxLib::ChildProcessReaper::getInstanceWithoutCreating();
             return reaper == nullptr || reaper->getNumWaiting() == 0;
-        }, PelmoraTest::blockedAfterMilliseconds));
+        }));
 
         std::vector<juce::StringArray> calls;
 

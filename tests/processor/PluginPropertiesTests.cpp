@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <functional>
-#include <future>
 #include <string>
 #include <sys/stat.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -11,6 +10,7 @@
 #include "gui/ScalableContainer.h"
 #include "processor/PluginProperties.h"
 #include "processor/SettingsFileCheck.h"
+#include "support/HangGuard.h"
 #include "support/MessageLoop.h"
 #include "support/Sanitizers.h"
 #include "support/SilentProcessor.h"
@@ -98,7 +98,7 @@ TEST_F (TemporaryHome, KeysAreCaseInsensitiveAndChangesAreForwarded)
     properties.addChangeListener (&listener);
     properties->setValue ("scalefactor", 1.5);
     EXPECT_EQ (properties->getDoubleValue ("ScaleFactor", 1.0), 1.5);
-    EXPECT_TRUE (PelmoraTest::runMessageLoopUntil ([&] { return listener.count > 0; }, PelmoraTest::blockedAfterMilliseconds));
+    EXPECT_TRUE (PelmoraTest::runMessageLoopUntil ([&] { return listener.count > 0; }));
     properties.removeChangeListener (&listener);
 }
 
@@ -135,30 +135,23 @@ std::string escapedMarkupValue (int depth)
     return "  <VALUE name=\"x\" val=\"" + repeated ("&lt;x&gt;", depth) + repeated ("&lt;/x&gt;", depth) + "\"/>\n";
 }
 
-/** Makes the application properties on a thread of its own and expects that thread to use less
-    processor time than cpuLimitSeconds doing it (in the optimised build; the sanitizer builds
-    check the behaviour only). Other processes on the machine do not count. Null when the
-    constructor blocked. */
+/** Makes the application properties and expects this thread to use less processor time than
+    cpuLimitSeconds doing it (in the optimised build; the sanitizer builds check the behaviour
+    only): other processes on the machine do not count. A constructor that blocks ends the test
+    program after the hang bound. */
 std::unique_ptr<PluginProperties> makePropertiesWithinCpuSeconds (double cpuLimitSeconds)
 {
-    auto opened = std::async (std::launch::async, []
-    {
-        const auto started = PelmoraTest::threadCpuSeconds();
-        auto made = std::make_unique<PluginProperties> ("Pelmora", "Orvane");
-        return std::make_pair (std::move (made), PelmoraTest::threadCpuSeconds() - started);
-    });
-
-    if (opened.wait_for (std::chrono::seconds (PelmoraTest::blockedAfterSeconds)) != std::future_status::ready)
-        return {};
-
-    auto [made, cpuSeconds] = opened.get();
+    const PelmoraTest::HangGuard guard ("opening the settings file", PelmoraTest::blockedAfterMilliseconds);
+    const auto started = PelmoraTest::threadCpuSeconds();
+    auto made = std::make_unique<PluginProperties> ("Pelmora", "Orvane");
+    const auto cpuSeconds = PelmoraTest::threadCpuSeconds() - started;
 
     if (PelmoraTest::timeLimitsApply)
     {
-        EXPECT_LT (cpuSeconds, cpuLimitSeconds) << "seconds of the reading thread's processor time";
+        EXPECT_LT (cpuSeconds, cpuLimitSeconds) << "seconds of this thread's processor time";
     }
 
-    return std::move (made);
+    return made;
 }
 } // namespace
 

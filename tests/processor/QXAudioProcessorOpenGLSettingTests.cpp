@@ -84,7 +84,7 @@ TEST_F (OpenGLSetting, CleanStartMarkIsSavedWithTheFilesNormalDelay)
 
     processor.markOpenGLStartedCleanly();
     EXPECT_TRUE (settings().getBoolValue ("openGLErrorIndicatorFlag", false));
-    EXPECT_TRUE (runMessageLoopUntil ([&] { return onDisk ("openGLErrorIndicatorFlag") == "1"; }, PelmoraTest::blockedAfterMilliseconds));
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return onDisk ("openGLErrorIndicatorFlag") == "1"; }));
 
     EditorTestProcessor withoutSettings;
     withoutSettings.markOpenGLStartedCleanly(); // nothing to write, nothing to fail
@@ -102,6 +102,6 @@ TEST (QXAudioProcessorGraphicsMessages, ErrorMessagesAreAppendedAndBroadcast)
     EXPECT_EQ (processor.getGraphicsMessages(),
                juce::StringArray ({ "GL Error:first", "Necessary GL extensions could not be loaded" }));
     EXPECT_TRUE (processor.getMessagesForUser().isEmpty()) << "graphics problems are not user messages";
-    EXPECT_TRUE (runMessageLoopUntil ([&] { return listener.count > 0; }, PelmoraTest::blockedAfterMilliseconds));
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return listener.count > 0; }));
     processor.getGraphicsMessageBroadcaster().removeChangeListener (&listener);
 }

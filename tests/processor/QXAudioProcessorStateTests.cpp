@@ -4,6 +4,7 @@
 #include "processor/PluginProperties.h"
 #include "processor/Settings.h"
 #include "support/FileSizeLimit.h"
+#include "support/HangGuard.h"
 #include "support/TestProductProcessor.h"
 #include "support/TimeLimits.h"
 
@@ -11,8 +12,6 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
-#include <chrono>
-#include <future>
 #include <vector>
 
 using PelmoraTest::TestProductProcessor;
@@ -566,9 +565,10 @@ TEST_F (PresetFolderTest, AChangedSetNeverDeletesThroughLinksAndEndsOnLoops)
         properties->getPropertiesFile().setValue ("FactoryPresetHash", "0123456789abcdef");
         properties->getPropertiesFile().saveIfNeeded();
 
-        auto started = std::async (std::launch::async, [&] { start ({ { "A", a.toRawUTF8(), 4 } }); });
-        ASSERT_EQ (started.wait_for (std::chrono::seconds (PelmoraTest::blockedAfterSeconds)), std::future_status::ready) << "the set-up never returned";
-        started.get();
+        {
+            const PelmoraTest::HangGuard guard ("the preset folder's set-up", PelmoraTest::blockedAfterMilliseconds);
+            start ({ { "A", a.toRawUTF8(), 4 } });
+        }
 
         EXPECT_EQ (folder.getChildFile ("user.tpreset").loadFileAsString(), "user preset");
         EXPECT_EQ (userCollection.getChildFile ("solo.tpreset").loadFileAsString(), "user collection");

@@ -183,7 +183,7 @@ TEST_F (HostileInputTest, DeeplyNestedPresetIsRefusedByTheFileLoadAndThePresetSw
 
     // The preset switch loads the slot on its own loader thread.
     processor.getPresetSwitchParameter()->setValue (0.1f);
-    EXPECT_TRUE (PelmoraTest::runMessageLoopUntil ([&] { return processor.getPresetLoadCount() == 1; }, PelmoraTest::blockedAfterMilliseconds));
+    EXPECT_TRUE (PelmoraTest::runMessageLoopUntil ([&] { return processor.getPresetLoadCount() == 1; }));
     EXPECT_EQ (state(), before);
 }
 
