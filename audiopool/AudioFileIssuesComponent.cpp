@@ -34,7 +34,21 @@ AudioFileIssuesComponent::~AudioFileIssuesComponent()
     rowComponents.clear();
 }
 
-juce::String AudioFileIssuesComponent::getRowText (const AudioPool::ItemInfo& item, const juce::String& format)
+namespace
+{
+juce::String describeMemoryLimit (juce::int64 bytes)
+{
+    constexpr juce::int64 gibibyte = 1 << 30;
+
+    if (bytes > 0 && bytes % gibibyte == 0)
+        return juce::String (bytes / gibibyte) + " GiB";
+
+    return juce::File::descriptionOfSizeInBytes (bytes);
+}
+} // namespace
+
+juce::String AudioFileIssuesComponent::getRowText (const AudioPool::ItemInfo& item, const juce::String& format,
+                                                   juce::int64 memoryLimitBytes)
 {
     switch (item.status)
     {
@@ -47,7 +61,7 @@ juce::String AudioFileIssuesComponent::getRowText (const AudioPool::ItemInfo& it
                  + item.fileNameRelative + "'";
         case audioPoolOverMemoryLimit:
             return "Not loaded: the project's audio files exceed the pool's memory limit of "
-                 + juce::String (AudioPoolSettings().memoryLimitBytes >> 30) + " GiB\nFile:'" + item.fileNameAbsolute + "'";
+                 + describeMemoryLimit (memoryLimitBytes) + "\nFile:'" + item.fileNameAbsolute + "'";
         case audioPoolNothingDone:
             return "undefined problem:\n'" + item.fileNameAbsolute + "'";
         default:
@@ -61,13 +75,14 @@ void AudioFileIssuesComponent::setItemList (const ItemList& items)
     numRows = 0;
     rowComponents.clear(); // deleting a row component takes it out of the content
     auto& content = getContent();
+    const auto memoryLimit = poolAlive() ? audioPool->getSettings().memoryLimitBytes : AudioPoolSettings().memoryLimitBytes;
 
     for (const auto& item : itemList)
     {
         if (item.status == audioPoolOpened)
             continue;
 
-        auto* label = new juce::Label ("Text", getRowText (item, formatDescription));
+        auto* label = new juce::Label ("Text", getRowText (item, formatDescription, memoryLimit));
         rowComponents.add (label);
         label->getProperties().set (positionProperty, numRows);
         label->getProperties().set (typeProperty, textType);

@@ -48,8 +48,10 @@ public:
     /** The item list of the last rebuild. */
     const ItemList& getItemList() const noexcept { return itemList; }
 
-    /** The text of an item's row (status 2 gives an empty text: it has no row). */
-    static juce::String getRowText (const AudioPool::ItemInfo& item, const juce::String& formatDescription);
+    /** The text of an item's row (status 2 gives an empty text: it has no row). An item left out
+        by the memory limit names the limit of its pool. */
+    static juce::String getRowText (const AudioPool::ItemInfo& item, const juce::String& formatDescription,
+                                    juce::int64 memoryLimitBytes = AudioPoolSettings().memoryLimitBytes);
 
     /** The viewport (named "ViewPort") and its content, which holds the rows' "Text" labels and
         "Button" buttons. */

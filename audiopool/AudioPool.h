@@ -80,9 +80,9 @@ public:
     /** Opens the items that are not ready, in list order: the absolute path first, then, when
         that is not found, the relative path below the project folder. Without a cache limit every
         file is then loaded whole on the calling thread, each item its own copy, as long as the
-        files fit in memoryLimitBytes together; the items that come after the limit is reached
-        stay not ready, with the status audioPoolOverMemoryLimit, their files not read past the
-        header. */
+        files fit in memoryLimitBytes together; an item whose file would take the pool beyond the
+        limit stays not ready, with the status audioPoolOverMemoryLimit, its file not read past
+        the header (a smaller file after it may still fit). */
     void reloadItems (const juce::String& projectFolder);
 
     /** Every item's relative path from the project folder; sends a change message. */

@@ -292,14 +292,17 @@ void MainCategroies::handleCommandMessage (int commandId)
     else
         return;
 
+    bool stored = false;
+
     if (auto* processor = editor != nullptr ? editor->getQXProcessor() : nullptr)
         if (auto* appProperties = processor->getApplicationProperties())
-            QxLib::SettingsFileCheck::setValueWithinLimits (appProperties->getPropertiesFile(), maxIrChannelsKey.toString(), channels);
+            stored = QxLib::SettingsFileCheck::setValueWithinLimits (appProperties->getPropertiesFile(), maxIrChannelsKey.toString(), channels);
 
     if (editor == nullptr)
         return;
 
-    auto* notice = new juce::Label ({}, "Please restart your host to apply these changes");
+    auto* notice = new juce::Label ({}, stored ? "Please restart your host to apply these changes"
+                                               : "The number of impulse channels could not be stored: the settings file is full");
     notice->setSize (400, 300);
     editor->messageDialog.showDialog (notice, nullptr, QxLib::ButtonDefinition ("Close", 1, 100), QxLib::ButtonDefinition(),
                                       restartNoticeColour, "Restart", this);

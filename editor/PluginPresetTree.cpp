@@ -104,8 +104,12 @@ juce::File PluginPresetTree::getSelectedEntry() const
     // else (its lists join an entry's name to its folder as it is, a leading "~" included), but a
     // path built any other way could name a home folder ("~root" read as a path is /root).
     // (File::isAChildOf never returns on a path that is not absolute.)
-    const auto folderPath = juce::File::addTrailingSeparator (getPresetFolder().getFullPathName());
-    return selected.getFullPathName().startsWith (folderPath) ? selected : juce::File();
+    const auto folder = getPresetFolder().getFullPathName();
+
+    if (folder.isEmpty())
+        return {};
+
+    return selected.getFullPathName().startsWith (juce::File::addTrailingSeparator (folder)) ? selected : juce::File();
 }
 
 bool PluginPresetTree::isLoading() const noexcept { return loadJob != nullptr && loadJob->isRunning(); }

@@ -222,7 +222,7 @@ juce::String writtenText (const juce::StringArray& keys, const juce::StringArray
     return makeWrittenDocument (keys, values, false)->toString();
 }
 
-bool isAcceptableToWrite (const juce::StringArray& keys, const juce::StringArray& values)
+bool isAcceptableToWrite (const juce::StringArray& keys, const juce::StringArray& values, std::size_t roomLeft)
 {
     if (keys.size() > maxValues)
         return false;
@@ -235,22 +235,22 @@ bool isAcceptableToWrite (const juce::StringArray& keys, const juce::StringArray
     // The framework's default text format, as its properties file writes it.
     const auto text = document->toString();
     const auto numBytes = text.getNumBytesAsUTF8();
-    return numBytes <= maxFileBytes && StoredXmlText::isAcceptable (text.toRawUTF8(), numBytes);
+    return numBytes + roomLeft <= maxFileBytes && StoredXmlText::isAcceptable (text.toRawUTF8(), numBytes);
 }
 
-bool canStore (juce::PropertySet& properties, juce::StringRef key, const juce::var& value)
+bool canStore (juce::PropertySet& properties, juce::StringRef key, const juce::var& value, std::size_t roomLeft)
 {
     const juce::ScopedLock sl (properties.getLock());
     auto all = properties.getAllProperties();
     all.set (juce::String (key), value.toString());
-    return isAcceptableToWrite (all.getAllKeys(), all.getAllValues());
+    return isAcceptableToWrite (all.getAllKeys(), all.getAllValues(), roomLeft);
 }
 
-bool setValueWithinLimits (juce::PropertySet& properties, juce::StringRef key, const juce::var& value)
+bool setValueWithinLimits (juce::PropertySet& properties, juce::StringRef key, const juce::var& value, std::size_t roomLeft)
 {
     const juce::ScopedLock sl (properties.getLock());
 
-    if (! canStore (properties, key, value))
+    if (! canStore (properties, key, value, roomLeft))
         return false;
 
     properties.setValue (key, value);

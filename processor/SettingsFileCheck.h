@@ -26,6 +26,10 @@ constexpr std::size_t maxFileBytes = 192 * 1024;
 /** Most values a settings file may hold, as read and as written back. */
 constexpr int maxValues = 512;
 
+/** Room the saved skin, the one value a user grows, leaves free for the system's own small values
+    (flags, the default folder), so that they can always be stored. */
+constexpr std::size_t roomForSystemValues = 4 * 1024;
+
 /** The key of the saved skin text. */
 extern const juce::Identifier skinKey;
 
@@ -42,16 +46,17 @@ bool isAcceptableText (const void* data, std::size_t numBytes);
 juce::String writtenText (const juce::StringArray& keys, const juce::StringArray& values);
 
 /** True when the text written for these values is at most maxValues entries and passes the
-    check, so that the file it makes is read again. */
-bool isAcceptableToWrite (const juce::StringArray& keys, const juce::StringArray& values);
+    check, so that the file it makes is read again, with roomLeft bytes to spare. */
+bool isAcceptableToWrite (const juce::StringArray& keys, const juce::StringArray& values, std::size_t roomLeft = 0);
 
 /** True when the properties, with the value set as juce::PropertySet::setValue sets it, could be
-    written as a settings file that the check accepts. */
-bool canStore (juce::PropertySet& properties, juce::StringRef key, const juce::var& value);
+    written as a settings file that the check accepts, with roomLeft bytes to spare. */
+bool canStore (juce::PropertySet& properties, juce::StringRef key, const juce::var& value, std::size_t roomLeft = 0);
 
 /** Sets the value only when canStore says so; returns whether it did. A refused value leaves the
     stored one as it was. */
-bool setValueWithinLimits (juce::PropertySet& properties, juce::StringRef key, const juce::var& value);
+bool setValueWithinLimits (juce::PropertySet& properties, juce::StringRef key, const juce::var& value,
+                           std::size_t roomLeft = 0);
 
 /** True when a saved skin text may be parsed: empty, or text that passes the stored-text gate. */
 bool isAcceptableSkinText (const juce::String& text);

@@ -193,13 +193,14 @@ void VelkorAudioProcessor::restoreSkin()
 bool VelkorAudioProcessor::saveSkin()
 {
     return QxLib::SettingsFileCheck::setValueWithinLimits (appProperties->getPropertiesFile(), guiAppearanceKey.toString(),
-                                                           savedSkinText (QxLib::SkinDb::getState (getSkinGroupSet())));
+                                                           savedSkinText (QxLib::SkinDb::getState (getSkinGroupSet())),
+                                                           QxLib::SettingsFileCheck::roomForSystemValues);
 }
 
 bool VelkorAudioProcessor::canSaveSkin (const juce::ValueTree& skinState)
 {
     return QxLib::SettingsFileCheck::canStore (appProperties->getPropertiesFile(), guiAppearanceKey.toString(),
-                                               savedSkinText (skinState));
+                                               savedSkinText (skinState), QxLib::SettingsFileCheck::roomForSystemValues);
 }
 
 //==============================================================================

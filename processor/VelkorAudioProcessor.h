@@ -128,7 +128,8 @@ public:
     void openSkinEditor() { showSkinEditorWindow (getSkinGroupSet()); }
 
     /** Stores the product's skin state (SkinDb::getState) as the saved skin "GUIAPPEARANCE" when
-        the settings file then stays within its limits; otherwise the stored skin stays as it was.
+        the settings file then stays within its limits with SettingsFileCheck::roomForSystemValues
+        to spare; otherwise the stored skin stays as it was.
         The destructor calls it. Returns whether it stored the skin. */
     bool saveSkin();
 

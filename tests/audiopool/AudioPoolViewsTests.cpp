@@ -128,6 +128,12 @@ TEST_F (PoolViewsTest, RowTextsByStatus)
 
     EXPECT_EQ (AudioFileIssuesComponent::getRowText ({ 1, "/x/a.wav", "", 4 }, ""),
                "Format not supported ()\nFile:'/x/a.wav'");
+
+    // A pool with a limit of its own names that limit.
+    EXPECT_EQ (AudioFileIssuesComponent::getRowText ({ 1, "/x/a.wav", "", 6 }, "", 16000),
+               "Not loaded: the project's audio files exceed the pool's memory limit of 15.6 KB\nFile:'/x/a.wav'");
+    EXPECT_EQ (AudioFileIssuesComponent::getRowText ({ 1, "/x/a.wav", "", 6 }, "", (juce::int64) 3 << 30),
+               "Not loaded: the project's audio files exceed the pool's memory limit of 3 GiB\nFile:'/x/a.wav'");
 }
 
 TEST_F (PoolViewsTest, IssuesListShowsOnlyTheMissingSecondFile)

@@ -589,15 +589,14 @@ TEST_F (ProjectTest, FilesLeftOutByTheMemoryLimitAreSilentAndListedWhileTheRestP
     ASSERT_NE (issues, nullptr);
     EXPECT_EQ (issues->getNumRows(), 2);
     for (const auto& info : issues->getItemList())
-    {
-        if (info.status == audioPoolOpened)
-            continue;
+        if (info.status != audioPoolOpened)
+            EXPECT_LE (info.uniqueID, 2);
 
-        EXPECT_LE (info.uniqueID, 2);
-        EXPECT_EQ (AudioFileIssuesComponent::getRowText (info, {}),
-                   "Not loaded: the project's audio files exceed the pool's memory limit of 2 GiB\nFile:'"
-                       + shared.getFullPathName() + "'");
-    }
+    // Each row names this pool's own limit.
+    for (auto* child : issues->getContent().getChildren())
+        if (auto* label = dynamic_cast<juce::Label*> (child))
+            EXPECT_EQ (label->getText(), "Not loaded: the project's audio files exceed the pool's memory limit of 15.6 KB\nFile:'"
+                                             + shared.getFullPathName() + "'");
 
     // The first block after prepare ramps the wet gain: send silence.
     juce::AudioBuffer<float> buffer (2, 256);

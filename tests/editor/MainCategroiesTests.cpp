@@ -9,6 +9,7 @@
 #include "editor/SkinnerWindow.h"
 #include "gui/StyleFader.h"
 #include "platform/StoredPaths.h"
+#include "processor/SettingsFileCheck.h"
 #include "support/Display.h"
 #include "support/MouseEvents.h"
 #include "support/RenderProbe.h"
@@ -107,15 +108,33 @@ TEST_F (LeftPanelFixture, OptionsButtonSwitchesTheImpulseChannelLimitForLaterIns
         int channels;
         const char* text;
         int written;
+        bool fileFull; // no byte to spare: the longer "200" cannot be stored
     };
 
-    const Case cases[] = { { 25, "Increase maximum number of impulses to 200", 200 },
-                           { 200, "Decrease maximum number of impulses to 25", 25 } };
+    const char* restartText = "Please restart your host to apply these changes";
+    const Case cases[] = { { 25, "Increase maximum number of impulses to 200", 200, false },
+                           { 200, "Decrease maximum number of impulses to 25", 25, false },
+                           { 25, "Increase maximum number of impulses to 200", 25, true } };
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (c.channels);
+        SCOPED_TRACE (juce::String (c.channels) + (c.fileFull ? ", file full" : ""));
         PelmoraTest::ScopedImpulseChannelSetting setting (c.channels);
+
+        if (c.fileFull)
+        {
+            namespace Check = QxLib::SettingsFileCheck;
+            const auto bytesLeft = [&setting]
+            {
+                auto& all = setting.file().getAllProperties();
+                return (int) Check::maxFileBytes - Check::writtenText (all.getAllKeys(), all.getAllValues()).getNumBytesAsUTF8();
+            };
+            const auto filled = bytesLeft() - 100;
+            ASSERT_TRUE (Check::setValueWithinLimits (setting.file(), "filler", juce::String::repeatedString ("f", filled)));
+            ASSERT_TRUE (Check::setValueWithinLimits (setting.file(), "filler", juce::String::repeatedString ("f", filled + bytesLeft())));
+            ASSERT_EQ (bytesLeft(), 0);
+        }
+
         open();
         ASSERT_EQ (panel().getNumImpulseChannels(), c.channels);
         select (MainCategroies::optionsCategory);
@@ -135,7 +154,8 @@ TEST_F (LeftPanelFixture, OptionsButtonSwitchesTheImpulseChannelLimitForLaterIns
 
         EXPECT_EQ (dialog->getTitle(), "Restart");
         ASSERT_NE (dialog->getContent(), nullptr);
-        EXPECT_EQ (dialog->getContent()->getText(), "Please restart your host to apply these changes");
+        EXPECT_EQ (dialog->getContent()->getText(),
+                   c.fileFull ? "The number of impulse channels could not be stored: the settings file is full" : restartText);
         EXPECT_EQ (dialog->getContent()->getBounds().withPosition (0, 0), juce::Rectangle<int> (400, 300));
         EXPECT_EQ (dialog->getButton1().getButtonText(), "Close");
         EXPECT_TRUE (dialog->getButton1().isVisible());
@@ -148,6 +168,7 @@ TEST_F (LeftPanelFixture, OptionsButtonSwitchesTheImpulseChannelLimitForLaterIns
 
         dialog->getButton1().triggerClick();
         EXPECT_TRUE (runMessageLoopUntil ([&] { return ! dialog->isVisible(); })) << "\"Close\" hides the notice";
+        setting.file().removeValue ("filler");
     }
 }
 

@@ -49,6 +49,56 @@ TEST (VelkorAudioProcessor, OpensTheSkinEditorForTheProductSet)
     store->resetToDefaults (VelkorAudioProcessor::getSkinGroupSet());
 }
 
+TEST (VelkorAudioProcessor, TheSavedSkinLeavesRoomForTheSystemsOwnValues)
+{
+    PELMORA_REQUIRE_DISPLAY();
+    namespace Check = QxLib::SettingsFileCheck;
+
+    juce::SharedResourcePointer<VelkorAudioProcessor::PelmoraAppProperties> properties;
+    juce::SharedResourcePointer<QxLib::SkinDb::SkinStoreInternal> store;
+    auto& settings = properties->getPropertiesFile();
+    const auto& set = VelkorAudioProcessor::getSkinGroupSet();
+
+    const auto writtenBytes = [&settings]
+    {
+        auto& all = settings.getAllProperties();
+        return (int) Check::writtenText (all.getAllKeys(), all.getAllValues()).getNumBytesAsUTF8();
+    };
+
+    {
+        VelkorAudioProcessor p;
+        settings.removeValue ("openGLErrorIndicatorFlag");
+
+        // What one more skin preset adds to the file.
+        store->addPresetFromCurrent ("Grown", set);
+        ASSERT_TRUE (p.saveSkin());
+        const auto withGrown = writtenBytes();
+        store->getPresetStore (set).removePreset ("Grown");
+        ASSERT_TRUE (p.saveSkin());
+        const auto presetBytes = withGrown - writtenBytes();
+        ASSERT_GT (presetBytes, 0);
+        ASSERT_LT (presetBytes + 200, (int) Check::roomForSystemValues);
+
+        // Filled so far that the grown skin would still fit the file, but not beside the room kept
+        // for the system's values.
+        const auto room = (int) Check::maxFileBytes - writtenBytes() - 40;
+        ASSERT_TRUE (Check::setValueWithinLimits (settings, "filler", juce::String::repeatedString ("f", room - presetBytes - 200)));
+        store->addPresetFromCurrent ("Grown", set);
+        EXPECT_FALSE (p.canSaveSkin (QxLib::SkinDb::getState (set)));
+        EXPECT_FALSE (p.saveSkin());
+
+        // The flags the editor sets around opening its OpenGL context are still stored.
+        EXPECT_TRUE (Check::setValueWithinLimits (settings, "openGLErrorIndicatorFlag", "1"));
+        EXPECT_TRUE (Check::setValueWithinLimits (settings, "OpenGLEnabled", "0"));
+
+        settings.removeValue ("filler");
+        settings.removeValue ("OpenGLEnabled");
+        settings.removeValue ("openGLErrorIndicatorFlag");
+        store->getPresetStore (set).removePreset ("Grown");
+        store->resetToDefaults (set);
+    }
+}
+
 TEST (VelkorAudioProcessor, ASkinTheSettingsFileCannotHoldIsNeitherAddedNorSaved)
 {
     PELMORA_REQUIRE_DISPLAY();
