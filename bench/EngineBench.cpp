@@ -4,6 +4,7 @@
 // against the mean call, and the latency each engine shows on a dirac.
 #include "engine/ZConvolution4.h"
 #include "engine/SpectralProduct.h"
+#include "tests/support/ThreadCpuTime.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_dsp/juce_dsp.h>
@@ -335,12 +336,7 @@ int measureLatency (const std::string& name, int blockSize)
     return -2;
 }
 
-double threadCpuSeconds()
-{
-    timespec ts {};
-    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &ts);
-    return (double) ts.tv_sec + 1.0e-9 * (double) ts.tv_nsec;
-}
+using PelmoraTest::threadCpuSeconds;
 
 Result measure (const Workload& w, int blockSize, const std::string& name)
 {

@@ -22,6 +22,7 @@
 #include "engine/ZConvolution4.h"
 #include "processor/VelkorAudioProcessor.h"
 #include "WavFiles.h"
+#include "tests/support/ThreadCpuTime.h"
 
 #include <benchmark/benchmark.h>
 
@@ -49,12 +50,7 @@ constexpr auto afterRestore = std::chrono::milliseconds (150);
 constexpr auto betweenRestores = std::chrono::milliseconds (600);
 const auto blockPeriod = std::chrono::duration_cast<Clock::duration> (std::chrono::duration<double> (blockSize / sampleRate));
 
-double threadCpuSeconds() noexcept
-{
-    timespec ts {};
-    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &ts);
-    return (double) ts.tv_sec + 1.0e-9 * (double) ts.tv_nsec;
-}
+using PelmoraTest::threadCpuSeconds;
 
 long threadMinorFaults() noexcept
 {
@@ -126,8 +122,14 @@ struct Projects
         juce::String error;
         const auto wide = folder.getChildFile ("impulse-16ch.wav");
         const auto stereo = folder.getChildFile ("demo-impulse.wav");
-        WavFiles::write (wide, WavFiles::makeImpulseResponse (16, impulseLength, sampleRate), sampleRate, 32, error);
-        WavFiles::write (stereo, WavFiles::makeImpulseResponse (2, impulseLength, sampleRate), sampleRate, 32, error);
+        for (const auto& [file, channels] : { std::pair { wide, 16 }, std::pair { stereo, 2 } })
+        {
+            if (! WavFiles::write (file, WavFiles::makeImpulseResponse (channels, impulseLength, sampleRate), sampleRate, 32, error))
+            {
+                std::fprintf (stderr, "RestoreBench: cannot write %s: %s\n", file.getFullPathName().toRawUTF8(), error.toRawUTF8());
+                std::exit (1);
+            }
+        }
 
         sixteenChannels = projectText (wide, 16);
         demo = projectText (stereo, 2);

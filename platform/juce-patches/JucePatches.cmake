@@ -62,8 +62,9 @@ function(pelmora_juce_copied_files out)
 endfunction()
 
 function(pelmora_apply_juce_patch)
-    # The copies are made anew whenever any copied file or any patch changes, not only with the
-    # framework's version: a package update may change the sources under the same version.
+    # The copies are made anew, at the next configure, whenever any copied file, any patch or this
+    # script changes, not only with the framework's version: a package update may change the
+    # sources under the same version.
     pelmora_juce_copied_files(copied_files)
     set(content "")
     foreach(relative IN LISTS copied_files)
@@ -75,6 +76,9 @@ function(pelmora_apply_juce_patch)
         get_filename_component(name "${patch}" NAME)
         string(APPEND content "${name} ${hash}\n")
     endforeach()
+    # This script too: how it copies and patches is part of what the copies are.
+    file(SHA256 "${CMAKE_CURRENT_FUNCTION_LIST_FILE}" hash)
+    string(APPEND content "JucePatches.cmake ${hash}\n")
     string(SHA256 content_hash "${content}")
     set(stamp_text "${JUCE_VERSION} ${JUCE_MODULES_DIR} ${content_hash}")
     set(stamp "${PELMORA_PATCHED_JUCE_DIR}/.applied")
