@@ -448,7 +448,7 @@ TEST_F (EditorFixture, PresetBeyondThePoolMemoryLimitLoadsAndListsTheFilesLeftOu
         "<TriggerAction><Action codeNum=\"2\" atype=\"1\" playMode=\"5\"/><Trigger codeNum=\"1\" ttype=\"20\"/></TriggerAction>"
         "</KeyMappingList></impulseChannelMapping></VelkorProject>"));
 
-    PelmoraTest::runMessageLoopFor (50); // the editor's own check at opening finds nothing
+    ASSERT_TRUE (PelmoraTest::deliverPendingMessages()); // the editor's own check at opening finds nothing
     ASSERT_EQ (editor->getDialogContainer().getDialog(), nullptr);
 
     auto* panel = editor->getFilesAndPresets();
@@ -462,7 +462,7 @@ TEST_F (EditorFixture, PresetBeyondThePoolMemoryLimitLoadsAndListsTheFilesLeftOu
         auto* dialog = editor->getDialogContainer().getDialog();
         issues = dialog != nullptr ? dynamic_cast<QxLib::AudioFileIssuesComponent*> (dialog->getContent()) : nullptr;
         return ! tree.isLoading() && ! tree.getWaitOverlay().isVisible() && issues != nullptr;
-    }, 10000));
+    }));
 
     auto& pool = project().getAudioPool();
     EXPECT_EQ (pool.getNumItems(), 3);

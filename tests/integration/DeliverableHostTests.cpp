@@ -25,17 +25,6 @@ const Deliverable deliverables[] = {
       { "format: VST\n", "category: Effect", "unique id: PLOA (0x504c4f41)", "parameters: 1", "programs: 1" } },
 };
 
-std::string describe (const HostRun& run)
-{
-    return "exit code " + std::to_string (run.exitCode) + ", output:\n" + run.output;
-}
-
-std::string readFile (const std::string& path)
-{
-    std::ifstream stream (path, std::ios::binary);
-    return { std::istreambuf_iterator<char> (stream), std::istreambuf_iterator<char>() };
-}
-
 void writeFile (const std::string& path, const std::string& bytes)
 {
     std::ofstream (path, std::ios::binary) << bytes;
@@ -79,7 +68,7 @@ protected:
 TEST_P (DeliverableTest, ReportsItsIdentity)
 {
     const auto run = HostRunner::run ({ "info", plugin() });
-    ASSERT_EQ (run.exitCode, 0) << describe (run);
+    ASSERT_EQ (run.exitCode, 0) << run.describe();
 
     std::vector<std::string> expected = { "name: Pelmora\n", "manufacturer: Orvane\n", "version: 1.0.0",
                                           "input buses: 1\n", "output buses: 1\n", "channels: 16 in, 16 out\n",
@@ -101,7 +90,7 @@ TEST_P (DeliverableTest, AcceptsUpToSixteenChannelsAndRefusesSeventeen)
     {
         SCOPED_TRACE (c.layout);
         const auto run = HostRunner::run ({ "layout", plugin(), c.layout });
-        EXPECT_EQ (run.exitCode, c.accepted ? 0 : 4) << describe (run);
+        EXPECT_EQ (run.exitCode, c.accepted ? 0 : 4) << run.describe();
         EXPECT_TRUE (run.says (c.layout + (c.accepted ? " accepted" : " refused"))) << run.output;
     }
 }
@@ -110,7 +99,7 @@ TEST_P (DeliverableTest, DryPathPassesSixteenChannelsThroughUnchangedAtAnyBlockS
 {
     const auto input = HostRunner::scratchFile ("in.wav");
     const auto generated = HostRunner::run ({ "generate", input, "--channels", "16", "--seconds", "0.25" });
-    ASSERT_EQ (generated.exitCode, 0) << describe (generated);
+    ASSERT_EQ (generated.exitCode, 0) << generated.describe();
     const auto project = dryProjectFile();
 
     for (const auto* block : { "1", "64", "513", "4096" })
@@ -118,11 +107,11 @@ TEST_P (DeliverableTest, DryPathPassesSixteenChannelsThroughUnchangedAtAnyBlockS
         SCOPED_TRACE (std::string ("block ") + block);
         const auto output = HostRunner::scratchFile (std::string ("out-") + block + ".wav");
         const auto rendered = HostRunner::run ({ "render", plugin(), output, "--input", input, "--block", block, "--project", project });
-        ASSERT_EQ (rendered.exitCode, 0) << describe (rendered);
+        ASSERT_EQ (rendered.exitCode, 0) << rendered.describe();
         EXPECT_TRUE (rendered.says ("16 in, 16 out")) << rendered.output;
 
         const auto compared = HostRunner::run ({ "compare", input, output });
-        EXPECT_EQ (compared.exitCode, 0) << describe (compared);
+        EXPECT_EQ (compared.exitCode, 0) << compared.describe();
         EXPECT_TRUE (compared.says ("max difference: 0.000000000")) << compared.output;
     }
 }
@@ -131,7 +120,7 @@ TEST_P (DeliverableTest, WithoutImpulseChannelsTheDefaultLevelsGiveSilence)
 {
     const auto output = HostRunner::scratchFile ("silent.wav");
     const auto rendered = HostRunner::run ({ "render", plugin(), output, "--channels", "2", "--seconds", "0.2" });
-    ASSERT_EQ (rendered.exitCode, 0) << describe (rendered);
+    ASSERT_EQ (rendered.exitCode, 0) << rendered.describe();
     EXPECT_TRUE (rendered.says ("peak 0.000000")) << rendered.output;
 }
 
@@ -139,7 +128,7 @@ TEST_P (DeliverableTest, ConvolutionProjectSoundsTheSameFromAProjectFileAndFromA
 {
     const auto impulse = HostRunner::scratchFile ("impulse.wav");
     const auto made = HostRunner::run ({ "generate", impulse, "--channels", "2", "--seconds", "0.05", "--rate", "44100" });
-    ASSERT_EQ (made.exitCode, 0) << describe (made);
+    ASSERT_EQ (made.exitCode, 0) << made.describe();
     const auto project = convolutionProjectFile (impulse);
 
     const auto input = HostRunner::scratchFile ("conv-in.wav");
@@ -147,7 +136,7 @@ TEST_P (DeliverableTest, ConvolutionProjectSoundsTheSameFromAProjectFileAndFromA
 
     const auto fromProject = HostRunner::scratchFile ("conv-project.wav");
     const auto first = HostRunner::run ({ "render", plugin(), fromProject, "--input", input, "--rate", "44100", "--project", project });
-    ASSERT_EQ (first.exitCode, 0) << describe (first);
+    ASSERT_EQ (first.exitCode, 0) << first.describe();
     EXPECT_FALSE (first.says ("peak 0.000000")) << first.output;
 
     // The project differs from the input: it is the convolution, not a pass-through.
@@ -156,14 +145,14 @@ TEST_P (DeliverableTest, ConvolutionProjectSoundsTheSameFromAProjectFileAndFromA
     // Saved by one instance, restored into another through the host's state.
     const auto state = HostRunner::scratchFile ("conv-state.bin");
     const auto saved = HostRunner::run ({ "get-state", plugin(), state, "--project", project, "--rate", "44100" });
-    ASSERT_EQ (saved.exitCode, 0) << describe (saved);
+    ASSERT_EQ (saved.exitCode, 0) << saved.describe();
 
     const auto fromState = HostRunner::scratchFile ("conv-state.wav");
     const auto second = HostRunner::run ({ "render", plugin(), fromState, "--input", input, "--rate", "44100", "--state", state });
-    ASSERT_EQ (second.exitCode, 0) << describe (second);
+    ASSERT_EQ (second.exitCode, 0) << second.describe();
 
     const auto compared = HostRunner::run ({ "compare", fromProject, fromState });
-    EXPECT_EQ (compared.exitCode, 0) << describe (compared);
+    EXPECT_EQ (compared.exitCode, 0) << compared.describe();
     EXPECT_TRUE (compared.says ("max difference: 0.000000000")) << compared.output;
 }
 
@@ -192,7 +181,7 @@ TEST_P (DeliverableTest, PresetSwitchLoadsInTheBackgroundWhileBlocksGoOn)
     const auto run = HostRunner::run ({ "render", plugin(), switched, "--input", input, "--rate", "44100", "--project", project,
                                         "--switch", "0.1", "--hold-restore", "10",
                                         "--hold-limit", std::to_string (PelmoraTest::blockedAfterSeconds) });
-    ASSERT_EQ (run.exitCode, 0) << describe (run);
+    ASSERT_EQ (run.exitCode, 0) << run.describe();
     EXPECT_TRUE (run.says ("restore held: yes, blocks completed meanwhile: 10")) << run.output;
     EXPECT_EQ (HostRunner::run ({ "compare", input, switched }).exitCode, 4);
 }
@@ -201,10 +190,10 @@ TEST_P (DeliverableTest, StateSurvivesARoundTripThroughAFile)
 {
     const auto stateFile = HostRunner::scratchFile ("state.bin");
     const auto saved = HostRunner::run ({ "get-state", plugin(), stateFile });
-    ASSERT_EQ (saved.exitCode, 0) << describe (saved);
+    ASSERT_EQ (saved.exitCode, 0) << saved.describe();
 
     const auto restored = HostRunner::run ({ "set-state", plugin(), stateFile });
-    EXPECT_EQ (restored.exitCode, 0) << describe (restored);
+    EXPECT_EQ (restored.exitCode, 0) << restored.describe();
     EXPECT_TRUE (restored.says ("state round trip: identical")) << restored.output;
 }
 
@@ -216,10 +205,10 @@ TEST_P (DeliverableTest, StateRestoredInAnotherElementOrderCountsAsTheSame)
     ASSERT_EQ (HostRunner::run ({ "impulse", impulse, "--seconds", "0.1", "--rate", "44100" }).exitCode, 0);
     const auto stateFile = HostRunner::scratchFile ("order-state.bin");
     const auto saved = HostRunner::run ({ "get-state", plugin(), stateFile, "--project", convolutionProjectFile (impulse) });
-    ASSERT_EQ (saved.exitCode, 0) << describe (saved);
+    ASSERT_EQ (saved.exitCode, 0) << saved.describe();
 
     const auto restored = HostRunner::run ({ "set-state", plugin(), stateFile });
-    EXPECT_EQ (restored.exitCode, 0) << describe (restored);
+    EXPECT_EQ (restored.exitCode, 0) << restored.describe();
     EXPECT_TRUE (restored.says ("state round trip: same content, elements in another order")) << restored.output;
 }
 
@@ -252,7 +241,7 @@ TEST_P (DeliverableTest, StateWhoseHeaderLengthPointsPastItsEndIsUnreadable)
         writeFile (stateFile, states[i]);
 
         const auto run = HostRunner::run ({ "set-state", plugin(), stateFile });
-        EXPECT_EQ (run.exitCode, 3) << describe (run);
+        EXPECT_EQ (run.exitCode, 3) << run.describe();
         EXPECT_TRUE (run.says ("is unreadable: a header length points past its end")) << run.output;
     }
 }
@@ -261,7 +250,7 @@ TEST_P (DeliverableTest, TwoInstancesRunSideBySideWithoutInterfering)
 {
     const auto run = HostRunner::run ({ "instances", plugin(), "--count", "2", "--seconds", "0.1", "--block", "96",
                                         "--project", dryProjectFile() });
-    EXPECT_EQ (run.exitCode, 0) << describe (run);
+    EXPECT_EQ (run.exitCode, 0) << run.describe();
 
     for (const auto* line : { "instance 1: max difference from its input 0.000000000, from a lone instance 0.000000000",
                               "instance 2: max difference from its input 0.000000000, from a lone instance 0.000000000" })
@@ -271,7 +260,7 @@ TEST_P (DeliverableTest, TwoInstancesRunSideBySideWithoutInterfering)
 TEST_P (DeliverableTest, ModuleLoadsRunsAndUnloadsTwiceInOneProcess)
 {
     const auto run = HostRunner::run ({ "reload", plugin(), "--cycles", "2" });
-    EXPECT_EQ (run.exitCode, 0) << describe (run);
+    EXPECT_EQ (run.exitCode, 0) << run.describe();
     EXPECT_TRUE (run.says ("cycle 1: loaded, processed, unloaded")) << run.output;
     EXPECT_TRUE (run.says ("cycle 2: loaded, processed, unloaded")) << run.output;
 }
@@ -285,9 +274,9 @@ TEST (DeliverableVst2State, BankChunkCarriesTheProjectTextBothWays)
     // plug-in's own chunk, here the project text.
     const auto stateFile = HostRunner::scratchFile ("dry.fxb");
     const auto saved = HostRunner::run ({ "get-state", HostRunner::vst2Library(), stateFile, "--project", dryProjectFile() });
-    ASSERT_EQ (saved.exitCode, 0) << describe (saved);
+    ASSERT_EQ (saved.exitCode, 0) << saved.describe();
 
-    const auto bank = readFile (stateFile);
+    const auto bank = HostRunner::readFile (stateFile);
     ASSERT_GT (bank.size(), 160u);
     EXPECT_EQ (bank.substr (0, 4), "CcnK");
     EXPECT_EQ (bank.substr (8, 4), "FBCh");
@@ -308,11 +297,11 @@ TEST (DeliverableVst2State, BankChunkCarriesTheProjectTextBothWays)
     const auto sparseFile = HostRunner::scratchFile ("sparse.fxb");
     writeFile (sparseFile, sparse + sparseText);
     const auto changed = HostRunner::run ({ "set-state", HostRunner::vst2Library(), sparseFile });
-    EXPECT_EQ (changed.exitCode, 4) << describe (changed);
+    EXPECT_EQ (changed.exitCode, 4) << changed.describe();
     EXPECT_TRUE (changed.says ("state round trip: differs")) << changed.output;
 
     const auto readBack = HostRunner::scratchFile ("read-back.fxb");
     const auto restored = HostRunner::run ({ "set-state", HostRunner::vst2Library(), stateFile, "--save", readBack });
-    EXPECT_EQ (restored.exitCode, 0) << describe (restored);
-    EXPECT_EQ (readFile (readBack), bank);
+    EXPECT_EQ (restored.exitCode, 0) << restored.describe();
+    EXPECT_EQ (HostRunner::readFile (readBack), bank);
 }

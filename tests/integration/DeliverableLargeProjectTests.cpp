@@ -11,12 +11,6 @@
 
 namespace
 {
-std::string readFile (const std::string& path)
-{
-    std::ifstream stream (path, std::ios::binary);
-    return { std::istreambuf_iterator<char> (stream), std::istreambuf_iterator<char>() };
-}
-
 /** The framework's own base64 form of a memory block ("SIZE." then six bits a character, the
     lowest bits first), as a VST3 host state holds the component state. */
 std::string decodeFrameworkBase64 (const std::string& text)
@@ -112,7 +106,7 @@ TEST_P (ProjectOverThePoolLimitTest, EveryStoredItemIsInTheStateReadBack)
     const auto saved = HostRunner::run ({ "get-state", plugin(), state, "--project", project });
     ASSERT_EQ (saved.exitCode, 0) << saved.describe();
 
-    const auto text = projectTextInState (readFile (state));
+    const auto text = projectTextInState (HostRunner::readFile (state));
     ASSERT_FALSE (text.empty());
 
     const auto paths = attributeValues (text, "fileNameAbsolute");

@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sys/wait.h>
 
 namespace
@@ -107,4 +109,10 @@ std::string HostRunner::scratchFile (const std::string& name)
     const auto folder = std::string (PELMORA_INTEGRATION_TMP) + "/" + testName;
     std::filesystem::create_directories (folder);
     return folder + "/" + name;
+}
+
+std::string HostRunner::readFile (const std::string& path)
+{
+    std::ifstream stream (path, std::ios::binary);
+    return { std::istreambuf_iterator<char> (stream), std::istreambuf_iterator<char>() };
 }

@@ -42,6 +42,9 @@ struct HostRunner
     /** A fresh path in the scratch folder, unique to the running test. */
     static std::string scratchFile (const std::string& name);
 
+    /** The whole content of a file (empty when it cannot be read). */
+    static std::string readFile (const std::string& path);
+
 private:
     static HostRun runCommandLine (const std::string& prefix, const std::vector<std::string>& args);
 };

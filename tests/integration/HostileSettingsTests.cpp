@@ -42,12 +42,6 @@ std::string numberedValues (int count)
     return values;
 }
 
-std::string readFile (const fs::path& path)
-{
-    std::ifstream stream (path, std::ios::binary);
-    return { std::istreambuf_iterator<char> (stream), std::istreambuf_iterator<char>() };
-}
-
 const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n  <VALUE name=\"max_ir_channels\" val=\"25\"/>\n";
 const std::string staleHash = head + "  <VALUE name=\"FactoryPresetHash\" val=\"0123456789abcdef\"/>\n</PROPERTIES>\n";
 
@@ -119,11 +113,11 @@ TEST_P (HostileSettingsTest, RefusedSettingsFilesAreKeptBesideTheNewOne)
         if (c.bytes.empty())
             EXPECT_TRUE (S_ISFIFO (info.st_mode));
         else
-            EXPECT_TRUE (readFile (refusedFile()) == c.bytes) << "the user's file is kept as it was";
+            EXPECT_TRUE (HostRunner::readFile (refusedFile()) == c.bytes) << "the user's file is kept as it was";
 
         // The instance saved its values into a new file, which the next scan reads.
         ASSERT_TRUE (fs::is_regular_file (settingsFile()));
-        EXPECT_NE (readFile (settingsFile()).find ("max_ir_channels"), std::string::npos);
+        EXPECT_NE (HostRunner::readFile (settingsFile()).find ("max_ir_channels"), std::string::npos);
         scan();
         EXPECT_TRUE (fs::exists (fs::symlink_status (refusedFile())));
     }
@@ -158,9 +152,9 @@ TEST_P (HostileSettingsTest, AStaleFactoryDigestDeletesNothingThroughLinks)
         scan();
         scan();
 
-        EXPECT_EQ (readFile (presetFolder() / "my-own.PelmoraPreset"), "<VelkorProject colorRotater=\"1\"/>");
+        EXPECT_EQ (HostRunner::readFile (presetFolder() / "my-own.PelmoraPreset"), "<VelkorProject colorRotater=\"1\"/>");
         EXPECT_FALSE (fs::exists (factoryFolder() / "old.PelmoraPreset"));
-        EXPECT_EQ (readFile (settingsFile()).find ("0123456789abcdef"), std::string::npos) << "the digest was stored";
+        EXPECT_EQ (HostRunner::readFile (settingsFile()).find ("0123456789abcdef"), std::string::npos) << "the digest was stored";
     }
 }
 

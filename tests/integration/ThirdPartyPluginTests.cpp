@@ -25,11 +25,6 @@ std::vector<std::string> installedEffects()
     return found;
 }
 
-std::string describe (const HostRun& run)
-{
-    return "exit code " + std::to_string (run.exitCode) + ", output:\n" + run.output;
-}
-
 double reportedPeak (const HostRun& run)
 {
     std::smatch match;
@@ -52,14 +47,14 @@ TEST (ThirdPartyVst2, EffectsLoadAndRenderFiniteAudio)
     {
         SCOPED_TRACE (effect);
         const auto info = HostRunner::run ({ "info", effect });
-        ASSERT_EQ (info.exitCode, 0) << describe (info);
+        ASSERT_EQ (info.exitCode, 0) << info.describe();
         EXPECT_TRUE (info.says ("format: VST\n")) << info.output;
 
         // The host refuses to write output that is not finite (exit code 3).
         const auto output = HostRunner::scratchFile (std::filesystem::path (effect).stem().string() + ".wav");
         const auto rendered = HostRunner::run ({ "render", effect, output, "--channels", "2", "--seconds", "0.25",
                                                  "--block", "300" });
-        ASSERT_EQ (rendered.exitCode, 0) << describe (rendered);
+        ASSERT_EQ (rendered.exitCode, 0) << rendered.describe();
         EXPECT_GT (reportedPeak (rendered), 0.0) << rendered.output;
         EXPECT_TRUE (std::filesystem::exists (output));
     }
@@ -70,10 +65,10 @@ TEST (ThirdPartyVst2, StateCarriesAChangedParameterIntoANewInstance)
     SKIP_WITHOUT_REVERB();
     const auto stateFile = HostRunner::scratchFile ("reverb.fxb");
     const auto saved = HostRunner::run ({ "get-state", reverbPath, stateFile, "--param", "3=0.7" });
-    ASSERT_EQ (saved.exitCode, 0) << describe (saved);
+    ASSERT_EQ (saved.exitCode, 0) << saved.describe();
 
     const auto restored = HostRunner::run ({ "set-state", reverbPath, stateFile });
-    EXPECT_EQ (restored.exitCode, 0) << describe (restored);
+    EXPECT_EQ (restored.exitCode, 0) << restored.describe();
     EXPECT_TRUE (std::regex_search (restored.output, std::regex ("\n  3 \"[^\"]+\" = 0\\.70000"))) << restored.output;
 }
 
@@ -81,7 +76,7 @@ TEST (ThirdPartyVst2, ModuleIsUnmappedWhenItsLastInstanceGoes)
 {
     SKIP_WITHOUT_REVERB();
     const auto run = HostRunner::run ({ "reload", reverbPath, "--cycles", "2", "--channels", "2" });
-    EXPECT_EQ (run.exitCode, 0) << describe (run);
+    EXPECT_EQ (run.exitCode, 0) << run.describe();
     EXPECT_TRUE (run.says ("cycle 2: loaded, processed, unloaded (the module was unmapped)")) << run.output;
 }
 
@@ -101,7 +96,7 @@ TEST (ThirdPartyVst2, EditorSnapshotShowsTheEditor)
     else
         GTEST_SKIP() << "no X display (DISPLAY unset) and no xvfb-run: editor snapshot not taken";
 
-    ASSERT_EQ (run.exitCode, 0) << describe (run);
+    ASSERT_EQ (run.exitCode, 0) << run.describe();
     EXPECT_TRUE (std::filesystem::exists (png));
 
     // An editor that did not draw (or a grab of the wrong area) is one or two flat colours.
