@@ -48,35 +48,6 @@ Differences largestDifferences (const std::vector<float>& s)
     return d;
 }
 
-/** The FIR processor has nothing waiting, warming up, fading or requested, three checks in a row
-    (a kernel between the processor's two rings is not missed). Runs silence meanwhile, counting
-    the audio thread's allocations. */
-bool runUntilFirIdle (EqualizerOwner& owner, std::size_t& allocations)
-{
-    auto& fir = *owner.core->getFirProcessor();
-    juce::AudioBuffer<float> silence (2, block);
-    int idleChecks = 0;
-
-    return waitUntil ([&]
-    {
-        silence.clear();
-        {
-            ScopedAllocationCounter counter;
-            owner.runWithLinearPhase (silence);
-            allocations += counter.getCount();
-        }
-
-        const juce::ScopedLock sl (owner.getCallbackLock());
-
-        if (fir.startingKernels.getNumReady() == 0 && fir.pendingKernels.getNumReady() == 0
-            && fir.incomingKernel == nullptr && fir.crossfadeRemaining == 0 && fir.requestCountdown.load() < 0)
-            return ++idleChecks == 3;
-
-        idleChecks = 0;
-        return false;
-    });
-}
-
 double gainAt1kHzDb (const Process& process)
 {
     const auto out = runSine (process, 1000.0, rate, 48000);

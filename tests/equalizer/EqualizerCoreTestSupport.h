@@ -6,6 +6,8 @@
 #include "equalizer/BandParameterSlots.h"
 
 #include "EqualizerOwner.h"
+#include "../support/AllocationCounter.h"
+#include "../support/TimeLimits.h"
 
 #include <cmath>
 #include <functional>
@@ -53,4 +55,33 @@ inline void settle (const std::function<void (juce::AudioBuffer<float>&)>& proce
         process (silence);
     }
 }
+/** The FIR processor has nothing waiting, warming up, fading or requested, three checks in a row
+    (a kernel between the processor's two rings is not missed). Runs silence meanwhile, counting
+    the audio thread's allocations. */
+inline bool runUntilFirIdle (EqualizerOwner& owner, std::size_t& allocations)
+{
+    auto& fir = *owner.core->getFirProcessor();
+    juce::AudioBuffer<float> silence (2, block);
+    int idleChecks = 0;
+
+    return waitUntil ([&]
+    {
+        silence.clear();
+        {
+            ScopedAllocationCounter counter;
+            owner.runWithLinearPhase (silence);
+            allocations += counter.getCount();
+        }
+
+        const juce::ScopedLock sl (owner.getCallbackLock());
+
+        if (fir.startingKernels.getNumReady() == 0 && fir.pendingKernels.getNumReady() == 0
+            && fir.incomingKernel == nullptr && fir.crossfadeRemaining == 0 && fir.requestCountdown.load() < 0)
+            return ++idleChecks == 3;
+
+        idleChecks = 0;
+        return false;
+    });
+}
+
 } // namespace PelmoraTest::CoreTest

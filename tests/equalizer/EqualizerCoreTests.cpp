@@ -581,35 +581,10 @@ TEST (EqualizerCoreLinearPhase, SwitchingPhaseModeIsHeardOnceWithoutAnotherEdit)
     std::size_t audioThreadAllocations = 0;
 
     // The FIR kernels build on their own threads: run blocks until the processor has switched.
-    const auto waitForFirKernel = [&]
-    {
-        juce::AudioBuffer<float> silence (2, block);
-        int idleChecks = 0;
-
-        return waitUntil ([&]
-        {
-            silence.clear();
-            {
-                ScopedAllocationCounter counter;
-                run (silence);
-                audioThreadAllocations += counter.getCount();
-            }
-
-            const juce::ScopedLock sl (owner.getCallbackLock());
-
-            if (fir->startingKernels.getNumReady() == 0 && fir->pendingKernels.getNumReady() == 0
-                && fir->incomingKernel == nullptr && fir->crossfadeRemaining == 0 && fir->requestCountdown.load() < 0)
-                return ++idleChecks == 3; // a kernel between the processor's two rings is not missed
-
-            idleChecks = 0;
-            return false;
-        });
-    };
-
     for (const int mode : { 1, 0, 1 })
     {
         owner.core->setBandPhaseMode (0, mode);
-        ASSERT_TRUE (waitForFirKernel());
+        ASSERT_TRUE (runUntilFirIdle (owner, audioThreadAllocations));
         EXPECT_NEAR (gainDb(), 12.0, 0.5) << "after switching to phase mode " << mode;
     }
 
