@@ -177,11 +177,7 @@ void PluginPresetTree::showNameDialog (const juce::String& buttonText, int comma
 
 void PluginPresetTree::showNotice (const juce::String& text, const juce::String& title)
 {
-    auto* label = new juce::Label ({}, text);
-    label->setJustificationType (juce::Justification::centred);
-    label->setColour (juce::Label::textColourId, juce::Colours::black);
-    label->setSize (juce::jmax (260, label->getFont().getStringWidth (text) + 40), 50);
-    dialog.showDialog (label, true, nullptr, ButtonDefinition ("OK", cancelCommand, 80), ButtonDefinition(),
+    dialog.showDialog (createNoticeLabel (text, 260), true, nullptr, ButtonDefinition ("OK", cancelCommand, 80), ButtonDefinition(),
                        dialogColour, title, this, true);
 }
 

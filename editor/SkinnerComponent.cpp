@@ -186,11 +186,7 @@ void SkinnerComponent::addPresetFromCurrent()
 
     presets.setPresets (before);
 
-    auto* label = new juce::Label ({}, presetNotAddedText);
-    label->setJustificationType (juce::Justification::centred);
-    label->setColour (juce::Label::textColourId, juce::Colours::black);
-    label->setSize (juce::jmax (300, label->getFont().getStringWidth (presetNotAddedText) + 40), 50);
-    notice.showDialog (label, true, nullptr, ButtonDefinition ("OK", 0, 80), ButtonDefinition(),
+    notice.showDialog (createNoticeLabel (presetNotAddedText, 300), true, nullptr, ButtonDefinition ("OK", 0, 80), ButtonDefinition(),
                        juce::Colour (backgroundFallback), "Add new Preset", this, true);
 }
 

@@ -1,7 +1,8 @@
 // Shows one QXDialogContentComponent without blocking: on the desktop, centred on an anchor and
 // kept inside the anchor's display, brought to the front every 100 ms while shown; or inside the
 // anchor component. A new dialog replaces (deletes) the previous one; a pressed button only hides
-// it. The juce::Label holder also has a message form that owns its label. Message thread only.
+// it. The juce::Label holder also has a message form that owns its label; createNoticeLabel makes
+// the label of a one-line notice. Message thread only.
 #pragma once
 
 #include "gui/QXDialogContentComponent.h"
@@ -10,6 +11,17 @@
 
 namespace QxLib
 {
+/** A notice's text for a dialog: one centred line in black, as wide as the text with a margin and
+    at least minimumWidth, 50 pixels high. The caller hands it to a dialog that owns it. */
+inline juce::Label* createNoticeLabel (const juce::String& text, int minimumWidth)
+{
+    auto* label = new juce::Label ({}, text);
+    label->setJustificationType (juce::Justification::centred);
+    label->setColour (juce::Label::textColourId, juce::Colours::black);
+    label->setSize (juce::jmax (minimumWidth, label->getFont().getStringWidth (text) + 40), 50);
+    return label;
+}
+
 template <class ContentType>
 class NonModalDialogContainer : private juce::Timer
 {

@@ -46,6 +46,21 @@ VST2_VERSION = 0x010000      # 1.0.0
 WAV_FLOAT = 0x10006          # libsndfile: WAV, 32-bit float
 
 
+def wait_until_unchanged(path, deadline):
+    """Waits until the file's size and time stay the same across two looks half a second apart
+    (or the deadline passes): its writer has finished with it."""
+    def look():
+        info = os.stat(path)
+        return info.st_size, info.st_mtime_ns
+    seen = look()
+    while time.monotonic() < deadline:
+        time.sleep(0.5)
+        now = look()
+        if now == seen:
+            return
+        seen = now
+
+
 class Audacity:
     def __init__(self, work, vst2_library):
         self.work = work
@@ -140,7 +155,8 @@ class Audacity:
             while not registered and self.audacity_running() and time.monotonic() < deadline:
                 time.sleep(0.5)
                 registered = os.path.exists(registry) and self.plugin in open(registry, errors='replace').read()
-            time.sleep(1.0)  # the registry is written in one go; let it finish
+            if registered:
+                wait_until_unchanged(registry, deadline)
             ended = not self.audacity_running()
             if not registered:
                 log('scan: Audacity %s (attempt %d)' % (self.describe_end(), attempt))
