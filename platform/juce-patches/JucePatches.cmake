@@ -24,7 +24,9 @@
 #    now checked against the state it came with;
 #  - setupProcessing with a new sample rate (or a larger maximum block size) while active was
 #    ignored until the next activation; the plug-in is now prepared again at once, under the
-#    callback lock;
+#    callback lock, under which the set-up itself changes while active too; a latency change
+#    while that lock is held restarts the component later, from the message thread's queue (a
+#    synchronous restartComponent could wait on the host while the lock is held);
 #  - a block longer than the maximum block size overflowed the buffer mapper's scratch buffer;
 #    blocks are now processed in pieces of at most that size.
 #
@@ -35,7 +37,8 @@
 #  - processReplacing or processDoubleReplacing after effMainsChanged (0) wrote through the
 #    channel arrays that suspending had freed; such calls now clear the outputs;
 #  - a block over twice the block size, with outputs that are null or share a buffer, overflowed
-#    the temporary channels; blocks are now processed in pieces of at most the block size.
+#    the temporary channels; blocks are now processed in pieces of at most the block size, and
+#    the temporary channels are made when the processor is prepared, not in a process call.
 # Pieces are allocation-free; each sees the MIDI events and the play head from its own start.
 #
 # file-list-names.patch mends, in the GUI module's file lists (the tree and list views of a

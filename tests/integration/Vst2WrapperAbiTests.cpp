@@ -3,16 +3,18 @@
 // name from our headers. So a wrong value in the headers, which the wrapper was compiled with,
 // shows up as a wrong answer here.
 #include "HostRunner.h"
+#include "ProcessAllocations.h"
 #include "WrapperRenders.h"
 #include "platform/Vst2PublishedAbi.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <dlfcn.h>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -38,11 +40,14 @@ using Dispatcher = std::intptr_t (*) (void* effect, std::int32_t opcode, std::in
 using ProcessReplacing = void (*) (void* effect, float** inputs, float** outputs, std::int32_t sampleFrames);
 using EntryPoint = void* (*) (Dispatcher hostCallback);
 
-std::set<std::int32_t> hostOpcodesReceived;
+/** Which host opcodes (below 128) the plug-in called: a flag each, so that the callback, which
+    the process calls use too, allocates nothing and may be called from any thread. */
+std::array<std::atomic<bool>, 128> hostOpcodesReceived {};
 
 std::intptr_t hostCallback (void*, std::int32_t opcode, std::int32_t, std::intptr_t, void*, float)
 {
-    hostOpcodesReceived.insert (opcode);
+    if (opcode >= 0 && opcode < (std::int32_t) hostOpcodesReceived.size())
+        hostOpcodesReceived[(size_t) opcode] = true;
 
     switch (opcode)
     {
@@ -147,7 +152,7 @@ TEST_F (Vst2WrapperAbi, EffectBlockHoldsTheIdentityAtThePublishedOffsets)
     EXPECT_NE (flags & Published::effFlagsNoSoundInStop, 0);  // tail 0
     EXPECT_EQ (flags & Published::effFlagsIsSynth, 0);
 
-    EXPECT_EQ (hostOpcodesReceived.count (Published::audioMasterVersion), 1u);
+    EXPECT_TRUE (hostOpcodesReceived[(size_t) Published::audioMasterVersion]);
 }
 
 TEST_F (Vst2WrapperAbi, DispatcherAnswersThePublishedOpcodes)
@@ -332,8 +337,9 @@ public:
     /** Processes the input in blocks of blockFrames through processReplacing, each output handed
         over as `layout` says (every output its own buffer when empty). Returns what the host
         received: the outputs with a buffer of their own, in channel order, then the shared
-        buffer, if any. */
-    Channels render (const Channels& input, int blockFrames, const std::vector<Output>& layout = {})
+        buffer, if any. Adds the allocations made in the process calls to `allocations`. */
+    Channels render (const Channels& input, int blockFrames, const std::vector<Output>& layout = {},
+                     int* allocations = nullptr)
     {
         auto in = input;
         const auto numChannels = in.size();
@@ -355,7 +361,11 @@ public:
                                                                   : nullptr;
             }
 
+            ProcessAllocations::CountAllocations counter;
             process (effect, inPointers.data(), outPointers.data(), std::min (blockFrames, numSamples - start));
+
+            if (allocations != nullptr)
+                *allocations += counter.count();
         }
 
         Channels received;
@@ -445,7 +455,11 @@ TEST_F (Vst2WrapperAbi, RateOrLargerBlockSizeSetWhileResumedAppliesBeforeTheNext
 
             instance.dispatch (Published::effSetSampleRate, 0, 0, nullptr, c.laterRate);
             instance.dispatch (Published::effSetBlockSize, 0, c.laterBlockSize);
-            rendered = instance.render (input, c.frames, c.layout);
+
+            // Preparing again made what the blocks need, the temporary channels included.
+            auto allocations = 0;
+            rendered = instance.render (input, c.frames, c.layout, &allocations);
+            EXPECT_EQ (allocations, 0);
         }
 
         {
@@ -541,7 +555,12 @@ TEST_F (Vst2WrapperAbi, BlocksOfFourTimesTheBlockSizeWithSharedOrMissingOutputsE
             Vst2Instance instance (library);
             ASSERT_TRUE (instance.loaded());
             resume (instance, project, 48000.0f, blockSize);
-            (frames == blockSize ? expected : rendered) = instance.render (input, frames, c.layout);
+
+            // The temporary channels for the shared or missing outputs were made when resuming:
+            // not even the first block allocates.
+            auto allocations = 0;
+            (frames == blockSize ? expected : rendered) = instance.render (input, frames, c.layout, &allocations);
+            EXPECT_EQ (allocations, 0) << frames << " frames a block";
             instance.dispatch (Published::effStopProcess);
             instance.dispatch (Published::effMainsChanged, 0, 0);
         }

@@ -3,6 +3,7 @@
 // framework's own hosting never uses (processing with the announced arrangements, without
 // setBusArrangements; states whose sizes were altered).
 #include "HostRunner.h"
+#include "ProcessAllocations.h"
 #include "WrapperRenders.h"
 
 #include <pluginterfaces/base/ibstream.h>
@@ -13,12 +14,9 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
-#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,42 +24,9 @@
 using namespace Steinberg;
 
 //==============================================================================
-// Every operator new of the process, the plug-in's included (it binds to the program's), counted
-// while the calling thread says so.
 namespace
 {
-thread_local bool countThisThread = false;
-std::atomic<int> countedAllocations { 0 };
-
-void* allocate (std::size_t size)
-{
-    if (countThisThread)
-        ++countedAllocations;
-
-    if (auto* p = std::malloc (size == 0 ? 1 : size))
-        return p;
-
-    throw std::bad_alloc();
-}
-
-struct CountAllocations
-{
-    CountAllocations() { countedAllocations = 0; countThisThread = true; }
-    ~CountAllocations() { countThisThread = false; }
-    int count() const { return countedAllocations.load(); }
-};
-}
-
-void* operator new (std::size_t size) { return allocate (size); }
-void* operator new[] (std::size_t size) { return allocate (size); }
-void operator delete (void* p) noexcept { std::free (p); }
-void operator delete[] (void* p) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
-
-//==============================================================================
-namespace
-{
+using ProcessAllocations::CountAllocations;
 using GetFactory = IPluginFactory* (PLUGIN_API*) ();
 using ModuleEntryFunction = bool (*) (void*);
 
