@@ -9,6 +9,27 @@
 
 using QxLib::SkinnerWindow;
 
+namespace
+{
+namespace Check = QxLib::SettingsFileCheck;
+
+/** The settings file and the skin store that every processor of this process shares. */
+struct SkinSettingsFile : ::testing::Test
+{
+    /** The size of the text the settings file would be written as now. */
+    int writtenBytes()
+    {
+        auto& all = settings.getAllProperties();
+        return (int) Check::writtenText (all.getAllKeys(), all.getAllValues()).getNumBytesAsUTF8();
+    }
+
+    juce::SharedResourcePointer<VelkorAudioProcessor::PelmoraAppProperties> properties;
+    juce::SharedResourcePointer<QxLib::SkinDb::SkinStoreInternal> store;
+    juce::PropertiesFile& settings = properties->getPropertiesFile();
+    const QxLib::SkinGroupSet& set = VelkorAudioProcessor::getSkinGroupSet();
+};
+} // namespace
+
 TEST (VelkorAudioProcessor, OpensTheSkinEditorForTheProductSet)
 {
     PELMORA_REQUIRE_DISPLAY();
@@ -49,21 +70,9 @@ TEST (VelkorAudioProcessor, OpensTheSkinEditorForTheProductSet)
     store->resetToDefaults (VelkorAudioProcessor::getSkinGroupSet());
 }
 
-TEST (VelkorAudioProcessor, TheSavedSkinLeavesRoomForTheSystemsOwnValues)
+TEST_F (SkinSettingsFile, TheSavedSkinLeavesRoomForTheSystemsOwnValues)
 {
     PELMORA_REQUIRE_DISPLAY();
-    namespace Check = QxLib::SettingsFileCheck;
-
-    juce::SharedResourcePointer<VelkorAudioProcessor::PelmoraAppProperties> properties;
-    juce::SharedResourcePointer<QxLib::SkinDb::SkinStoreInternal> store;
-    auto& settings = properties->getPropertiesFile();
-    const auto& set = VelkorAudioProcessor::getSkinGroupSet();
-
-    const auto writtenBytes = [&settings]
-    {
-        auto& all = settings.getAllProperties();
-        return (int) Check::writtenText (all.getAllKeys(), all.getAllValues()).getNumBytesAsUTF8();
-    };
 
     {
         VelkorAudioProcessor p;
@@ -99,15 +108,9 @@ TEST (VelkorAudioProcessor, TheSavedSkinLeavesRoomForTheSystemsOwnValues)
     }
 }
 
-TEST (VelkorAudioProcessor, ASkinTheSettingsFileCannotHoldIsNeitherAddedNorSaved)
+TEST_F (SkinSettingsFile, ASkinTheSettingsFileCannotHoldIsNeitherAddedNorSaved)
 {
     PELMORA_REQUIRE_DISPLAY();
-    namespace Check = QxLib::SettingsFileCheck;
-
-    juce::SharedResourcePointer<VelkorAudioProcessor::PelmoraAppProperties> properties;
-    juce::SharedResourcePointer<QxLib::SkinDb::SkinStoreInternal> store;
-    auto& settings = properties->getPropertiesFile();
-    const auto& set = VelkorAudioProcessor::getSkinGroupSet();
     auto& presets = store->getPresetStore (set);
 
     {
@@ -116,11 +119,6 @@ TEST (VelkorAudioProcessor, ASkinTheSettingsFileCannotHoldIsNeitherAddedNorSaved
         const auto storedSkin = settings.getValue ("GUIAPPEARANCE");
 
         // A value that leaves the file less room than one more skin preset takes.
-        const auto writtenBytes = [&settings]
-        {
-            auto& all = settings.getAllProperties();
-            return (int) Check::writtenText (all.getAllKeys(), all.getAllValues()).getNumBytesAsUTF8();
-        };
         const auto room = (int) Check::maxFileBytes - writtenBytes() - 40;
         ASSERT_TRUE (Check::setValueWithinLimits (settings, "filler", juce::String::repeatedString ("f", room - 300)));
         ASSERT_TRUE (settings.save());
