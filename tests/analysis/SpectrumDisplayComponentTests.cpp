@@ -514,6 +514,10 @@ TEST_F (SpectrumDisplay, BackgroundFramesKeepAnAfterglowOfTheShineTime)
     d.newOutputAvailable();
     ASSERT_TRUE (runMessageLoopUntil ([&] { return snapshot().getPixelAt (320, 100) != white; }));
 
+    // Each frame also carries a narrow marker of its own, away from the bar: the picture that
+    // shows it is this frame's, not a late redraw of an earlier one.
+    int frames = 0;
+
     auto frame = [&] (bool withBar)
     {
         auto result = makeResult (-72.0f, -12.0f);
@@ -521,10 +525,18 @@ TEST_F (SpectrumDisplay, BackgroundFramesKeepAnAfterglowOfTheShineTime)
         if (withBar)
             result.curves[1].push_back ({ 100.0f, 0.0f, 50.0f, 200.0f });
 
+        const auto markerX = 200.0f + 20.0f * (float) frames++;
+        result.curves[1].push_back ({ markerX, 0.0f, 10.0f, 200.0f });
+
         snapshot();   // shows whatever is ready, so that the queue has room
         push (result);
         d.newOutputAvailable();
-        EXPECT_TRUE (runMessageLoopUntil ([&] { return d.renderManager.readyImages.getNumReady() > 0; }));
+        juce::Image image;
+        EXPECT_TRUE (runMessageLoopUntil ([&]
+        {
+            image = snapshot();
+            return image.getPixelAt ((int) markerX + 5, 100) != white;
+        }));
 
         float period;
         {
@@ -532,7 +544,6 @@ TEST_F (SpectrumDisplay, BackgroundFramesKeepAnAfterglowOfTheShineTime)
             period = d.renderState.framePeriod;
         }
 
-        const auto image = snapshot();
         return std::make_pair (image.getPixelAt (120, 100), BackgroundRenderingManager::afterglowDecay (configuration.getShineTrough(), period));
     };
 
