@@ -9,6 +9,9 @@
 #    tests, fuzz targets and benchmarks link, and the test host) compiles the copy's source
 #    instead of the installed one, still once per target. Its patch mends sources only, so the
 #    module's headers are the same in both places and other targets may keep the installed ones.
+#  - The core module (juce_core), the same way: copied whole, its source compiled from the copy
+#    by every target that compiles the module (the shared-code library and the test host), once
+#    each; its patch mends sources only.
 # Every other module stays as installed.
 #
 # vst3-wrapper.patch mends, in the VST3 wrapper:
@@ -46,11 +49,18 @@
 # with "~" as a home folder ("~root" is /root) or, with no such user, as a path of its own, so such
 # an entry (a preset "~draft", a folder "~x") could be listed but not opened, loaded or deleted.
 # The name is now joined to the folder as it is.
+#
+# directory-names.patch mends, in the core module's directory iterator (every folder listing: the
+# file lists, File::findChildFiles, File::deleteRecursively, the file chooser): a name that is not
+# strict UTF-8 (a Latin-1 "voil\xE0", an overlong 0xC0 0x80) was decoded to a shorter string and
+# its raw bytes copied past that string's end, a heap overflow as long as the rest of the name.
+# Such an entry is now skipped and the listing goes on; the file stays on disk, never listed.
 
 set(PELMORA_JUCE_PATCHES
     "${CMAKE_CURRENT_LIST_DIR}/vst3-wrapper.patch"
     "${CMAKE_CURRENT_LIST_DIR}/vst2-wrapper.patch"
-    "${CMAKE_CURRENT_LIST_DIR}/file-list-names.patch")
+    "${CMAKE_CURRENT_LIST_DIR}/file-list-names.patch"
+    "${CMAKE_CURRENT_LIST_DIR}/directory-names.patch")
 set(PELMORA_PATCHED_JUCE_DIR "${CMAKE_BINARY_DIR}/juce-patched")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PELMORA_JUCE_PATCHES})
 
@@ -58,7 +68,8 @@ set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PELMORA_JUCE_PA
 function(pelmora_juce_copied_files out)
     file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE "${JUCE_MODULES_DIR}"
          "${JUCE_MODULES_DIR}/juce_audio_plugin_client/*"
-         "${JUCE_MODULES_DIR}/juce_gui_basics/*")
+         "${JUCE_MODULES_DIR}/juce_gui_basics/*"
+         "${JUCE_MODULES_DIR}/juce_core/*")
     list(APPEND files juce_audio_processors/format_types/juce_VST3Common.h)
     list(SORT files)
     set(${out} ${files} PARENT_SCOPE)
@@ -118,10 +129,11 @@ function(pelmora_apply_juce_patch)
             if(NOT EXISTS "${file}")
                 message(FATAL_ERROR "JUCE patch ${patch}: ${relative} is not in the copied sources")
             endif()
-            # Targets outside the plug-in wrappers include the GUI module's installed headers.
-            if(relative MATCHES "^juce_gui_basics/" AND NOT relative MATCHES "\\.cpp$")
+            # Targets outside the plug-in wrappers include the GUI and core modules' installed
+            # headers.
+            if(relative MATCHES "^(juce_gui_basics|juce_core)/" AND NOT relative MATCHES "\\.cpp$")
                 message(FATAL_ERROR "JUCE patch ${patch}: ${relative} is not a source; only the GUI "
-                                    "module's sources are taken from the patched copy")
+                                    "and core modules' sources are taken from the patched copy")
             endif()
             file(READ "${file}" text)
             string(REPLACE "\r\n" "\n" text "${text}")
@@ -162,15 +174,17 @@ foreach(format VST3 VST)
     target_include_directories(Pelmora_${format} BEFORE PRIVATE "${PELMORA_PATCHED_JUCE_DIR}")
 endforeach()
 
-# The GUI module's source comes from its interface target too, which every target that compiles
-# the module links (directly or through another module): each now compiles the copy, in place of
-# the installed source.
-get_target_property(gui_sources juce_gui_basics INTERFACE_SOURCES)
-list(TRANSFORM gui_sources
-    REPLACE "^${JUCE_MODULES_DIR}/juce_gui_basics/" "${PELMORA_PATCHED_JUCE_DIR}/juce_gui_basics/")
-if(NOT gui_sources MATCHES "juce-patched/juce_gui_basics/juce_gui_basics.cpp"
-   OR gui_sources MATCHES "${JUCE_MODULES_DIR}/juce_gui_basics/")
-    message(FATAL_ERROR "The framework's juce_gui_basics target no longer lists its sources where expected: "
-                        "${gui_sources}")
-endif()
-set_property(TARGET juce_gui_basics PROPERTY INTERFACE_SOURCES ${gui_sources})
+# The GUI and core modules' sources come from their interface targets too, which every target
+# that compiles the module links (directly or through another module): each now compiles the
+# copy, in place of the installed source.
+foreach(module juce_gui_basics juce_core)
+    get_target_property(module_sources ${module} INTERFACE_SOURCES)
+    list(TRANSFORM module_sources
+        REPLACE "^${JUCE_MODULES_DIR}/${module}/" "${PELMORA_PATCHED_JUCE_DIR}/${module}/")
+    if(NOT module_sources MATCHES "juce-patched/${module}/${module}.cpp"
+       OR module_sources MATCHES "${JUCE_MODULES_DIR}/${module}/")
+        message(FATAL_ERROR "The framework's ${module} target no longer lists its sources where expected: "
+                            "${module_sources}")
+    endif()
+    set_property(TARGET ${module} PROPERTY INTERFACE_SOURCES ${module_sources})
+endforeach()

@@ -3,6 +3,7 @@
 #include "editor/FileTreeBrowser.h"
 #include "support/MessageLoop.h"
 #include "support/MouseEvents.h"
+#include "support/NonUtf8Names.h"
 
 using QxLib::FileSystemRoot;
 using QxLib::FileSystemRootProvider;
@@ -48,7 +49,7 @@ struct FileTreeBrowserTest : ::testing::Test
         folder.createDirectory();
     }
 
-    void TearDown() override { folder.deleteRecursively(); }
+    void TearDown() override { removeRawTree (folder); }
 
     /** Lets the background thread read the folder until the tree shows the rows. */
     static bool waitForRows (FileTreeBrowser& browser, int rows)
@@ -252,6 +253,31 @@ TEST_F (FileTreeBrowserTest, OpenSubFolderStaysOpenOverARefresh)
     ASSERT_NE (item, nullptr);
     EXPECT_TRUE (item->isOpen());
     EXPECT_EQ (browser.getFileTreeComponent().getNumRowsInTree(), 3);
+}
+
+TEST_F (FileTreeBrowserTest, NamesThatAreNotUtf8AreLeftOutOfEveryFolder)
+{
+    const auto sub = folder.getChildFile ("Sub");
+    ASSERT_TRUE (sub.createDirectory());
+    ASSERT_TRUE (makeNonUtf8Files (folder));
+    ASSERT_TRUE (makeNonUtf8Files (sub));
+    for (const auto& f : { folder.getChildFile ("a.wav"), folder.getChildFile ("Hall.PelmoraPreset"), sub.getChildFile ("x.wav") })
+        ASSERT_TRUE (f.create());
+
+    FileTreeBrowser browser (false, "*", false);
+    browser.setSize (300, 400);
+    browser.setRoot (folder);
+    ASSERT_TRUE (waitForRows (browser, 3));
+    auto* subItem = findItem (browser, sub);
+    ASSERT_NE (subItem, nullptr);
+    subItem->setOpen (true);
+    ASSERT_TRUE (waitForRows (browser, 4));
+
+    juce::StringArray rows;
+    for (int i = 0; i < browser.getFileTreeComponent().getNumRowsInTree(); ++i)
+        rows.add (juce::File (browser.getFileTreeComponent().getItemOnRow (i)->getUniqueName()).getRelativePathFrom (folder));
+    rows.sort (true);
+    EXPECT_EQ (rows, juce::StringArray ({ "a.wav", "Hall.PelmoraPreset", "Sub", "Sub/x.wav" })) << rows.joinIntoString (" | ");
 }
 
 TEST_F (FileTreeBrowserTest, TreeAndBoxFollowTheSkin)

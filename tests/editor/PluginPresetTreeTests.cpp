@@ -7,6 +7,7 @@
 #include "support/FileSizeLimit.h"
 #include "support/MessageLoop.h"
 #include "support/MouseEvents.h"
+#include "support/NonUtf8Names.h"
 #include "support/ReviewImage.h"
 #include "support/TestProductProcessor.h"
 #include "support/ThreadHold.h"
@@ -114,7 +115,7 @@ struct PresetTreeTest : ::testing::Test
         log.gate.signal();
         tree.reset();
         processor.reset();
-        root.deleteRecursively();
+        removeRawTree (root);
     }
 
     /** The path joined as written: getChildFile would read a leading "~" as the home folder. */
@@ -580,6 +581,36 @@ TEST_F (PresetTreeTest, FoldersNamedLikeUsersAreFoldersOfThePresetFolder)
     EXPECT_TRUE (juce::File ("/root").isDirectory());
     for (const auto* name : { "Hall", "Inside" })
         EXPECT_FALSE (juce::File ("/root").getChildFile (name + juce::String (".PelmoraPreset")).exists());
+}
+
+TEST_F (PresetTreeTest, NamesThatAreNotUtf8AreLeftOutAndKeptWhenTheirFolderIsDeleted)
+{
+    PELMORA_REQUIRE_DISPLAY();
+    const auto archive = presets.getChildFile ("Archive");
+    write ("Hall", "hall");
+    write ("Archive/Live", "live");
+    ASSERT_TRUE (makeNonUtf8Files (presets));
+    ASSERT_TRUE (makeNonUtf8Files (archive));
+
+    ASSERT_TRUE (waitForRows (2)) << "Hall and Archive";
+    ASSERT_NE (showRow (preset ("Archive/Live")), nullptr) << "the sub-folder lists its valid entry";
+    EXPECT_EQ (PluginPresetTree::getDeleteFolderMessage (archive),
+               "Delete folder \"Archive\" and its content?\n\nThis preset will be deleted:\nLive  ");
+
+    selectRow (archive);
+    click (tree->getDeleteButton());
+    auto* alert = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent());
+    ASSERT_NE (alert, nullptr);
+    alert->triggerButtonClick ("Delete");
+    ASSERT_TRUE (runMessageLoopUntil ([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }));
+    ASSERT_TRUE (deliverPendingMessages()); // the box's answer
+
+    // The folder stays, holding only what could not be listed.
+    EXPECT_FALSE (preset ("Archive/Live").exists());
+    const auto names = nonUtf8Names();
+    EXPECT_EQ (rawNamesIn (archive), std::set<std::string> (names.begin(), names.end()));
+    EXPECT_EQ (preset ("Hall").loadFileAsString(), "hall");
+    ASSERT_TRUE (waitForRows (2));
 }
 
 TEST_F (PresetTreeTest, DeleteQuestionListsTheFolderEntries)

@@ -5,6 +5,7 @@
 #include "extras/ChooseFileDialog.h"
 #include "support/MessageLoop.h"
 #include "support/MouseEvents.h"
+#include "support/NonUtf8Names.h"
 #include "support/ThreadHold.h"
 #include "support/TimeLimits.h"
 
@@ -374,6 +375,20 @@ TEST_F (FileDialog, SearchStopsAtTheFirstMatchInIterationOrder)
     browse (dialog, root.getChildFile ("Search"));
     click (dialog.getSearchButton());
     EXPECT_TRUE (runMessageLoopUntil ([&] { return dialog.getSelectedFile() == expected; }));
+}
+
+TEST_F (FileDialog, SearchGoesOnPastNamesThatAreNotUtf8)
+{
+    const auto target = makeFile ("Search/sub/deeper/a.wav");
+
+    for (const auto* folder : { "Search", "Search/sub", "Search/sub/deeper" })
+        ASSERT_TRUE (makeNonUtf8Files (root.getChildFile (folder)));
+
+    auto& dialog = openDialogFor ({ "Audio/a.wav" });
+    browse (dialog, root.getChildFile ("Search"));
+    click (dialog.getSearchButton());
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return dialog.getSelectedFile() == target; }));
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return ! dialog.isThreadRunning(); }));
 }
 
 TEST_F (FileDialog, NothingFoundLeavesTheBrowserAlone)

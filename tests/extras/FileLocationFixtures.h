@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "processor/FileAccessCallback.h"
+#include "support/NonUtf8Names.h"
 
 #include <juce_core/juce_core.h>
 
@@ -34,7 +35,8 @@ struct TempTree : ::testing::Test
         ASSERT_TRUE (root.createDirectory());
     }
 
-    void TearDown() override { root.deleteRecursively (false); }
+    // Whatever the names: the framework's listings leave out those that are not UTF-8.
+    void TearDown() override { removeRawTree (root); }
 
     /** An empty regular file at the path below the root, with its folders. */
     juce::File makeFile (const juce::String& relative)
