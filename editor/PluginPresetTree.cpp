@@ -67,6 +67,11 @@ PluginPresetTree::PluginPresetTree (QXAudioProcessor* p)
 
     nameField.setDefaultSize();
 
+    // Presets are saved under the names typed, a leading dot included (".draft", ".."), so the
+    // tree lists hidden entries too, in every sub-folder. The writer's temporary files don't
+    // match the preset pattern.
+    browser.getContents().setIgnoresHiddenFiles (false);
+
     if (auto* owner = getProcessor())
     {
         browser.setRoot (owner->getPresetFolder());

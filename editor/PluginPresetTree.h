@@ -3,7 +3,8 @@
 // thread of its own between a 0.1 s fade-out and a 0.3 s fade-in, while a wait overlay covers
 // the tree; "Add" saves the current state under a typed name (Hall, then Hall(1) ... Hall(99)
 // when taken), ".." creates folders and opens the preset folder in the file manager, "Delete"
-// removes the selected preset at once or, after asking, the selected folder.
+// removes the selected preset at once or, after asking, the selected folder. Entries whose
+// names start with a dot are listed like any other.
 //
 // Owner's API (the right panel): construct it with the processor, give it bounds, and keep it
 // while the editor lives. It may be deleted while a preset loads: the load finishes on its own

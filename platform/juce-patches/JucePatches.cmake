@@ -50,6 +50,10 @@
 # an entry (a preset "~draft", a folder "~x") could be listed but not opened, loaded or deleted.
 # The name is now joined to the folder as it is.
 #
+# sub-folder-lists.patch mends, in the GUI module's file tree: the list of an opened sub-folder was
+# made with the framework's defaults, so it ignored hidden entries even where the folder above
+# listed them (a preset ".draft" in a sub-folder). It now takes that setting from its parent.
+#
 # directory-names.patch mends, in the core module's directory iterator (every folder listing: the
 # file lists, File::findChildFiles, File::deleteRecursively, the file chooser): a name that is not
 # strict UTF-8 (a Latin-1 "voil\xE0", an overlong 0xC0 0x80) was decoded to a shorter string and
@@ -60,6 +64,7 @@ set(PELMORA_JUCE_PATCHES
     "${CMAKE_CURRENT_LIST_DIR}/vst3-wrapper.patch"
     "${CMAKE_CURRENT_LIST_DIR}/vst2-wrapper.patch"
     "${CMAKE_CURRENT_LIST_DIR}/file-list-names.patch"
+    "${CMAKE_CURRENT_LIST_DIR}/sub-folder-lists.patch"
     "${CMAKE_CURRENT_LIST_DIR}/directory-names.patch")
 set(PELMORA_PATCHED_JUCE_DIR "${CMAKE_BINARY_DIR}/juce-patched")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PELMORA_JUCE_PATCHES})

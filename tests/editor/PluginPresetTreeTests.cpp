@@ -488,57 +488,77 @@ TEST_F (PresetTreeTest, OnlyNamesThatLeaveThePresetFolderAreRefused)
     }
 }
 
-TEST_F (PresetTreeTest, PresetsNamedWithATildeAreListedLoadedAndDeletedAtAnyDepth)
+TEST_F (PresetTreeTest, PresetsNamedWithATildeOrADotAreListedLoadedAndDeletedAtAnyDepth)
 {
     PELMORA_REQUIRE_DISPLAY();
 
-    // "~root" names a user of this machine: read as a path, it would be root's home folder.
-    for (const auto* folder : { "~sub", "~root/~inner" })
+    struct Case
+    {
+        const char* name;
+        std::vector<const char*> folders; // "" is the preset folder
+    };
+
+    // "~root" names a user of this machine: read as a path, it would be root's home folder. Names
+    // that start with a dot are hidden files, in hidden folders too.
+    const Case cases[] {
+        { "~draft", { "", "~sub", "~root/~inner" } },
+        { ".draft", { "", "Live", ".hidden/.inner" } },
+        { "..", { "", "Live", ".hidden/.inner" } },
+    };
+
+    for (const auto* folder : { "~sub", "~root/~inner", "Live", ".hidden/.inner" })
         ASSERT_TRUE (inPresets (folder).createDirectory());
 
     auto& fileTree = tree->getBrowser().getFileTreeComponent();
 
-    for (const juce::String folder : { "", "~sub", "~root/~inner" })
+    for (const auto& c : cases)
     {
-        SCOPED_TRACE ("folder \"" + folder + "\"");
-        fileTree.clearSelectedItems();
-
-        if (folder.isNotEmpty())
+        for (const juce::String folder : c.folders)
         {
-            auto* row = showRow (inPresets (folder));
+            SCOPED_TRACE ("preset \"" + juce::String (c.name) + "\" in folder \"" + folder + "\"");
+            fileTree.clearSelectedItems();
+
+            if (folder.isNotEmpty())
+            {
+                auto* row = showRow (inPresets (folder));
+                ASSERT_NE (row, nullptr);
+                row->setSelected (true, true);
+            }
+
+            const auto savedState = "saved in \"" + folder + "\"";
+            processor->state = savedState;
+            click (tree->getAddButton());
+            enterName (c.name);
+            const auto saved = preset (folder.isEmpty() ? c.name : folder + "/" + c.name);
+            ASSERT_TRUE (saved.existsAsFile()) << "written into the selected folder";
+
+            processor->state = "changed";
+            ASSERT_NE (showRow (saved), nullptr) << "listed";
+            const int before = log.count();
+            clickRow (saved);
+            ASSERT_TRUE (runMessageLoopUntil ([&] { return ! tree->isLoading() && ! tree->getWaitOverlay().isVisible(); }));
+            ASSERT_TRUE (deliverPendingMessages()); // what the ended load posted
+            ASSERT_EQ (log.count(), before + 1) << "loaded";
+            EXPECT_EQ (log.states.back(), savedState);
+            auto* dialog = tree->getDialogSlot().getDialog();
+            EXPECT_TRUE (dialog == nullptr || ! dialog->isVisible()) << "no notice";
+
+            auto* row = showRow (saved);
             ASSERT_NE (row, nullptr);
             row->setSelected (true, true);
+
+            if (juce::String (c.name) == "~draft")
+                PelmoraTest::writeReviewImage (tree->createComponentSnapshot (tree->getLocalBounds()),
+                                               "preset-tree-tilde-names-" + juce::String (folder.isEmpty() ? "top" : "nested"));
+
+            click (tree->getDeleteButton());
+            EXPECT_FALSE (saved.exists()) << "deleted";
+            EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
         }
-
-        const auto savedState = "saved in \"" + folder + "\"";
-        processor->state = savedState;
-        click (tree->getAddButton());
-        enterName ("~draft");
-        const auto saved = preset (folder.isEmpty() ? "~draft" : folder + "/~draft");
-        ASSERT_TRUE (saved.existsAsFile()) << "written into the selected folder";
-
-        processor->state = "changed";
-        ASSERT_NE (showRow (saved), nullptr) << "listed";
-        const int before = log.count();
-        clickRow (saved);
-        ASSERT_TRUE (runMessageLoopUntil ([&] { return ! tree->isLoading() && ! tree->getWaitOverlay().isVisible(); }));
-        ASSERT_TRUE (deliverPendingMessages()); // what the ended load posted
-        ASSERT_EQ (log.count(), before + 1) << "loaded";
-        EXPECT_EQ (log.states.back(), savedState);
-        auto* dialog = tree->getDialogSlot().getDialog();
-        EXPECT_TRUE (dialog == nullptr || ! dialog->isVisible()) << "no notice";
-
-        auto* row = showRow (saved);
-        ASSERT_NE (row, nullptr);
-        row->setSelected (true, true);
-        PelmoraTest::writeReviewImage (tree->createComponentSnapshot (tree->getLocalBounds()),
-                                       "preset-tree-tilde-names-" + juce::String (folder.isEmpty() ? "top" : "nested"));
-        click (tree->getDeleteButton());
-        EXPECT_FALSE (saved.exists()) << "deleted";
-        EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
     }
 
     EXPECT_TRUE (inPresets ("~root/~inner").isDirectory());
+    EXPECT_TRUE (inPresets (".hidden/.inner").isDirectory());
     EXPECT_FALSE (juce::File ("/root/~inner").exists());
 }
 
