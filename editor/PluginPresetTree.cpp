@@ -35,6 +35,12 @@ juce::File entryIn (const juce::File& folder, const juce::String& entryName)
     return juce::File (juce::File::addTrailingSeparator (folder.getFullPathName()) + entryName);
 }
 
+/** NAME, then NAME(1) ... */
+juce::String getNumberedName (const juce::String& name, int n)
+{
+    return n == 0 ? name : name + "(" + juce::String (n) + ")";
+}
+
 juce::String getRefusedNameNotice (const juce::String& name, bool folder)
 {
     return "Invalid name \"" + name + "\": " + (folder ? "a folder name may not contain / or be . or .."
@@ -221,15 +227,10 @@ juce::File PluginPresetTree::choosePresetFile (const juce::String& name) const
     if (! isEntryName (name + "." + presetExtension))
         return {};
 
-    const auto first = entryIn (folder, name + "." + presetExtension);
-
-    if (! first.exists())
-        return first;
-
     // Files and folders of a numbered name both count as taken.
-    for (int n = 1; n <= maxNumberedNames; ++n)
+    for (int n = 0; n <= maxNumberedNames; ++n)
     {
-        const auto candidate = entryIn (folder, name + "(" + juce::String (n) + ")." + presetExtension);
+        const auto candidate = entryIn (folder, getNumberedName (name, n) + "." + presetExtension);
 
         if (! candidate.exists())
             return candidate;
@@ -259,11 +260,23 @@ void PluginPresetTree::addPreset()
         return;
     }
 
-    const auto target = choosePresetFile (name);
+    // Each name is tried once, in turn. The writer never replaces, so a name that another
+    // instance took after the check here is passed over too, and both presets are kept.
+    const auto folder = getTargetFolder();
+    auto result = CheckedFileWriter::NewFileResult::nameTaken;
+    juce::File target;
 
-    if (target == juce::File())
+    for (int n = 0; n <= maxNumberedNames && result == CheckedFileWriter::NewFileResult::nameTaken; ++n)
+    {
+        target = entryIn (folder, getNumberedName (name, n) + "." + presetExtension);
+
+        if (! target.exists())
+            result = CheckedFileWriter::writeNewFile (target, state.getData(), state.getSize());
+    }
+
+    if (result == CheckedFileWriter::NewFileResult::nameTaken)
         showNotice ("Could not write preset file " + name + "." + presetExtension, "Add Preset");
-    else if (! CheckedFileWriter::replaceWithData (target, state.getData(), state.getSize()))
+    else if (result != CheckedFileWriter::NewFileResult::written)
         showNotice ("Could not write preset file " + target.getFileName(), "Add Preset");
 
     browser.refresh();

@@ -1,6 +1,7 @@
 #include "platform/CheckedFileWriter.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -54,27 +55,116 @@ bool writeAll (int fd, const char* data, std::size_t numBytes)
 
     return true;
 }
-} // namespace
 
-bool replaceWithData (const juce::File& target, const void* data, std::size_t numBytes)
+/** Writes the bytes to a new temporary file beside the target and flushes them to the disk;
+    the file's path, or an empty string (and no file) when any step failed. */
+juce::String writeTemporaryFile (const juce::File& target, const void* data, std::size_t numBytes)
 {
     if (target == juce::File())
-        return false;
+        return {};
 
     juce::String temporary;
     const auto fd = createTemporaryFile (target.getParentDirectory(), temporary);
 
     if (fd < 0)
-        return false;
+        return {};
 
     auto written = writeAll (fd, static_cast<const char*> (data), numBytes);
     written = ::fsync (fd) == 0 && written;
     written = ::close (fd) == 0 && written;
 
-    if (written && std::rename (temporary.toRawUTF8(), target.getFullPathName().toRawUTF8()) == 0)
+    if (written)
+        return temporary;
+
+    ::unlink (temporary.toRawUTF8());
+    return {};
+}
+
+/** The errors of a file system (or a kernel) that lacks a way of placing a file. */
+bool isUnsupported (int error)
+{
+    return error == EINVAL || error == ENOTSUP || error == EPERM || error == ENOSYS;
+}
+
+enum class Placed
+{
+    done,
+    taken,
+    unsupported,
+    failed
+};
+
+/** Puts the temporary file at the target's name by one method, never replacing an entry. */
+Placed place (PlaceMethod method, const char* temporary, const char* target)
+{
+    int result = -1;
+
+    if (method == PlaceMethod::renameNoReplace)
+    {
+        result = ::renameat2 (AT_FDCWD, temporary, AT_FDCWD, target, RENAME_NOREPLACE);
+    }
+    else if (method == PlaceMethod::linkThenUnlink)
+    {
+        result = ::link (temporary, target);
+
+        // The target now holds the bytes; the temporary name goes whatever unlink says.
+        if (result == 0)
+            ::unlink (temporary);
+    }
+    else
+    {
+        struct stat info;
+
+        if (::lstat (target, &info) == 0)
+            return Placed::taken;
+
+        if (errno != ENOENT)
+            return Placed::failed;
+
+        result = std::rename (temporary, target);
+    }
+
+    if (result == 0)
+        return Placed::done;
+
+    if (errno == EEXIST)
+        return Placed::taken;
+
+    return method != PlaceMethod::checkThenRename && isUnsupported (errno) ? Placed::unsupported : Placed::failed;
+}
+} // namespace
+
+bool replaceWithData (const juce::File& target, const void* data, std::size_t numBytes)
+{
+    const auto temporary = writeTemporaryFile (target, data, numBytes);
+
+    if (temporary.isEmpty())
+        return false;
+
+    if (std::rename (temporary.toRawUTF8(), target.getFullPathName().toRawUTF8()) == 0)
         return true;
 
     ::unlink (temporary.toRawUTF8());
     return false;
+}
+
+NewFileResult writeNewFile (const juce::File& target, const void* data, std::size_t numBytes, PlaceMethod firstMethod)
+{
+    const auto temporary = writeTemporaryFile (target, data, numBytes);
+
+    if (temporary.isEmpty())
+        return NewFileResult::failed;
+
+    auto placed = Placed::unsupported;
+
+    for (auto method : { PlaceMethod::renameNoReplace, PlaceMethod::linkThenUnlink, PlaceMethod::checkThenRename })
+        if (method >= firstMethod && placed == Placed::unsupported)
+            placed = place (method, temporary.toRawUTF8(), target.getFullPathName().toRawUTF8());
+
+    if (placed == Placed::done)
+        return NewFileResult::written;
+
+    ::unlink (temporary.toRawUTF8());
+    return placed == Placed::taken ? NewFileResult::nameTaken : NewFileResult::failed;
 }
 } // namespace QxLib::CheckedFileWriter

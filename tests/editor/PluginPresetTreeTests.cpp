@@ -271,6 +271,7 @@ TEST_F (PresetTreeTest, AddedPresetsTakeTheFirstFreeName)
     };
 
     const Case cases[] {
+        { { "Hall" }, {}, nullptr, "Hall", "Hall(1)" },
         { { "Hall", "Hall(1)" }, {}, nullptr, "Hall", "Hall(2)" },
         { {}, {}, nullptr, "Live.Hall", "Live.Hall" },
         { {}, { "Live" }, "Live", "Hall", "Live/Hall" },

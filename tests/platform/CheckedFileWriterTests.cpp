@@ -2,6 +2,7 @@
 
 #include "platform/CheckedFileWriter.h"
 #include "support/FileSizeLimit.h"
+#include "support/NonUtf8Names.h"
 
 namespace
 {
@@ -101,4 +102,71 @@ TEST_F (CheckedFileWriterTest, NamesAtTheSystemsLimitAndMissingFolders)
     EXPECT_FALSE (QxLib::CheckedFileWriter::replaceWithData (folder.getChildFile ("missing/Hall.PelmoraPreset"), "abc", 3));
     EXPECT_FALSE (folder.getChildFile ("missing").exists());
     EXPECT_EQ (entries(), juce::StringArray (longest.getFileName()));
+}
+
+TEST_F (CheckedFileWriterTest, NewFilesNeverReplaceAnEntryWhicheverWayTheyArePlaced)
+{
+    using QxLib::CheckedFileWriter::NewFileResult;
+    using QxLib::CheckedFileWriter::PlaceMethod;
+
+    enum class There
+    {
+        nothing,
+        file,
+        directory,
+        danglingLink
+    };
+
+    const struct
+    {
+        const char* what;
+        There there;
+        NewFileResult result;
+    } cases[] {
+        { "a free name", There::nothing, NewFileResult::written },
+        { "a file of that name", There::file, NewFileResult::nameTaken },
+        { "a folder of that name", There::directory, NewFileResult::nameTaken },
+        { "a link to nothing", There::danglingLink, NewFileResult::nameTaken },
+    };
+
+    const std::string content ("new state");
+
+    for (const auto method : { PlaceMethod::renameNoReplace, PlaceMethod::linkThenUnlink, PlaceMethod::checkThenRename })
+    {
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String (c.what) + ", method " + juce::String ((int) method));
+            ASSERT_TRUE (folder.deleteRecursively());
+            ASSERT_TRUE (folder.createDirectory());
+
+            switch (c.there)
+            {
+                case There::nothing: break;
+                case There::file: ASSERT_TRUE (target.replaceWithText ("old state")); break;
+                case There::directory: ASSERT_TRUE (target.createDirectory()); break;
+                case There::danglingLink: ASSERT_TRUE (folder.getChildFile ("gone").createSymbolicLink (target, true)); break;
+            }
+
+            EXPECT_EQ (QxLib::CheckedFileWriter::writeNewFile (target, content.data(), content.size(), method), c.result);
+            EXPECT_EQ (PelmoraTest::rawNamesIn (folder), std::set<std::string> { target.getFileName().toStdString() })
+                << "no temporary file is left";
+
+            switch (c.there)
+            {
+                case There::nothing: EXPECT_EQ (target.loadFileAsString(), "new state"); break;
+                case There::file: EXPECT_EQ (target.loadFileAsString(), "old state") << "the old bytes stay"; break;
+                case There::directory: EXPECT_TRUE (target.isDirectory()); break;
+                case There::danglingLink: EXPECT_TRUE (target.isSymbolicLink() && ! target.exists()); break;
+            }
+        }
+    }
+
+    // A cut write leaves nothing, as when replacing.
+    const juce::MemoryBlock large (256 * 1024, true);
+    ASSERT_TRUE (target.deleteRecursively());
+    {
+        PelmoraTest::ScopedFileSizeLimit cut (16 * 1024);
+        EXPECT_EQ (QxLib::CheckedFileWriter::writeNewFile (target, large.getData(), large.getSize()), NewFileResult::failed);
+    }
+    EXPECT_TRUE (entries().isEmpty());
 }
