@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <limits>
 
 namespace QxLib
 {
@@ -14,6 +15,11 @@ namespace PlatformFiles
 {
 namespace
 {
+juce::int64 modificationMs (const struct stat& info) noexcept
+{
+    return (juce::int64) info.st_mtim.tv_sec * 1000 + (juce::int64) (info.st_mtim.tv_nsec / 1000000);
+}
+
 /** Closes a descriptor when it goes out of scope. */
 struct Descriptor
 {
@@ -26,16 +32,27 @@ struct Descriptor
 
 struct FolderWalk
 {
+    const char* prefix;
+    std::size_t prefixLength;
     const char* suffix;
     std::size_t suffixLength;
+    juce::int64 modifiedBeforeMs;
     int maxDepth;
     int entriesLeft;
     int deleted = 0;
 
-    bool endsWithSuffix (const char* name) const noexcept
+    /** Compared as bytes: a name need not be UTF-8. */
+    bool nameMatches (const char* name) const noexcept
     {
         const auto length = std::strlen (name);
-        return length > suffixLength && std::memcmp (name + length - suffixLength, suffix, suffixLength) == 0;
+        return length > prefixLength + suffixLength
+            && std::memcmp (name, prefix, prefixLength) == 0
+            && std::memcmp (name + length - suffixLength, suffix, suffixLength) == 0;
+    }
+
+    bool isOldEnough (const struct stat& info) const noexcept
+    {
+        return modificationMs (info) < modifiedBeforeMs;
     }
 
     /** Takes over folderFd (opened with O_DIRECTORY | O_NOFOLLOW). */
@@ -68,7 +85,7 @@ struct FolderWalk
 
             if (S_ISREG (info.st_mode))
             {
-                if (endsWithSuffix (entry->d_name) && ::unlinkat (::dirfd (dir), entry->d_name, 0) == 0)
+                if (nameMatches (entry->d_name) && isOldEnough (info) && ::unlinkat (::dirfd (dir), entry->d_name, 0) == 0)
                     ++deleted;
             }
             else if (S_ISDIR (info.st_mode) && depth < maxDepth)
@@ -109,7 +126,7 @@ juce::int64 getLastModificationMs (const juce::String& path)
     if (::stat (path.toRawUTF8(), &info) != 0)
         return 0;
 
-    return (juce::int64) info.st_mtim.tv_sec * 1000 + (juce::int64) (info.st_mtim.tv_nsec / 1000000);
+    return modificationMs (info);
 }
 
 bool readRegularFile (const juce::String& path, std::size_t maxBytes, juce::MemoryBlock& out)
@@ -161,7 +178,16 @@ bool readRegularFile (const juce::String& path, std::size_t maxBytes, juce::Memo
 
 int deleteFilesEndingWith (const juce::String& folder, const juce::String& suffix, int maxDepth, int maxEntries)
 {
-    if (folder.isEmpty() || suffix.isEmpty())
+    if (suffix.isEmpty())
+        return 0;
+
+    return deleteFilesMatching (folder, {}, suffix, std::numeric_limits<juce::int64>::max(), maxDepth, maxEntries);
+}
+
+int deleteFilesMatching (const juce::String& folder, const juce::String& prefix, const juce::String& suffix,
+                         juce::int64 modifiedBeforeMs, int maxDepth, int maxEntries)
+{
+    if (folder.isEmpty() || (prefix.isEmpty() && suffix.isEmpty()))
         return 0;
 
     const auto root = ::open (folder.toRawUTF8(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
@@ -169,7 +195,10 @@ int deleteFilesEndingWith (const juce::String& folder, const juce::String& suffi
     if (root < 0)
         return 0;
 
-    FolderWalk walk { suffix.toRawUTF8(), std::strlen (suffix.toRawUTF8()), maxDepth, maxEntries };
+    const auto* prefixBytes = prefix.toRawUTF8();
+    const auto* suffixBytes = suffix.toRawUTF8();
+    FolderWalk walk { prefixBytes, std::strlen (prefixBytes), suffixBytes, std::strlen (suffixBytes),
+                      modifiedBeforeMs, maxDepth, maxEntries };
     walk.walk (root, 0);
     return walk.deleted;
 }

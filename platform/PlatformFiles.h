@@ -1,7 +1,8 @@
 // File identity as the audio pool sees it: which paths may be opened, and the last-modification
 // time that tells file versions apart. Used by the cached audio files and the MP3 decoder store.
 // Also the few file operations that must not follow links or block: the bounded read of a
-// settings file and the clean-up of a folder the system owns.
+// settings file and the clean-up of a folder the system owns (old factory presets, temporary
+// files left by a save that never finished).
 #pragma once
 
 #include <juce_core/juce_core.h>
@@ -27,5 +28,11 @@ bool readRegularFile (const juce::String& path, std::size_t maxBytes, juce::Memo
     one. The walk descends at most maxDepth levels below the folder and looks at no more than
     maxEntries entries in all, so it ends on any tree. Returns the number of files deleted. */
 int deleteFilesEndingWith (const juce::String& folder, const juce::String& suffix, int maxDepth, int maxEntries);
+
+/** As deleteFilesEndingWith, for the regular files whose names start with prefix and end with
+    suffix (compared as bytes, with at least one byte between them) and that were last modified
+    before modifiedBeforeMs (milliseconds since 1970). */
+int deleteFilesMatching (const juce::String& folder, const juce::String& prefix, const juce::String& suffix,
+                         juce::int64 modifiedBeforeMs, int maxDepth, int maxEntries);
 } // namespace PlatformFiles
 } // namespace QxLib

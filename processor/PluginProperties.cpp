@@ -4,12 +4,18 @@
 
 #include "editor/QXAudioProcessorEditor.h"
 #include "gui/ScalableContainer.h"
+#include "platform/PlatformFiles.h"
 #include "processor/SettingsFileCheck.h"
 
 namespace QxLib
 {
 namespace
 {
+// A save of the framework's writes a temporary "<name>_temp<hex>.<extension>" beside the file
+// and renames it over the file; one left unchanged this long belongs to no live save.
+constexpr juce::int64 leftoverAgeMs = 60 * 1000;
+constexpr int maxSettingsFolderEntries = 100000;
+
 juce::PropertiesFile::Options makeOptions (const juce::String& applicationName, const juce::String& folderName)
 {
     juce::PropertiesFile::Options options;
@@ -54,6 +60,12 @@ PluginProperties::PluginProperties (const juce::String& applicationName, const j
 
     auto options = makeOptions (applicationName, folderName);
     auto fileToRead = file;
+
+    // A process killed during a save leaves the framework's temporary file for good; the
+    // refused copy of a file ends differently and stays.
+    PlatformFiles::deleteFilesMatching (file.getParentDirectory().getFullPathName(), file.getFileNameWithoutExtension() + "_temp",
+                                        file.getFileExtension(), juce::Time::currentTimeMillis() - leftoverAgeMs, 0,
+                                        maxSettingsFolderEntries);
 
     // A refused file is kept aside under another name, so that the values saved at closing do
     // not overwrite the user's settings; when it cannot be moved, the values stay in memory only.

@@ -21,9 +21,14 @@ constexpr int freshStateMs = 4000;
 constexpr int gestureTickMs = 100;
 constexpr int touchesPerGesture = 10;
 
-// The factory folder holds a flat set of files; a clean-up looks no deeper and at no more.
+// The factory folder holds a flat set of files; a clean-up looks no deeper and at no more. The
+// clean-up of the preset folder's tree keeps to the same bounds.
 constexpr int maxFactoryFolderDepth = 16;
 constexpr int maxFactoryFolderEntries = 100000;
+
+// The checked writer's temporary files; one left unchanged this long belongs to no live save.
+const char* const leftoverWritePrefix = ".pelmora-write-";
+constexpr juce::int64 leftoverAgeMs = 60 * 1000;
 
 const juce::Identifier dataId ("Data");
 const juce::Identifier parametersId ("Parameters");
@@ -472,6 +477,14 @@ void QXAudioProcessor::setupPresetFolder (const juce::File& folder, const juce::
 
     if (folder.getFullPathName().isEmpty() || ! folder.isDirectory() || ! folder.hasWriteAccess())
         return;
+
+    // A save cut short between its write and its rename (a host killed) leaves its temporary
+    // file beside the target for good. A live save (of this or another process) last wrote its
+    // file moments ago; one so slow that its file goes all the same fails its rename, reports
+    // the failure and replaces nothing.
+    PlatformFiles::deleteFilesMatching (folder.getFullPathName(), leftoverWritePrefix, {},
+                                        juce::Time::currentTimeMillis() - leftoverAgeMs,
+                                        maxFactoryFolderDepth, maxFactoryFolderEntries);
 
     const auto factoryFolder = folder.getChildFile (getFactoryPresetFolderName());
     if (! factoryFolder.exists())

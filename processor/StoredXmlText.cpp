@@ -35,373 +35,8 @@ bool isValidCharacter (juce::int64 code) noexcept
     return c <= 0x10ffff && (c < 0xd800 || c > 0xdfff);
 }
 
-/** Walks a text the way the framework's XmlDocument does, keeping only the depth of the element
-    recursion. Each step mirrors the parser's consumption of input, so that no construct (a quote,
-    a reference, a comment) hides an element start from the count or invents one the parser
-    would skip. */
-class DepthScanner
-{
-public:
-    DepthScanner (const juce::String& text, int depthLimit) : input (text.getCharPointer()), limit (depthLimit) {}
-
-    int run()
-    {
-        skipWhiteSpace();
-
-        if (juce::CharacterFunctions::compareUpTo (input, juce::CharPointer_ASCII ("<?xml"), 5) == 0)
-        {
-            const auto headerEnd = juce::CharacterFunctions::find (input, juce::CharPointer_ASCII ("?>"));
-
-            if (headerEnd.isEmpty())
-                return 0;
-
-            input = headerEnd + 2;
-            skipWhiteSpace();
-        }
-
-        if (juce::CharacterFunctions::compareUpTo (input, juce::CharPointer_ASCII ("<!DOCTYPE"), 9) == 0)
-            return limit + 1;
-
-        if (readStartTag() != Tag::opened)
-            return maxDepth;
-
-        openFrame();
-
-        while (depth > 0 && maxDepth <= limit && ! stuck)
-        {
-            if (! readChildStep())
-                --depth;
-        }
-
-        return stuck ? limit + 1 : maxDepth;
-    }
-
-private:
-    enum class Tag { none, closed, opened };
-
-    void openFrame()
-    {
-        ++depth;
-        maxDepth = juce::jmax (maxDepth, depth);
-    }
-
-    void skipWhiteSpace()
-    {
-        for (;;)
-        {
-            input.incrementToEndOfWhitespace();
-
-            if (input.isEmpty())
-            {
-                outOfData = true;
-                return;
-            }
-
-            if (*input != '<')
-                return;
-
-            if (input[1] == '!' && input[2] == '-' && input[3] == '-')
-            {
-                input += 4;
-                const auto close = input.indexOf (juce::CharPointer_ASCII ("-->"));
-
-                if (close < 0)
-                {
-                    outOfData = true;
-                    return;
-                }
-
-                input += close + 3;
-                continue;
-            }
-
-            if (input[1] == '?')
-            {
-                input += 2;
-                const auto close = input.indexOf (juce::CharPointer_ASCII ("?>"));
-
-                if (close < 0)
-                {
-                    outOfData = true;
-                    return;
-                }
-
-                input += close + 2;
-                continue;
-            }
-
-            return;
-        }
-    }
-
-    juce::juce_wchar readNextChar()
-    {
-        const auto c = *input;
-
-        if (c == 0)
-            outOfData = true;
-        else
-            ++input;
-
-        return c;
-    }
-
-    /** The parser's reference reading, as far as it moves the input. Never steps past the end. */
-    void skipReference()
-    {
-        ++input;
-
-        for (auto* name : { "amp;", "quot;", "apos;", "lt;", "gt;" })
-        {
-            const auto length = (int) std::strlen (name);
-
-            if (input.compareIgnoreCaseUpTo (juce::CharPointer_ASCII (name), length) == 0)
-            {
-                input += length;
-                return;
-            }
-        }
-
-        if (*input == '#')
-        {
-            ++input;
-
-            if (*input == 'x' || *input == 'X')
-            {
-                ++input;
-                int numChars = 0;
-
-                while (*input != ';')
-                {
-                    if (juce::CharacterFunctions::getHexDigitValue (*input) < 0 || ++numChars > 8)
-                        break;
-
-                    ++input;
-                }
-
-                readNextChar();
-            }
-            else if (*input >= '0' && *input <= '9')
-            {
-                int numChars = 0;
-
-                for (;;)
-                {
-                    if (*input == 0)
-                        return;
-
-                    if (*input == ';' || ++numChars > 12)
-                        break;
-
-                    ++input;
-                }
-
-                readNextChar();
-            }
-
-            return;
-        }
-
-        const auto semicolon = input.indexOf ((juce::juce_wchar) ';');
-
-        if (semicolon < 0)
-            outOfData = true;
-        else
-            input += semicolon + 1;
-    }
-
-    void skipQuotedString()
-    {
-        const auto quote = readNextChar();
-
-        while (! outOfData)
-        {
-            const auto c = *input;
-
-            if (c == 0)
-            {
-                outOfData = true;
-                return;
-            }
-
-            if (c == quote)
-            {
-                ++input;
-                return;
-            }
-
-            if (c == '&')
-                skipReference();
-            else
-                ++input;
-        }
-    }
-
-    /** The parser's element start up to the point where it would read the children. */
-    Tag readStartTag()
-    {
-        skipWhiteSpace();
-
-        if (outOfData || *input != '<')
-            return Tag::none;
-
-        ++input;
-        auto end = findEndOfToken (input);
-
-        if (end == input)
-        {
-            skipWhiteSpace();
-            end = findEndOfToken (input);
-
-            if (end == input)
-                return Tag::none;
-        }
-
-        input = end;
-
-        for (;;)
-        {
-            skipWhiteSpace();
-            const auto c = *input;
-
-            if (c == '/' && input[1] == '>')
-            {
-                input += 2;
-                return Tag::closed;
-            }
-
-            if (c == '>')
-            {
-                ++input;
-                return Tag::opened;
-            }
-
-            if (! isIdentifierChar (c))
-                return Tag::closed;
-
-            input = findEndOfToken (input);
-            skipWhiteSpace();
-
-            if (readNextChar() != '=')
-                return Tag::closed;
-
-            skipWhiteSpace();
-
-            if (*input != '"' && *input != '\'')
-                return Tag::closed;
-
-            skipQuotedString();
-        }
-    }
-
-    /** One step of the parser's child loop; false when the current element's children end. */
-    bool readChildStep()
-    {
-        const auto beforeWhiteSpace = input;
-        skipWhiteSpace();
-
-        if (outOfData)
-            return false;
-
-        if (*input == '<')
-        {
-            if (input[1] == '/')
-            {
-                const auto close = input.indexOf ((juce::juce_wchar) '>');
-
-                if (close >= 0)
-                    input += close + 1;
-
-                return false;
-            }
-
-            if (input[1] == '!' && juce::CharacterFunctions::compareUpTo (input + 2, juce::CharPointer_ASCII ("[CDATA["), 7) == 0)
-            {
-                input += 9;
-                const auto close = input.indexOf (juce::CharPointer_ASCII ("]]>"));
-
-                if (close < 0)
-                    outOfData = true;
-                else
-                    input += close + 3;
-
-                return true;
-            }
-
-            switch (readStartTag())
-            {
-                case Tag::none:   return false;
-                case Tag::closed: return true;
-                case Tag::opened: openFrame(); return true;
-            }
-
-            return true;
-        }
-
-        input = beforeWhiteSpace;
-
-        for (;;)
-        {
-            const auto c = *input;
-
-            if (c == '<')
-            {
-                if (input[1] == '!' && input[2] == '-' && input[3] == '-')
-                {
-                    input += 4;
-                    const auto close = input.indexOf (juce::CharPointer_ASCII ("-->"));
-
-                    if (close < 0)
-                    {
-                        outOfData = true;
-                        return false;
-                    }
-
-                    input += close + 3;
-                    continue;
-                }
-
-                // Text that starts with a processing instruction: the parser skips it as white
-                // space, finds text, goes back to read the text, finds the instruction again,
-                // and never ends.
-                if (input == beforeWhiteSpace)
-                {
-                    stuck = true;
-                    return false;
-                }
-
-                return true;
-            }
-
-            if (c == 0)
-            {
-                outOfData = true;
-                return false;
-            }
-
-            if (c == '&')
-            {
-                skipReference();
-
-                if (outOfData)
-                    return false;
-            }
-            else
-            {
-                ++input;
-            }
-        }
-    }
-
-    Chars input;
-    const int limit;
-    bool outOfData = false;
-    bool stuck = false;
-    int depth = 0;
-    int maxDepth = 0;
-};
-
-/** Length of a well-formed reference at p ("&amp;", "&#65;", "&#x41;"), 0 when it is not one. */
+/** Length of a well-formed reference at p ("&amp;", "&#65;", "&#x41;"), 0 when it is not one.
+    The parser reads a well-formed one over exactly this many characters. */
 int wellFormedReferenceLength (Chars p)
 {
     ++p;
@@ -442,79 +77,378 @@ int wellFormedReferenceLength (Chars p)
     return digits > 0 && isValidCharacter (value) ? length + 1 : 0;
 }
 
-/** No document type or other "<!" declaration, and only well-formed references, outside
-    comments, CDATA sections and processing instructions. */
-bool hasOnlyPlainMarkup (const juce::String& text)
+/** The search for one closer ("-->", "?>", "]]>", ">"), remembering where it failed: no closer
+    follows that point, so every later search from there fails at once. However many openers
+    lack their closer, the text is searched to its end at most once per closer. */
+class CloserSearch
 {
-    auto p = text.getCharPointer();
+public:
+    explicit CloserSearch (const char* closerText) noexcept : closer (closerText) {}
 
-    while (! p.isEmpty())
+    /** Characters from p to the closer, -1 when none follows. */
+    int find (Chars p)
     {
-        if (*p == '<' && p[1] == '!')
-        {
-            if (p[2] == '-' && p[3] == '-')
-            {
-                const auto close = (p + 4).indexOf (juce::CharPointer_ASCII ("-->"));
+        if (knownAbsentFrom != nullptr && p.getAddress() >= knownAbsentFrom)
+            return -1;
 
-                // Unclosed, it may sit where the parser does not read it as a comment (inside an
-                // attribute value): what follows is checked as well.
-                if (close < 0)
-                {
-                    p += 4;
-                    continue;
-                }
+        const auto at = p.indexOf (juce::CharPointer_ASCII (closer));
 
-                p += 4 + close + 3;
-                continue;
-            }
+        if (at < 0)
+            knownAbsentFrom = p.getAddress();
 
-            if (juce::CharacterFunctions::compareUpTo (p + 2, juce::CharPointer_ASCII ("[CDATA["), 7) == 0)
-            {
-                const auto close = (p + 9).indexOf (juce::CharPointer_ASCII ("]]>"));
-
-                if (close < 0)
-                {
-                    p += 9;
-                    continue;
-                }
-
-                p += 9 + close + 3;
-                continue;
-            }
-
-            return false;
-        }
-
-        if (*p == '<' && p[1] == '?')
-        {
-            const auto close = (p + 2).indexOf (juce::CharPointer_ASCII ("?>"));
-
-            if (close < 0)
-            {
-                p += 2;
-                continue;
-            }
-
-            p += 2 + close + 2;
-            continue;
-        }
-
-        if (*p == '&')
-        {
-            const auto length = wellFormedReferenceLength (p);
-
-            if (length == 0)
-                return false;
-
-            p += length;
-            continue;
-        }
-
-        ++p;
+        return at;
     }
 
-    return true;
-}
+private:
+    const char* closer;
+    const char* knownAbsentFrom = nullptr;
+};
+
+/** Walks a text the way the framework's XmlDocument reads it, keeping the depth of the element
+    recursion and checking every reference the parser reads. Each step mirrors the parser's
+    consumption of input, so that no construct (a quote, a reference, a comment) hides an element
+    start or a reference from the walk, or makes it see one the parser would skip: an opener of a
+    comment, instruction or CDATA section inside a quoted value is text, as it is to the parser.
+    The walk stops at the first thing it refuses. */
+class ParserWalk
+{
+public:
+    ParserWalk (const juce::String& text, int depthLimit) : input (text.getCharPointer()), limit (depthLimit) {}
+
+    void run()
+    {
+        skipWhiteSpace();
+
+        if (! outOfData && juce::CharacterFunctions::compareUpTo (input, juce::CharPointer_ASCII ("<?xml"), 5) == 0)
+        {
+            const auto headerEnd = juce::CharacterFunctions::find (input, juce::CharPointer_ASCII ("?>"));
+
+            if (headerEnd.isEmpty())
+            {
+                refused = true;
+                return;
+            }
+
+            input = headerEnd + 2;
+            skipWhiteSpace();
+        }
+
+        if (outOfData)
+        {
+            refused = true;
+            return;
+        }
+
+        if (juce::CharacterFunctions::compareUpTo (input, juce::CharPointer_ASCII ("<!DOCTYPE"), 9) == 0)
+        {
+            maxDepth = limit + 1;
+            refused = true;
+            return;
+        }
+
+        if (readStartTag() != Tag::opened)
+            return;
+
+        openFrame();
+
+        while (depth > 0 && maxDepth <= limit && ! refused)
+        {
+            if (! readChildStep())
+                --depth;
+        }
+    }
+
+    /** The deepest nesting reached, limit + 1 for a document type declaration or a text the
+        parser never finishes. */
+    int depthReached() const noexcept { return maxDepth; }
+
+    /** A malformed reference, a declaration, a text that ends before its document element does,
+        or one the parser never finishes. */
+    bool wasRefused() const noexcept { return refused; }
+
+private:
+    enum class Tag { none, closed, opened };
+
+    void openFrame()
+    {
+        ++depth;
+        maxDepth = juce::jmax (maxDepth, depth);
+    }
+
+    /** Past white space, comments and processing instructions, as the parser skips them. Running
+        out of text here refuses it: the parser would stop before the document element ends. */
+    void skipWhiteSpace()
+    {
+        for (;;)
+        {
+            input.incrementToEndOfWhitespace();
+
+            if (input.isEmpty())
+                break;
+
+            if (*input != '<')
+                return;
+
+            if (input[1] == '!' && input[2] == '-' && input[3] == '-')
+            {
+                input += 4;
+                const auto close = commentEnd.find (input);
+
+                if (close < 0)
+                    break;
+
+                input += close + 3;
+                continue;
+            }
+
+            if (input[1] == '?')
+            {
+                input += 2;
+                const auto close = instructionEnd.find (input);
+
+                if (close < 0)
+                    break;
+
+                input += close + 2;
+                continue;
+            }
+
+            return;
+        }
+
+        outOfData = true;
+        refused = true;
+    }
+
+    /** Past a reference the parser reads, refusing the text unless the reference is well
+        formed. */
+    void readReference()
+    {
+        const auto length = wellFormedReferenceLength (input);
+
+        if (length == 0)
+            refused = true;
+        else
+            input += length;
+    }
+
+    void skipQuotedString()
+    {
+        const auto quote = *input;
+        ++input;
+
+        while (! refused)
+        {
+            const auto c = *input;
+
+            if (c == 0)
+            {
+                refused = true;
+                return;
+            }
+
+            if (c == quote)
+            {
+                ++input;
+                return;
+            }
+
+            if (c == '&')
+                readReference();
+            else
+                ++input;
+        }
+    }
+
+    /** The parser's element start up to the point where it would read the children. */
+    Tag readStartTag()
+    {
+        skipWhiteSpace();
+
+        if (refused || *input != '<')
+            return Tag::none;
+
+        ++input;
+
+        // A declaration: the parser takes it for an element without a name.
+        if (*input == '!')
+        {
+            refused = true;
+            return Tag::none;
+        }
+
+        auto end = findEndOfToken (input);
+
+        if (end == input)
+        {
+            skipWhiteSpace();
+            end = findEndOfToken (input);
+
+            if (end == input)
+                return Tag::none;
+        }
+
+        input = end;
+
+        for (;;)
+        {
+            skipWhiteSpace();
+
+            if (refused)
+                return Tag::none;
+
+            const auto c = *input;
+
+            if (c == '/' && input[1] == '>')
+            {
+                input += 2;
+                return Tag::closed;
+            }
+
+            if (c == '>')
+            {
+                ++input;
+                return Tag::opened;
+            }
+
+            if (! isIdentifierChar (c))
+                return Tag::closed;
+
+            input = findEndOfToken (input);
+            skipWhiteSpace();
+
+            if (refused)
+                return Tag::none;
+
+            // The parser takes the character it expects to be "=" in any case.
+            const auto equals = *input;
+            ++input;
+
+            if (equals != '=')
+                return Tag::closed;
+
+            skipWhiteSpace();
+
+            if (refused)
+                return Tag::none;
+
+            if (*input != '"' && *input != '\'')
+                return Tag::closed;
+
+            skipQuotedString();
+        }
+    }
+
+    /** One step of the parser's child loop; false when the current element's children end. */
+    bool readChildStep()
+    {
+        const auto beforeWhiteSpace = input;
+        skipWhiteSpace();
+
+        if (refused)
+            return false;
+
+        if (*input == '<')
+        {
+            if (input[1] == '/')
+            {
+                const auto close = tagEnd.find (input);
+
+                if (close >= 0)
+                    input += close + 1;
+
+                return false;
+            }
+
+            if (input[1] == '!' && juce::CharacterFunctions::compareUpTo (input + 2, juce::CharPointer_ASCII ("[CDATA["), 7) == 0)
+            {
+                input += 9;
+                const auto close = cdataEnd.find (input);
+
+                if (close < 0)
+                {
+                    refused = true;
+                    return false;
+                }
+
+                input += close + 3;
+                return true;
+            }
+
+            switch (readStartTag())
+            {
+                case Tag::none:   return false;
+                case Tag::closed: return true;
+                case Tag::opened: openFrame(); return true;
+            }
+
+            return true;
+        }
+
+        input = beforeWhiteSpace;
+
+        for (;;)
+        {
+            const auto c = *input;
+
+            if (c == '<')
+            {
+                if (input[1] == '!' && input[2] == '-' && input[3] == '-')
+                {
+                    input += 4;
+                    const auto close = commentEnd.find (input);
+
+                    if (close < 0)
+                    {
+                        refused = true;
+                        return false;
+                    }
+
+                    input += close + 3;
+                    continue;
+                }
+
+                // Text that starts with a processing instruction: the parser skips it as white
+                // space, finds text, goes back to read the text, finds the instruction again,
+                // and never ends.
+                if (input == beforeWhiteSpace)
+                {
+                    maxDepth = limit + 1;
+                    refused = true;
+                    return false;
+                }
+
+                return true;
+            }
+
+            if (c == 0)
+            {
+                refused = true;
+                return false;
+            }
+
+            if (c == '&')
+            {
+                readReference();
+
+                if (refused)
+                    return false;
+            }
+            else
+            {
+                ++input;
+            }
+        }
+    }
+
+    Chars input;
+    const int limit;
+    bool outOfData = false;
+    bool refused = false;
+    int depth = 0;
+    int maxDepth = 0;
+    CloserSearch commentEnd { "-->" }, instructionEnd { "?>" }, cdataEnd { "]]>" }, tagEnd { ">" };
+};
 } // namespace
 
 //==============================================================================
@@ -569,12 +503,16 @@ bool isValidUtf8 (const char* data, std::size_t numBytes) noexcept
 
 int nestingDepth (const juce::String& text, int limit)
 {
-    return DepthScanner (text, limit).run();
+    ParserWalk walk (text, limit);
+    walk.run();
+    return walk.depthReached();
 }
 
 bool hasAcceptableStructure (const juce::String& text)
 {
-    return hasOnlyPlainMarkup (text) && nestingDepth (text, maxNestingDepth) <= maxNestingDepth;
+    ParserWalk walk (text, maxNestingDepth);
+    walk.run();
+    return ! walk.wasRefused() && walk.depthReached() <= maxNestingDepth;
 }
 
 bool isAcceptable (const char* data, std::size_t numBytes)

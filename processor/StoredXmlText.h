@@ -2,8 +2,9 @@
 // state chunks, preset files and clipboard text. The framework's parser trusts its input to be
 // valid UTF-8 and descends recursively into nested elements, so a few hostile bytes could make it
 // read past its buffer or overflow the stack. A text passes the gate only when it is strict UTF-8,
-// nests elements no deeper than maxNestingDepth, has no document type declaration and uses only
-// the predefined and well-formed numeric character references - all of which holds for everything
+// nests elements no deeper than maxNestingDepth, has no document type declaration, ends no
+// earlier than its document element and uses only the predefined and well-formed numeric
+// character references where the parser reads references - all of which holds for everything
 // this system writes. RestoreableObject asks it before it parses anything.
 #pragma once
 
@@ -25,15 +26,18 @@ std::size_t textLength (const char* data, std::size_t numBytes) noexcept;
 
 /** The deepest element nesting the framework's parser reaches on this text, counted the way the
     parser reads it (comments, processing instructions, CDATA, quoted attribute values, references
-    and character data skipped as it skips them). Counting stops once limit is exceeded. A text
-    with a document type declaration, or one on which the parser would never finish (a processing
-    instruction followed by text inside an element), counts as limit + 1. The text must be valid
-    UTF-8. */
+    and character data skipped as it skips them). Counting stops once limit is exceeded, and at
+    anything hasAcceptableStructure refuses. A text with a document type declaration, or one on
+    which the parser would never finish (a processing instruction followed by text inside an
+    element), counts as limit + 1. The text must be valid UTF-8. */
 int nestingDepth (const juce::String& text, int limit = maxNestingDepth);
 
-/** True when valid UTF-8 text may be handed to the parser: nesting within maxNestingDepth, no
-    "<!" other than comments and CDATA sections, and every "&" outside them starting one of the
-    five predefined entities or a numeric reference to a valid character. */
+/** True when valid UTF-8 text may be handed to the parser. Read the way the parser reads it, the
+    text nests within maxNestingDepth, has no "<!" declaration where markup is read (comments and
+    CDATA sections aside), does not end before its document element does, and every "&" the
+    parser reads starts one of the five predefined entities or a numeric reference to a valid
+    character. A "<?", "<!--" or "<![CDATA[" inside a quoted attribute value is text and hides
+    nothing. The check takes time linear in the length of the text. */
 bool hasAcceptableStructure (const juce::String& text);
 
 /** Both checks on raw bytes (a zero byte ends the text). */

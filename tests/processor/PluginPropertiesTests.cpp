@@ -12,6 +12,7 @@
 #include "processor/PluginProperties.h"
 #include "processor/SettingsFileCheck.h"
 #include "processor/SkinColourIdentifiers.h"
+#include "support/AgedFiles.h"
 #include "support/HangGuard.h"
 #include "support/MessageLoop.h"
 #include "support/Sanitizers.h"
@@ -369,6 +370,48 @@ TEST_F (TemporaryHome, RefusedSettingsFilesReadAsDefaultsAndAreKeptAside)
         juce::PropertiesFile rewritten (file, options);
         EXPECT_EQ (rewritten.getValue ("max_ir_channels"), "25");
     }
+}
+
+TEST_F (TemporaryHome, SavesCutShortLeaveNoTemporarySettingsFileBehindForLong)
+{
+    using PelmoraTest::AgedKind;
+    const auto folder = config().getChildFile ("Orvane/Pelmora");
+    ASSERT_TRUE (folder.getChildFile ("sub").createDirectory());
+    const std::string base = folder.getFullPathName().toStdString() + "/";
+
+    struct Case
+    {
+        std::string name;
+        AgedKind kind;
+        int ageSeconds;
+        bool removed;
+    };
+
+    const Case cases[] = {
+        { "Pelmora_temp1a2b3c4d.settings", AgedKind::file, 120, true },
+        { "Pelmora_temp\xe0.settings", AgedKind::file, 3600, true },        // not UTF-8
+        { "Pelmora_tempffff.settings", AgedKind::file, 0, false },          // a save going on
+        { "Pelmora.settings.refused", AgedKind::file, 3600, false },
+        { "Pelmora_temp1.settings.refused", AgedKind::file, 3600, false },
+        { "Other_temp1.settings", AgedKind::file, 3600, false },
+        { "sub/Pelmora_temp2.settings", AgedKind::file, 3600, false },      // the folder only
+        { "Pelmora_temp3.settings", AgedKind::folder, 3600, false },
+    };
+
+    for (const auto& c : cases)
+        ASSERT_TRUE (PelmoraTest::makeAged (base + c.name, c.kind, c.ageSeconds)) << c.name;
+
+    ASSERT_TRUE (PelmoraTest::makeAged (base + "Pelmora_temp4.settings", AgedKind::link, 3600, base + "Other_temp1.settings"));
+
+    {
+        PluginProperties properties ("Pelmora", "Orvane");
+        EXPECT_EQ (properties.getSettingsFile(), folder.getChildFile ("Pelmora.settings"));
+    }
+
+    for (const auto& c : cases)
+        EXPECT_EQ (PelmoraTest::existsAt (base + c.name), ! c.removed) << c.name;
+
+    EXPECT_TRUE (PelmoraTest::existsAt (base + "Pelmora_temp4.settings")) << "a link is never deleted";
 }
 
 namespace

@@ -3,6 +3,7 @@
 #include "processor/Identifiers.h"
 #include "processor/PluginProperties.h"
 #include "processor/Settings.h"
+#include "support/AgedFiles.h"
 #include "support/FileSizeLimit.h"
 #include "support/HangGuard.h"
 #include "support/TestProductProcessor.h"
@@ -520,6 +521,52 @@ TEST_F (PresetFolderTest, AFactoryPresetCutPartWayLeavesNoFileAndIsWrittenAtTheN
 
     start (set);
     EXPECT_EQ (factory ("Big.tpreset").loadFileAsString(), big);
+}
+
+TEST_F (PresetFolderTest, SavesCutShortLeaveNoTemporaryFileBehindForLong)
+{
+    using PelmoraTest::AgedKind;
+    const std::string base = folder.getFullPathName().toStdString() + "/";
+    const std::string outside = root.getFullPathName().toStdString() + "/outside/";
+
+    ASSERT_TRUE (folder.getChildFile ("sub/deeper").createDirectory());
+    ASSERT_TRUE (factory ({}).createDirectory());
+    ASSERT_TRUE (juce::File (outside).createDirectory());
+    ASSERT_TRUE (PelmoraTest::makeAged (outside + ".pelmora-write-0a", AgedKind::file, 3600));
+
+    struct Case
+    {
+        std::string name;
+        AgedKind kind;
+        int ageSeconds;
+        bool removed;
+        std::string linkTarget = {};
+    };
+
+    const Case cases[] = {
+        { ".pelmora-write-1a2b3c4d5e6f7081", AgedKind::file, 120, true },
+        { "sub/deeper/.pelmora-write-ff", AgedKind::file, 3600, true },
+        { "Factory Presets/.pelmora-write-7", AgedKind::file, 120, true },
+        { ".pelmora-write-\xe0\xc0\x80", AgedKind::file, 120, true },        // not UTF-8
+        { ".pelmora-write-feed", AgedKind::file, 0, false },                 // a save going on
+        { "sub/.pelmora-write-beef", AgedKind::file, 20, false },
+        { "Hall.tpreset", AgedKind::file, 3600, false },
+        { "x.pelmora-write-1", AgedKind::file, 3600, false },
+        { ".pelmora-write-", AgedKind::file, 3600, false },
+        { ".pelmora-write-dir", AgedKind::folder, 3600, false },
+        { ".pelmora-write-link", AgedKind::link, 3600, false, outside + ".pelmora-write-0a" },
+        { "elsewhere", AgedKind::link, 3600, false, outside },
+    };
+
+    for (const auto& c : cases)
+        ASSERT_TRUE (PelmoraTest::makeAged (base + c.name, c.kind, c.ageSeconds, c.linkTarget)) << c.name;
+
+    start ({});
+
+    for (const auto& c : cases)
+        EXPECT_EQ (PelmoraTest::existsAt (base + c.name), ! c.removed) << c.name;
+
+    EXPECT_TRUE (PelmoraTest::existsAt (outside + ".pelmora-write-0a")) << "links are not followed";
 }
 
 TEST_F (PresetFolderTest, WithoutApplicationPropertiesOnlyTheExtensionIsSet)

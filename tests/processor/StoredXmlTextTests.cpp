@@ -1,5 +1,9 @@
 #include "processor/StoredXmlText.h"
 
+#include "processor/SettingsFileCheck.h"
+#include "support/ThreadCpuTime.h"
+#include "support/TimeLimits.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -136,11 +140,67 @@ TEST (StoredXmlText, RefusesDeepNestingDeclarationsAndUnknownReferences)
         { "<a x=\"<!--\">&e;</a>", false },
         { "<a x=\"<![CDATA[\">&e;</a>", false },
         { "<a x=\"<?p\">&amp;</a>", true },
+        // A closed one that starts inside an attribute value hides nothing either: the parser
+        // reads the opener as text and the malformed reference after the value as a reference.
+        { "<VelkorProject colorRotater=\"1\"><C s=\"<?\"&<n>&#x;?>", false },
+        { "<x><C s=\"<?\"&<n>&#x;?>", false },
+        { "<a x=\"<?p\">&<b>&#x6;?>", false },
+        { "<a x=\"<!--\">&<b>&#x6;-->", false },
+        { "<a x=\"<![CDATA[\">&<b>&#x6;]]>", false },
+        { "<a x='<!--'>&e;--></a>", false },
+        { "<a x=\"<!--\"><!-- &e; --></a>", true },                // a real comment after the value
+        { "<a x=\"<![CDATA[\"><![CDATA[ &e; ]]></a>", true },
+        { "<a x=\"<?p\"><b/><?p &e; ?></a>", true },
+        // Text that ends before its document element does.
+        { "  ", false },
+        { "<a x=\"1\"", false },
+        { "<a><!-- </a>", false },
+        { "<a><![CDATA[ </a>", false },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.text.substr (0, 80));
         EXPECT_EQ (accepts (c.text), c.accepted);
+    }
+
+    // Openers without closers, as a host state of several MiB and as a settings file of the
+    // largest size read: refused after one pass over the text, not one per opener.
+    struct LongCase
+    {
+        std::string prefix;
+        std::string opener;
+    };
+
+    const LongCase longCases[] = {
+        { "", "<?" },
+        { "", "<!--" },
+        { "<a>", "<?" },
+        { "<a><b/>", "<!--" },
+        { "<a x=\"", "<?" },
+        { "<a x=\"", "<![CDATA[" },
+    };
+
+    for (const auto& c : longCases)
+    {
+        SCOPED_TRACE (c.prefix + c.opener);
+
+        for (const auto size : { (std::size_t) 8 << 20, QxLib::SettingsFileCheck::maxFileBytes })
+        {
+            auto text = c.prefix;
+            text.reserve (size);
+
+            while (text.size() + c.opener.size() <= size)
+                text += c.opener;
+
+            const auto started = PelmoraTest::threadCpuSeconds();
+            EXPECT_FALSE (accepts (text)) << text.size() << " bytes";
+
+            if (size == QxLib::SettingsFileCheck::maxFileBytes)
+                EXPECT_FALSE (QxLib::SettingsFileCheck::isAcceptableText (text.data(), text.size()));
+
+            if (PelmoraTest::timeLimitsApply)
+                EXPECT_LT (PelmoraTest::threadCpuSeconds() - started, 1.0) << "seconds of this thread's processor time";
+        }
     }
 }

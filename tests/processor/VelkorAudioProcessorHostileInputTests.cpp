@@ -150,6 +150,10 @@ TEST_F (HostileInputTest, RefusedHostStatesLeaveThePreviousProjectPlaying)
         { "10,000 nested elements", nestedProject (10000) },
         { "a recursive entity", "<!DOCTYPE VelkorProject [<!ENTITY e \"&e;&e;\">]><VelkorProject>&e;</VelkorProject>" },
         { "a character reference above U+10FFFF", "<VelkorProject colorRotater=\"&#x110000;\"/>" },
+        { "a malformed reference after an instruction opened in a value",
+          "<VelkorProject colorRotater=\"1\"><C s=\"<?\"&<n>&#x;?>" },
+        { "... after a comment opened in a value", "<VelkorProject x=\"<!--\">&<b>&#x6;-->" },
+        { "... after a CDATA section opened in a value", "<VelkorProject x=\"<![CDATA[\">&<b>&#x6;]]>" },
     };
 
     for (const auto& c : cases)
