@@ -289,6 +289,8 @@ TEST_F (TemporaryHome, RefusedSettingsFilesReadAsDefaultsAndAreKeptAside)
         { "a skin nested 26,500 deep", settingsText (skinValue (repeated ("<x>", 26500) + repeated ("</x>", 26500))), false },
         // As the text of the entry the framework keeps it escaped: text that is no skin, read at once.
         { "escaped tags nested 600 deep", settingsText (skinValue (repeated ("&lt;x&gt;", escapedDepth) + repeated ("&lt;/x&gt;", escapedDepth))), true },
+        // The framework parses each value that starts with markup when it writes the file.
+        { "escaped markup on which the parser never finishes", settingsText ("  <VALUE name=\"x\" val=\"&lt;a&gt;&lt;?p?&gt;x&lt;/a&gt;\"/>\n"), false },
         { "the same in the value attribute, which reads as the markup",
           settingsText ("  <VALUE name=\"guiappearance\" val=\"" + repeated ("&lt;x&gt;", escapedDepth) + repeated ("&lt;/x&gt;", escapedDepth) + "\"/>\n"), false },
         { "markup with text before a nested element", settingsText (skinValue ("<CurrentState>-1e39 <Skin><c/></Skin></CurrentState>")), false },
@@ -474,7 +476,7 @@ std::vector<EdgeShape> edgeShapes()
           [] (int units) { return settingsText (skinValue ("<CurrentState a=\"" + escapedRun (units) + "\"/>")); },
           unitsInLimit (6) },
         { "a value that is one run of escaped characters",
-          [] (int units) { return settingsText ("  <VALUE name=\"x\" val=\"" + escapedRun (units) + "\"/>\n"); },
+          [] (int units) { return settingsText ("  <VALUE name=\"x\" val=\"x" + escapedRun (units) + "\"/>\n"); },
           unitsInLimit (6) },
         // Written back as an attribute whose references are escaped once more.
         { "escaped text, written back escaped twice",
@@ -492,7 +494,7 @@ std::vector<EdgeShape> edgeShapes()
           unitsInLimit (400) },
         // At the bound of the whole file's references rather than one attribute's.
         { "references spread over many attributes",
-          [] (int count) { return settingsText (entriesWithReferences (count, 256, 4096)); },
+          [] (int count) { return settingsText (entriesWithReferences (count, 512, 4096)); },
           unitsInLimit (4096) },
         { "a saved skin whose preset names are not in Latin letters",
           [] (int presets) { return editorSettingsText (editorSkinText (presets, nonLatinPresetName)); },
