@@ -147,11 +147,11 @@ std::string escapedMarkupValue (int depth)
     return "  <VALUE name=\"x\" val=\"" + repeated ("&lt;x&gt;", depth) + repeated ("&lt;/x&gt;", depth) + "\"/>\n";
 }
 
-/** The value "a" * (bytes - 4 * references) after that many escaped characters: its references
-    times its length in bytes is references * bytes. */
+/** A value of that many bytes ending in that many escaped characters, so that the reader copies
+    nearly all of it at each: its references times its length is references * bytes. */
 std::string valueWithReferences (int references, int bytes)
 {
-    return repeated ("&lt;", references) + std::string ((std::size_t) (bytes - 4 * references), 'a');
+    return std::string ((std::size_t) (bytes - 4 * references), 'a') + repeated ("&lt;", references);
 }
 
 /** Entries "r<first>" ... on, count of them, each holding that value. */
