@@ -222,7 +222,9 @@ std::unique_ptr<juce::XmlElement> makeWrittenDocument (const juce::StringArray& 
                 || (keys[i].equalsIgnoreCase (skinKey.toString()) && ! isAcceptableSkinText (values[i])))
                 return {};
 
-            // Every value is offered to the parser, which reads any that starts with markup.
+            // The framework offers every value to the parser as it writes the file, and the parser
+            // reads any that starts with markup: it must pass the gate (a processing instruction
+            // before text inside an element keeps the parser going for ever) and the bounds.
             const auto* raw = values[i].toRawUTF8();
             const auto numBytes = values[i].getNumBytesAsUTF8();
             parsed += XmlReferenceCost::of (raw, numBytes);
