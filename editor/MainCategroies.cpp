@@ -305,7 +305,7 @@ void MainCategroies::handleCommandMessage (int commandId)
                                                : "The number of impulse channels could not be stored: the settings file is full");
     notice->setSize (400, 300);
     editor->messageDialog.showDialog (notice, nullptr, QxLib::ButtonDefinition ("Close", 1, 100), QxLib::ButtonDefinition(),
-                                      restartNoticeColour, "Restart", this);
+                                      restartNoticeColour, stored ? "Restart" : "Settings file full", this);
 }
 
 void MainCategroies::buttonClicked (juce::Button* button)

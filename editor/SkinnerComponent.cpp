@@ -40,6 +40,10 @@ juce::Colour adjust (juce::Colour colour, float chroma, float luminance, float h
 const char* const SkinnerComponent::presetNotAddedText =
     "The preset was not added: the saved skin would not fit into the settings file any more.";
 
+const char* const SkinnerComponent::changeNotSavedText =
+    "This skin cannot be saved: the settings file is full. It is used until the plug-in is closed; "
+    "the next start shows the skin saved before.";
+
 SkinnerComponent::SkinnerComponent (const SkinGroupSet& set, SaveCheck check)
     : CategoryArrangerComponent (0, SkinColourReference (backgroundId, juce::Colour (backgroundFallback)), "undefined"),
       background (backgroundId, juce::Colour (backgroundFallback)),
@@ -69,6 +73,7 @@ SkinnerComponent::SkinnerComponent (const SkinGroupSet& set, SaveCheck check)
         auto* swatch = swatches.add (new ColourSelectorBox (store->getColour (entry->id, juce::Colour (0xff8a2be2), false),
                                                             entry->id, entry->defaultColour.getAlpha() < 255));
         swatch->addChangeListener (this);
+        swatch->onChangeEnded = [this] { checkChangeCanBeSaved(); };
         addItem (new ItemLayout (swatch, 30, 1000, false, border (3, 3, 3, 3),
                                  entry->id.toString().replaceCharacter ('_', ' '), coloursCategory));
     }
@@ -151,13 +156,19 @@ void SkinnerComponent::buttonClicked (juce::Button* button)
     {
         store->resetToDefaults (groupSet);
         postCommandMessage (refreshPresetsCommand);
+        checkChangeCanBeSaved();
         return;
     }
 
     const juce::Button* adjustments[] = { &darkerButton, &brighterButton, &invertButton, &plus30Button, &plus1Button, &minus1Button };
     for (int i = 0; i < juce::numElementsInArray (adjustments); ++i)
+    {
         if (button == adjustments[i])
+        {
             store->adjustColours (i, groupSet);
+            checkChangeCanBeSaved();
+        }
+    }
 }
 
 void SkinnerComponent::handleCommandMessage (int commandId)
@@ -181,13 +192,23 @@ void SkinnerComponent::addPresetFromCurrent()
 
     // The check sees the state as it would be saved; a refused preset is taken back whole (its
     // name and the flags "lastPresetSelected" and "wasChanged" included).
-    if (! saveCheck || saveCheck (SkinDb::getState (groupSet)))
+    if (! saveCheck || saveCheck (SkinDb::getState (groupSet), true))
         return;
 
     presets.setPresets (before);
+    showNotice (presetNotAddedText, "Add new Preset");
+}
 
-    notice.showDialog (createNoticeLabel (presetNotAddedText, 300), true, nullptr, ButtonDefinition ("OK", 0, 80), ButtonDefinition(),
-                       juce::Colour (backgroundFallback), "Add new Preset", this, true);
+void SkinnerComponent::checkChangeCanBeSaved()
+{
+    if (saveCheck && ! saveCheck (SkinDb::getState (groupSet), false))
+        showNotice (changeNotSavedText, "Settings file full");
+}
+
+void SkinnerComponent::showNotice (const char* text, const juce::String& title)
+{
+    notice.showDialog (createNoticeLabel (text, 300), true, nullptr, ButtonDefinition ("OK", 0, 80), ButtonDefinition(),
+                       juce::Colour (backgroundFallback), title, this, true);
 }
 
 void SkinnerComponent::changeListenerCallback (juce::ChangeBroadcaster* source)
@@ -260,6 +281,7 @@ void SkinnerComponent::PresetSelector::select()
     if (name.isNotEmpty())
         owner.store->selectPreset (owner.groupSet, name);
     owner.postCommandMessage (refreshPresetsCommand);
+    owner.checkChangeCanBeSaved();
 }
 
 void SkinnerComponent::PresetSelector::mouseDown (const juce::MouseEvent&)
@@ -297,6 +319,7 @@ void SkinnerComponent::PresetSelector::menuItemChosen (int itemId)
     }
 
     owner.postCommandMessage (refreshPresetsCommand);
+    owner.checkChangeCanBeSaved();
 }
 
 void SkinnerComponent::PresetSelector::buttonClicked (juce::Button*)

@@ -83,11 +83,14 @@ public:
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetSelector)
     };
 
-    /** Tells whether a skin state ("CurrentState" tree, SkinDb::getState) can still be saved. */
-    using SaveCheck = std::function<bool (const juce::ValueTree& skinState)>;
+    /** Tells whether a skin state ("CurrentState" tree, SkinDb::getState) can still be saved;
+        addsPreset when the state grew by a preset added in the editor. */
+    using SaveCheck = std::function<bool (const juce::ValueTree& skinState, bool addsPreset)>;
 
     /** With a save check, "Add new Preset" adds a preset only when the set's skin state with it
-        passes the check; otherwise the presets stay as they were and a notice says why. */
+        passes the check; otherwise the presets stay as they were and a notice says why. Every
+        other change (a colour edited or pasted, a preset selected, moved or deleted, an option)
+        is checked once it ends, and a notice says so when the skin cannot be saved. */
     explicit SkinnerComponent (const SkinGroupSet& groupSet, SaveCheck saveCheck = {});
     ~SkinnerComponent() override;
 
@@ -109,11 +112,12 @@ public:
     PresetSelector& getDefaultsSelector() noexcept { return *defaultsSelector; }
     NonModalInputBox& getNameInput() noexcept { return nameInput; }
 
-    /** The notice shown when a preset was not added, if any. */
+    /** The notice shown when a preset was not added or a change cannot be saved, if any. */
     NonModalDialogContainer<juce::Component>::Dialog* getNotice() const noexcept { return notice.getDialog(); }
 
-    /** The text of that notice. */
+    /** The texts of that notice. */
     static const char* const presetNotAddedText;
+    static const char* const changeNotSavedText;
 
     juce::TextButton addPresetButton { "Add new Preset" };
     juce::TextButton resetButton { "Reset" };
@@ -124,6 +128,10 @@ public:
 
 private:
     void addPresetFromCurrent();
+
+    /** After a change has ended: shows a notice when the skin as it is now cannot be saved. */
+    void checkChangeCanBeSaved();
+    void showNotice (const char* text, const juce::String& title);
 
     SkinColourReference background;
     juce::SharedResourcePointer<SkinDb::SkinStoreInternal> store;

@@ -17,7 +17,7 @@ public:
     explicit SkinnerWindow (const SkinGroupSet& groupSet, SkinnerComponent::SaveCheck saveCheck = {});
     ~SkinnerWindow() override;
 
-    /** Opens the editor for the set (with the save check for its new presets): deletes the open
+    /** Opens the editor for the set (with the save check for its changes): deletes the open
         window, creates a new one centred at 400 x 450, resizable, native title bar, always on
         top, visible and in front. */
     static SkinnerWindow* show (const SkinGroupSet& groupSet, SkinnerComponent::SaveCheck saveCheck = {});

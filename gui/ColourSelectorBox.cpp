@@ -58,8 +58,12 @@ void ColourSelectorBox::menuItemChosen (int itemId)
             juce::SystemClipboard::copyTextToClipboard (juce::String::toHexString (colour.getARGB()));
             break;
         case pasteItem:
+        {
+            const auto before = colour;
             colourChangedByUser (juce::Colour ((juce::uint32) juce::SystemClipboard::getTextFromClipboard().getHexValue32()));
+            endChange (before);
             break;
+        }
         case openArgbSelectorItem:
             showColourSelector (true);
             break;
@@ -87,10 +91,19 @@ void ColourSelectorBox::showColourSelector (bool withAlpha)
 
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this),
                         [safeThis = juce::Component::SafePointer<ColourSelectorBox> (this),
-                         shown = selector.get()] (int)
+                         shown = selector.get(), before = colour] (int)
                         {
-                            if (safeThis != nullptr && safeThis->selector.get() == shown)
+                            if (safeThis == nullptr || safeThis->selector.get() != shown)
+                                return;
+
+                            // The selector's last change reaches the box before it goes.
+                            shown->dispatchPendingMessages();
+
+                            if (safeThis != nullptr)
+                            {
                                 safeThis->selector.reset();
+                                safeThis->endChange (before);
+                            }
                         });
 }
 
@@ -108,5 +121,14 @@ void ColourSelectorBox::colourChangedByUser (juce::Colour newColour)
     colour = newColour;
     repaint();
     sendChangeMessage();
+}
+
+void ColourSelectorBox::endChange (juce::Colour colourBefore)
+{
+    const juce::Component::SafePointer<ColourSelectorBox> safeThis (this);
+    dispatchPendingMessages();
+
+    if (safeThis != nullptr && colour != colourBefore && onChangeEnded)
+        onChangeEnded();
 }
 } // namespace QxLib

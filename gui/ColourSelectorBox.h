@@ -1,7 +1,8 @@
 // A colour swatch that edits one colour: a plain click opens the framework's colour selector in a
 // pop-up, a right click offers "Copy", "Paste" and "Open ARGB Selector" (the clipboard carries the
-// colour as lower-case hexadecimal ARGB). Every change is announced through a change message. The
-// skin editor shows one swatch per skin colour and reads the identifier it stands for.
+// colour as lower-case hexadecimal ARGB). Every change is announced through a change message, and
+// the end of a change (the selector closed, a paste) through onChangeEnded. The skin editor shows
+// one swatch per skin colour and reads the identifier it stands for.
 // Message thread only; the pop-ups are asynchronous.
 #pragma once
 
@@ -42,12 +43,18 @@ public:
     /** Carries out a choice of the right-click menu; other ids (a dismissed menu) do nothing. */
     void menuItemChosen (int itemId);
 
+    /** Called once a change by the user has ended, when the colour differs from the one before it:
+        when the colour selector closes, and after a paste. The change messages of the change have
+        been delivered by then. */
+    std::function<void()> onChangeEnded;
+
     void paint (juce::Graphics&) override;
     void mouseDown (const juce::MouseEvent&) override;
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
 
 private:
     void colourChangedByUser (juce::Colour newColour);
+    void endChange (juce::Colour colourBefore);
 
     std::unique_ptr<juce::ColourSelector> selector;
     bool selectorShowsAlpha = false;

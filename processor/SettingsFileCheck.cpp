@@ -2,6 +2,7 @@
 
 #include "platform/PlatformFiles.h"
 #include "processor/StoredXmlText.h"
+#include "processor/XmlReferenceCost.h"
 
 #include <cstdio>
 #include <cstring>
@@ -66,6 +67,21 @@ bool startsWithMarkup (const char* text, std::size_t length) noexcept
 
     return i < length && text[i] == '<';
 }
+
+bool isWithinReferenceBounds (const XmlReferenceCost::Cost& cost) noexcept
+{
+    return cost.largestAttribute <= maxAttributeReferenceCost && cost.total <= maxReferenceCost;
+}
+
+bool isWithinReferenceBounds (const char* text, std::size_t numBytes)
+{
+    return isWithinReferenceBounds (XmlReferenceCost::of (text, numBytes));
+}
+
+bool isAcceptableKey (const juce::String& key)
+{
+    return key.getNumBytesAsUTF8() <= maxKeyBytes;
+}
 } // namespace
 
 const juce::Identifier skinKey ("GUIAPPEARANCE");
@@ -76,7 +92,9 @@ bool isAcceptableSkinText (const juce::String& text)
         return true;
 
     const auto* raw = text.toRawUTF8();
-    return StoredXmlText::isValidUtf8 (raw, std::strlen (raw)) && StoredXmlText::hasAcceptableStructure (text);
+    const auto numBytes = std::strlen (raw);
+    return StoredXmlText::isValidUtf8 (raw, numBytes) && isWithinReferenceBounds (raw, numBytes)
+        && StoredXmlText::hasAcceptableStructure (text);
 }
 
 std::unique_ptr<juce::XmlElement> parseSkinText (const juce::String& text)
@@ -135,7 +153,8 @@ bool passesGate (const char* text, std::size_t numBytes, ReadValues& values)
     // A zero byte would hide the rest of the file from the gate but not from the framework;
     // a file not starting with markup could be taken for the framework's binary format.
     if (StoredXmlText::textLength (text, numBytes) != numBytes
-        || ! startsWithMarkup (text, numBytes) || ! StoredXmlText::isAcceptable (text, numBytes))
+        || ! startsWithMarkup (text, numBytes) || ! StoredXmlText::isAcceptable (text, numBytes)
+        || ! isWithinReferenceBounds (text, numBytes))
         return false;
 
     const auto root = juce::parseXML (juce::String::fromUTF8 (text, (int) numBytes));
@@ -151,7 +170,7 @@ bool passesGate (const char* text, std::size_t numBytes, ReadValues& values)
 
         // Counted before anything is looked up: the framework's reading costs their number
         // times the size.
-        if (name.isNotEmpty() && ++numValues > maxValues)
+        if (name.isNotEmpty() && (++numValues > maxValues || ! isAcceptableKey (name)))
             return false;
 
         if (auto* first = entry->getFirstChildElement())
@@ -186,16 +205,34 @@ bool isAcceptableText (const void* data, std::size_t numBytes)
 namespace
 {
 /** The document the framework's properties file writes for the values. When checked, null as
-    soon as an entry's markup mixes text and elements or a saved skin fails the gate: all of the
-    check that reading the document would repeat, save its nesting and size. */
+    soon as a key is too long, a value would cost the parser more than the bounds on references
+    allow (the values that parse as markup together) or has markup the stored-text gate refuses,
+    an entry's markup mixes text and elements or a saved skin fails the gate: all of the check
+    that reading the document would repeat, save its nesting and size. */
 std::unique_ptr<juce::XmlElement> makeWrittenDocument (const juce::StringArray& keys, const juce::StringArray& values, bool checked)
 {
     auto document = std::make_unique<juce::XmlElement> (fileTag);
+    XmlReferenceCost::Cost parsed;
 
     for (int i = 0; i < keys.size(); ++i)
     {
-        if (checked && keys[i].equalsIgnoreCase (skinKey.toString()) && ! isAcceptableSkinText (values[i]))
-            return {};
+        if (checked)
+        {
+            if (! isAcceptableKey (keys[i])
+                || (keys[i].equalsIgnoreCase (skinKey.toString()) && ! isAcceptableSkinText (values[i])))
+                return {};
+
+            // The framework offers every value to the parser as it writes the file, and the parser
+            // reads any that starts with markup: it must pass the gate (a processing instruction
+            // before text inside an element keeps the parser going for ever) and the bounds.
+            const auto* raw = values[i].toRawUTF8();
+            const auto numBytes = values[i].getNumBytesAsUTF8();
+            parsed += XmlReferenceCost::of (raw, numBytes);
+
+            if (! isWithinReferenceBounds (parsed)
+                || (startsWithMarkup (raw, numBytes) && ! StoredXmlText::hasAcceptableStructure (values[i])))
+                return {};
+        }
 
         auto* entry = document->createNewChildElement (valueTag);
         entry->setAttribute (nameAttribute, keys[i]);
@@ -235,7 +272,8 @@ bool isAcceptableToWrite (const juce::StringArray& keys, const juce::StringArray
     // The framework's default text format, as its properties file writes it.
     const auto text = document->toString();
     const auto numBytes = text.getNumBytesAsUTF8();
-    return numBytes + roomLeft <= maxFileBytes && StoredXmlText::isAcceptable (text.toRawUTF8(), numBytes);
+    return numBytes + roomLeft <= maxFileBytes && StoredXmlText::isAcceptable (text.toRawUTF8(), numBytes)
+        && isWithinReferenceBounds (text.toRawUTF8(), numBytes);
 }
 
 bool canStore (juce::PropertySet& properties, juce::StringRef key, const juce::var& value, std::size_t roomLeft)

@@ -1,13 +1,16 @@
 // The gate in front of the framework's properties file. The settings file is read whenever a
 // process makes its first plug-in instance (every host's plug-in scan does), and the framework
 // reads it with no limits: it opens whatever the path names (a FIFO blocks for good), trusts the
-// bytes to be UTF-8, parses any nesting recursively, looks each value up among the ones read before
-// it (so reading costs the number of values times the size), and the saved skin inside it is parsed
-// once more when the processor starts. A settings file is read only when it is a regular file of
-// at most maxFileBytes and maxValues values whose text, and the saved skin text inside it, pass the
-// same gate as stored states (StoredXmlText), and when the text the framework would write back for
-// it passes all of that too. Anything else is refused: it is moved aside to refusedCopyOf (file),
-// where it stays until the next refusal, and the values read as their defaults.
+// bytes to be UTF-8, parses any nesting recursively, copies an attribute's text read so far at
+// each reference in it, compares each key, ignoring case, with every one read before it, and the
+// saved skin inside it is parsed once more when the processor starts. A settings file is read
+// only when it is a regular file of at most maxFileBytes holding at most maxValues values with
+// keys of at most maxKeyBytes, whose text, and the saved skin text inside it, pass the same gate
+// as stored states (StoredXmlText), whose references cost the reader no more than
+// maxAttributeReferenceCost and maxReferenceCost, and when the text the framework would write
+// back for it passes all of that too. Anything else is refused: it is moved aside to
+// refusedCopyOf (file), where it stays until the next refusal, and the values read as their
+// defaults.
 //
 // The system stores its own values with setValueWithinLimits, so it never writes a settings file
 // that this check would refuse.
@@ -16,15 +19,28 @@
 #include <juce_core/juce_core.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 
 namespace QxLib::SettingsFileCheck
 {
 /** Largest settings file read, and largest text the framework may write back for its values. */
-constexpr std::size_t maxFileBytes = 192 * 1024;
+constexpr std::size_t maxFileBytes = 1024 * 1024;
 
 /** Most values a settings file may hold, as read and as written back. */
 constexpr int maxValues = 512;
+
+/** Longest key, in UTF-8 bytes; the system's keys are under 20 characters. */
+constexpr std::size_t maxKeyBytes = 256;
+
+/** Most that one attribute value may cost the framework's reader: its references times its
+    length in bytes (XmlReferenceCost). */
+constexpr std::uint64_t maxAttributeReferenceCost = std::uint64_t (64) << 20;
+
+/** Most that the attribute values of one text may cost the reader together. The settings file as
+    read, the text written back for it, and the values that parse as markup (all of them
+    together) each keep within it. */
+constexpr std::uint64_t maxReferenceCost = std::uint64_t (256) << 20;
 
 /** Room the saved skin, the one value a user grows, leaves free for the system's own small values
     (flags, the default folder), so that they can always be stored. */
@@ -35,10 +51,11 @@ extern const juce::Identifier skinKey;
 
 /** True when the bytes may be handed to the framework's properties file: at most maxFileBytes of
     text (after at most one UTF-8 byte-order mark, which the framework skips) with no zero byte
-    that passes the stored-text gate, an XML "PROPERTIES" document (so the framework never reads
-    it as its binary format) of at most maxValues named entries, no entry whose markup mixes text
-    and elements (which the framework cannot turn back into text), every saved skin value in it
-    passes the gate, and the text the framework writes back for these values passes all of that. */
+    that passes the stored-text gate and the bounds on what references cost, an XML "PROPERTIES"
+    document (so the framework never reads it as its binary format) of at most maxValues named
+    entries with names of at most maxKeyBytes, no entry whose markup mixes text and elements
+    (which the framework cannot turn back into text), every saved skin value in it passes the
+    gate, and the text the framework writes back for these values passes all of that. */
 bool isAcceptableText (const void* data, std::size_t numBytes);
 
 /** The text the framework's properties file writes for these values (keys and values in the
@@ -46,7 +63,8 @@ bool isAcceptableText (const void* data, std::size_t numBytes);
 juce::String writtenText (const juce::StringArray& keys, const juce::StringArray& values);
 
 /** True when the text written for these values is at most maxValues entries and passes the
-    check, so that the file it makes is read again, with roomLeft bytes to spare. */
+    check, so that the file it makes is read again, with roomLeft bytes to spare. The values that
+    parse as markup are measured before they are parsed. */
 bool isAcceptableToWrite (const juce::StringArray& keys, const juce::StringArray& values, std::size_t roomLeft = 0);
 
 /** True when the properties, with the value set as juce::PropertySet::setValue sets it, could be
@@ -58,7 +76,8 @@ bool canStore (juce::PropertySet& properties, juce::StringRef key, const juce::v
 bool setValueWithinLimits (juce::PropertySet& properties, juce::StringRef key, const juce::var& value,
                            std::size_t roomLeft = 0);
 
-/** True when a saved skin text may be parsed: empty, or text that passes the stored-text gate. */
+/** True when a saved skin text may be parsed: empty, or text that passes the stored-text gate
+    and the bounds on what its references cost. */
 bool isAcceptableSkinText (const juce::String& text);
 
 /** The parsed skin text when it passes the gate and is XML; null otherwise. */

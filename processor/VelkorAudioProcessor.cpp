@@ -160,10 +160,10 @@ void VelkorAudioProcessor::showSkinEditorWindow (const QxLib::SkinGroupSet& grou
     // The window may outlive this instance; without it, no check is made there (the instances
     // left check their own saves).
     auto opener = std::make_shared<QxLib::DeletionSafePointer<VelkorAudioProcessor>> (this);
-    QxLib::SkinnerWindow::show (groupSet, [opener] (const juce::ValueTree& skinState)
+    QxLib::SkinnerWindow::show (groupSet, [opener] (const juce::ValueTree& skinState, bool addsPreset)
     {
         auto* processor = opener->get();
-        return processor == nullptr || processor->canSaveSkin (skinState);
+        return processor == nullptr || processor->canSaveSkin (skinState, addsPreset);
     });
 }
 
@@ -193,14 +193,14 @@ void VelkorAudioProcessor::restoreSkin()
 bool VelkorAudioProcessor::saveSkin()
 {
     return QxLib::SettingsFileCheck::setValueWithinLimits (appProperties->getPropertiesFile(), guiAppearanceKey.toString(),
-                                                           savedSkinText (QxLib::SkinDb::getState (getSkinGroupSet())),
-                                                           QxLib::SettingsFileCheck::roomForSystemValues);
+                                                           savedSkinText (QxLib::SkinDb::getState (getSkinGroupSet())));
 }
 
-bool VelkorAudioProcessor::canSaveSkin (const juce::ValueTree& skinState)
+bool VelkorAudioProcessor::canSaveSkin (const juce::ValueTree& skinState, bool addsPreset)
 {
     return QxLib::SettingsFileCheck::canStore (appProperties->getPropertiesFile(), guiAppearanceKey.toString(),
-                                               savedSkinText (skinState), QxLib::SettingsFileCheck::roomForSystemValues);
+                                               savedSkinText (skinState),
+                                               addsPreset ? QxLib::SettingsFileCheck::roomForSystemValues : 0);
 }
 
 //==============================================================================

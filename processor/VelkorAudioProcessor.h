@@ -128,13 +128,14 @@ public:
     void openSkinEditor() { showSkinEditorWindow (getSkinGroupSet()); }
 
     /** Stores the product's skin state (SkinDb::getState) as the saved skin "GUIAPPEARANCE" when
-        the settings file then stays within its limits with SettingsFileCheck::roomForSystemValues
-        to spare; otherwise the stored skin stays as it was.
+        the settings file then stays within its limits; otherwise the stored skin stays as it was.
         The destructor calls it. Returns whether it stored the skin. */
     bool saveSkin();
 
-    /** Whether saveSkin would store this skin state ("CurrentState" tree) now. */
-    bool canSaveSkin (const juce::ValueTree& skinState);
+    /** Whether saveSkin would store this skin state ("CurrentState" tree) now. A skin grown by
+        an added preset must leave SettingsFileCheck::roomForSystemValues to spare as well, so
+        that the system's own small values can still be stored beside it. */
+    bool canSaveSkin (const juce::ValueTree& skinState, bool addsPreset = false);
 
     /** Under the project's lock: asks the container's thread for a rebuild when the project knows
         its channels and the container is not stopped. */

@@ -152,7 +152,7 @@ TEST_F (LeftPanelFixture, OptionsButtonSwitchesTheImpulseChannelLimitForLaterIns
         EXPECT_EQ (setting.file().getIntValue ("max_ir_channels"), c.written);
         EXPECT_EQ (project().getMaxImpulseChannels(), c.channels) << "the running instance keeps its channels";
 
-        EXPECT_EQ (dialog->getTitle(), "Restart");
+        EXPECT_EQ (dialog->getTitle(), c.fileFull ? "Settings file full" : "Restart");
         ASSERT_NE (dialog->getContent(), nullptr);
         EXPECT_EQ (dialog->getContent()->getText(),
                    c.fileFull ? "The number of impulse channels could not be stored: the settings file is full" : restartText);

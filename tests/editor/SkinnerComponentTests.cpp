@@ -9,6 +9,8 @@
 #include "support/ReviewImage.h"
 #include "support/SkinStoreFixture.h"
 
+#include <vector>
+
 using QxLib::SkinnerComponent;
 using QxLib::SkinnerWindow;
 using namespace PelmoraTest;
@@ -50,6 +52,19 @@ struct SkinnerTest : SkinStoreFixture
 
     /** Delivers the commands the editor posted to itself and the store's notifications. */
     void settle() { ASSERT_TRUE (deliverPendingMessages()); }
+
+    /** Expects the editor's notice shown with that title and text, and saves its picture. */
+    static void expectNotice (SkinnerComponent& s, const char* title, const char* text, const char* imageName)
+    {
+        auto* notice = s.getNotice();
+        ASSERT_NE (notice, nullptr);
+        EXPECT_TRUE (notice->isVisible());
+        EXPECT_EQ (notice->getTitle(), title);
+        auto* label = dynamic_cast<juce::Label*> (notice->getContent());
+        ASSERT_NE (label, nullptr);
+        EXPECT_EQ (label->getText(), text);
+        PelmoraTest::writeReviewImage (notice->createComponentSnapshot (notice->getLocalBounds()), imageName);
+    }
 };
 } // namespace
 
@@ -145,8 +160,9 @@ TEST_F (SkinnerTest, APresetTheSavedSkinCannotHoldIsTakenBackWithANotice)
 
     bool fits = true;
     juce::StringArray presetsChecked;
-    SkinnerComponent skinner (set, [&] (const juce::ValueTree& state)
+    SkinnerComponent skinner (set, [&] (const juce::ValueTree& state, bool addsPreset)
     {
+        EXPECT_TRUE (addsPreset);
         presetsChecked.clear();
         for (const auto& preset : state.getChildWithName (TreeIds::presets()))
             presetsChecked.add (preset[TreeIds::name()].toString());
@@ -173,13 +189,86 @@ TEST_F (SkinnerTest, APresetTheSavedSkinCannotHoldIsTakenBackWithANotice)
     EXPECT_EQ (rowTexts (skinner), juce::StringArray ({ "Default", "Night* [x]" }));
     EXPECT_EQ (colour (back), juce::Colour (0xff010203)) << "the colours stay";
 
-    ASSERT_NE (skinner.getNotice(), nullptr);
-    EXPECT_TRUE (skinner.getNotice()->isVisible());
-    EXPECT_EQ (skinner.getNotice()->getTitle(), "Add new Preset");
-    auto* label = dynamic_cast<juce::Label*> (skinner.getNotice()->getContent());
-    ASSERT_NE (label, nullptr);
-    EXPECT_EQ (label->getText(), SkinnerComponent::presetNotAddedText);
-    PelmoraTest::writeReviewImage (skinner.getNotice()->createComponentSnapshot (skinner.getNotice()->getLocalBounds()), "skin-preset-not-added");
+    expectNotice (skinner, "Add new Preset", SkinnerComponent::presetNotAddedText, "skin-preset-not-added");
+}
+
+TEST_F (SkinnerTest, EveryOtherChangeIsCheckedOnceItEndsAndAnnouncedWhenItCannotBeSaved)
+{
+    PELMORA_REQUIRE_DISPLAY();
+    namespace TreeIds = QxLib::SkinTreeIds;
+
+    struct Check
+    {
+        bool addsPreset;
+        juce::String backColour, selected;
+    };
+
+    bool fits = true;
+    std::vector<Check> checks;
+    SkinnerComponent skinner (set, [&] (const juce::ValueTree& state, bool addsPreset)
+    {
+        juce::String back;
+        for (const auto& c : state.getChildWithName (TreeIds::skin()).getChildWithName (TreeIds::colours()))
+            if (c[TreeIds::id()].toString() == "Test_Back_Colour")
+                back = c[TreeIds::colour()].toString();
+        checks.push_back ({ addsPreset, back, state.getChildWithName (TreeIds::presets())[TreeIds::lastPresetSelected()].toString() });
+        return fits;
+    });
+    skinner.setBounds (0, 0, 400, 420);
+    skinner.addToDesktop (0);
+    skinner.getNameInput().getEditor().setText ("Night");
+    skinner.handleCommandMessage (SkinnerComponent::addPresetCommand);
+    checks.clear();
+
+    // A drag in the colour selector sends a change message at every step; the skin is checked once,
+    // when the selector closes, and sees the last colour.
+    auto* swatch = skinner.getSwatches()[0];
+    swatch->showColourSelector (false);
+    auto* selector = swatch->getOpenSelector();
+    ASSERT_NE (selector, nullptr);
+
+    for (int step = 1; step <= 20; ++step)
+    {
+        selector->setCurrentColour (juce::Colour (0xff000000 | (juce::uint32) step), juce::sendNotification);
+        selector->dispatchPendingMessages();
+        swatch->dispatchPendingMessages();
+        ASSERT_EQ (colour (back), juce::Colour (0xff000000 | (juce::uint32) step)) << "the drag recolours at once";
+    }
+
+    EXPECT_TRUE (checks.empty()) << "no check during the drag";
+    selector->setCurrentColour (juce::Colour (0xff0000ff), juce::sendNotification);
+    juce::PopupMenu::dismissAllActiveMenus();
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return swatch->getOpenSelector() == nullptr; }));
+    ASSERT_EQ (checks.size(), 1u);
+    EXPECT_FALSE (checks[0].addsPreset);
+    EXPECT_EQ (checks[0].backColour, "ff0000ff");
+    EXPECT_EQ (skinner.getNotice(), nullptr);
+
+    // Each other change is checked once, as it ends.
+    juce::SystemClipboard::copyTextToClipboard ("ff00ff00");
+    swatch->menuItemChosen (QxLib::ColourSelectorBox::pasteItem);
+    ASSERT_EQ (checks.size(), 2u);
+    EXPECT_EQ (checks[1].backColour, "ff00ff00") << "a paste";
+
+    skinner.getDefaultsSelector().select();
+    settle();
+    ASSERT_EQ (checks.size(), 3u);
+    EXPECT_EQ (checks[2].selected, "") << "the defaults selected";
+
+    skinner.getPresetSelectors()[0]->menuItemChosen (SkinnerComponent::PresetSelector::moveDownItem);
+    skinner.darkerButton.triggerClick();
+    skinner.resetButton.triggerClick();
+    settle();
+    EXPECT_EQ (checks.size(), 6u) << "a preset moved, an option, the reset";
+
+    // A selection the settings file cannot hold is announced; the skin stays as selected.
+    fits = false;
+    skinner.getPresetSelectors()[0]->select();
+    ASSERT_EQ (checks.size(), 7u);
+    EXPECT_EQ (checks[6].selected, "Night");
+    EXPECT_EQ (store->getPresetStore (set).getLastPresetSelected(), "Night");
+    expectNotice (skinner, "Settings file full", SkinnerComponent::changeNotSavedText, "skin-change-not-saved");
+    settle();
 }
 
 TEST_F (SkinnerTest, PresetMenuDeletesAndMovesUserPresets)

@@ -8,8 +8,10 @@
 
 #include "editor/QXAudioProcessorEditor.h"
 #include "gui/ScalableContainer.h"
+#include "gui/SkinTreeIds.h"
 #include "processor/PluginProperties.h"
 #include "processor/SettingsFileCheck.h"
+#include "processor/SkinColourIdentifiers.h"
 #include "support/AgedFiles.h"
 #include "support/HangGuard.h"
 #include "support/MessageLoop.h"
@@ -130,10 +132,97 @@ std::string numberedValues (int count)
     return values;
 }
 
+/** Entries "1" ... "N" without a value, as short as they come. */
+std::string unindentedValues (int count)
+{
+    std::string values;
+    for (int i = 1; i <= count; ++i)
+        values += "<VALUE name=\"" + std::to_string (i) + "\"/>";
+    return values;
+}
+
 /** An entry whose value attribute holds escaped elements nested that deep. */
 std::string escapedMarkupValue (int depth)
 {
     return "  <VALUE name=\"x\" val=\"" + repeated ("&lt;x&gt;", depth) + repeated ("&lt;/x&gt;", depth) + "\"/>\n";
+}
+
+/** A value of that many bytes ending in that many escaped characters, so that the reader copies
+    nearly all of it at each: its references times its length is references * bytes. */
+std::string valueWithReferences (int references, int bytes)
+{
+    return std::string ((std::size_t) (bytes - 4 * references), 'a') + repeated ("&lt;", references);
+}
+
+/** Entries "r<first>" ... on, count of them, each holding that value. */
+std::string entriesWithReferences (int count, int references, int bytes, int first = 1)
+{
+    std::string values;
+    for (int i = first; i < first + count; ++i)
+        values += "  <VALUE name=\"r" + std::to_string (i) + "\" val=\"" + valueWithReferences (references, bytes) + "\"/>\n";
+    return values;
+}
+
+/** A saved skin as the skin editor stores it: the product's five colours, and that many presets of
+    them named by presetName (1 ... numPresets), the last one selected. */
+juce::String editorSkinText (int numPresets, const std::function<juce::String (int)>& presetName)
+{
+    namespace Ids = QxLib::SkinTreeIds;
+    namespace Colours = QxLib::SkinColourIds;
+    juce::ValueTree colours (Ids::colours());
+
+    for (auto* id : { &Colours::Top_Background_Colour, &Colours::VU_Background_Colour, &Colours::Tabs_Left_Background_Colour,
+                      &Colours::Tabs_Right_Background_Colour, &Colours::Button_Colour })
+    {
+        juce::ValueTree c (Ids::colourEntry());
+        c.setProperty (Ids::id(), id->toString(), nullptr);
+        c.setProperty (Ids::colour(), "ff8a9bac", nullptr);
+        c.setProperty (Ids::colourInitialized(), true, nullptr);
+        c.setProperty (Ids::group(), Colours::PelmoraSkinColourGroup.toString(), nullptr);
+        colours.appendChild (c, nullptr);
+    }
+
+    juce::ValueTree skin (Ids::skin());
+    skin.appendChild (colours, nullptr);
+    juce::ValueTree presets (Ids::presets());
+
+    for (int i = 1; i <= numPresets; ++i)
+    {
+        auto preset = skin.createCopy();
+        preset.setProperty (Ids::name(), presetName (i), nullptr);
+        presets.appendChild (preset, nullptr);
+    }
+
+    presets.setProperty (Ids::lastPresetSelected(), presetName (numPresets), nullptr);
+    presets.setProperty (Ids::wasChanged(), false, nullptr);
+
+    juce::ValueTree state (Ids::currentState());
+    state.appendChild (skin, nullptr);
+    state.appendChild (presets, nullptr);
+    return state.createXml()->toString();
+}
+
+/** A settings file as the framework's properties file writes it, with the system's values and
+    the saved skin. */
+std::string editorSettingsText (const juce::String& skin)
+{
+    juce::StringArray keys { "PROP_DEFAULTFOLDER", "max_ir_channels", "ScaleFactor", "OpenGLEnabled", "GUIAPPEARANCE" };
+    juce::StringArray values { "/home/user/Impulse responses", "200", "1.25", "1", skin };
+    return QxLib::SettingsFileCheck::writtenText (keys, values).toStdString();
+}
+
+/** Latin preset names as the skin editor proposes them, and names of 100 characters outside ASCII
+    (each written as a six- or seven-byte reference). */
+juce::String latinPresetName (int i) { return "new Preset " + juce::String (i); }
+juce::String nonLatinPresetName (int i) { return juce::String::repeatedString (juce::CharPointer_UTF8 ("\xe9\x9f\xb3"), 99) + juce::String (i % 10); }
+
+/** The most presets of that naming whose settings file (editorSettingsText) fits the size limit
+    with the room kept for the system's values to spare, as the skin editor fills it. */
+int presetsFillingTheFile (const std::function<juce::String (int)>& presetName)
+{
+    const auto size = [&] (int n) { return editorSettingsText (editorSkinText (n, presetName)).size(); };
+    const auto perPreset = size (11) - size (10);
+    return 10 + (int) ((QxLib::SettingsFileCheck::maxFileBytes - QxLib::SettingsFileCheck::roomForSystemValues - size (10)) / perPreset);
 }
 
 /** Makes the application properties and expects this thread to use less processor time than
@@ -177,8 +266,16 @@ TEST_F (TemporaryHome, RefusedSettingsFilesReadAsDefaultsAndAreKeptAside)
     const auto crlf = juce::String (settingsText ("")).replace ("\n", "\r\n").toStdString();
 
     // Far beyond the nesting limit; written back as one attribute ("&amp;lt;x&amp;gt;", 35 bytes
-    // a level) the escaped text still fits the size limit.
-    const int escapedDepth = 5000;
+    // and four references a level) the escaped text still fits the bounds.
+    const int escapedDepth = 600;
+
+    // Attributes of 64 KiB whose references cost, alone and over the file, exactly their bounds.
+    const int attributeBytes = 64 * 1024;
+    const auto atAttributeBound = (int) (Check::maxAttributeReferenceCost / attributeBytes);
+    const auto spreadAttributes = (int) (Check::maxReferenceCost / Check::maxAttributeReferenceCost) * 2;
+    const auto spreadReferences = (int) (Check::maxReferenceCost / (std::uint64_t) spreadAttributes / attributeBytes);
+    const auto longestKey = repeated ("\xc3\xa9", (int) Check::maxKeyBytes / 2); // é: two bytes each
+    const auto keyValue = [] (const std::string& key) { return "  <VALUE name=\"" + key + "\" val=\"1\"/>\n"; };
 
     const Case cases[] {
         { "a skin as markup", settingsText (skinValue ("<CurrentState><c id=\"1\"/></CurrentState>")), true },
@@ -191,7 +288,9 @@ TEST_F (TemporaryHome, RefusedSettingsFilesReadAsDefaultsAndAreKeptAside)
           mark + settingsText ("  <VALUE name=\"x\">" + repeated ("<x>", 26500) + repeated ("</x>", 26500) + "</VALUE>\n"), false },
         { "a skin nested 26,500 deep", settingsText (skinValue (repeated ("<x>", 26500) + repeated ("</x>", 26500))), false },
         // As the text of the entry the framework keeps it escaped: text that is no skin, read at once.
-        { "escaped tags nested 5,000 deep", settingsText (skinValue (repeated ("&lt;x&gt;", escapedDepth) + repeated ("&lt;/x&gt;", escapedDepth))), true },
+        { "escaped tags nested 600 deep", settingsText (skinValue (repeated ("&lt;x&gt;", escapedDepth) + repeated ("&lt;/x&gt;", escapedDepth))), true },
+        // The framework parses each value that starts with markup when it writes the file.
+        { "escaped markup on which the parser never finishes", settingsText ("  <VALUE name=\"x\" val=\"&lt;a&gt;&lt;?p?&gt;x&lt;/a&gt;\"/>\n"), false },
         { "the same in the value attribute, which reads as the markup",
           settingsText ("  <VALUE name=\"guiappearance\" val=\"" + repeated ("&lt;x&gt;", escapedDepth) + repeated ("&lt;/x&gt;", escapedDepth) + "\"/>\n"), false },
         { "markup with text before a nested element", settingsText (skinValue ("<CurrentState>-1e39 <Skin><c/></Skin></CurrentState>")), false },
@@ -203,6 +302,17 @@ TEST_F (TemporaryHome, RefusedSettingsFilesReadAsDefaultsAndAreKeptAside)
         { "one byte over the size limit", oversized, false },
         { "values up to the count limit", settingsText (numberedValues (Check::maxValues - 1)), true },
         { "one value over the count limit", settingsText (numberedValues (Check::maxValues)), false },
+        // Short enough to fit the size limit: the framework would look each one up among the others.
+        { "46,500 values", settingsText (unindentedValues (46500)), false },
+        { "a key of the longest length in bytes", settingsText (keyValue (longestKey)), true },
+        { "a key one byte longer", settingsText (keyValue (longestKey + "k")), false },
+        { "an attribute whose references cost the bound", settingsText (entriesWithReferences (1, atAttributeBound, attributeBytes)), true },
+        { "one reference more", settingsText (entriesWithReferences (1, atAttributeBound + 1, attributeBytes)), false },
+        { "attributes whose references cost the file's bound together",
+          settingsText (entriesWithReferences (spreadAttributes, spreadReferences, attributeBytes)), true },
+        { "one reference more among them",
+          settingsText (entriesWithReferences (spreadAttributes - 1, spreadReferences, attributeBytes)
+                        + entriesWithReferences (1, spreadReferences + 1, attributeBytes, spreadAttributes)), false },
         // Escaped markup in an attribute is written back as markup, two levels down (the innermost
         // element, being empty, opens no level).
         { "escaped markup that nests 64 deep once written back", settingsText (escapedMarkupValue (63)), true },
@@ -366,7 +476,7 @@ std::vector<EdgeShape> edgeShapes()
           [] (int units) { return settingsText (skinValue ("<CurrentState a=\"" + escapedRun (units) + "\"/>")); },
           unitsInLimit (6) },
         { "a value that is one run of escaped characters",
-          [] (int units) { return settingsText ("  <VALUE name=\"x\" val=\"" + escapedRun (units) + "\"/>\n"); },
+          [] (int units) { return settingsText ("  <VALUE name=\"x\" val=\"x" + escapedRun (units) + "\"/>\n"); },
           unitsInLimit (6) },
         // Written back as an attribute whose references are escaped once more.
         { "escaped text, written back escaped twice",
@@ -382,6 +492,13 @@ std::vector<EdgeShape> edgeShapes()
               return text + "</PROPERTIES>";
           },
           unitsInLimit (400) },
+        // At the bound of the whole file's references rather than one attribute's.
+        { "references spread over many attributes",
+          [] (int count) { return settingsText (entriesWithReferences (count, 512, 4096)); },
+          unitsInLimit (4096) },
+        { "a saved skin whose preset names are not in Latin letters",
+          [] (int presets) { return editorSettingsText (editorSkinText (presets, nonLatinPresetName)); },
+          unitsInLimit (1000) },
         // Written back as markup, indented and with its attributes on lines of their own.
         { "escaped markup in an attribute",
           [] (int units)
@@ -444,6 +561,56 @@ TEST_F (TemporaryHome, TheLargestAcceptedFilesAreReadInWellUnderASecondAndWritte
     }
 }
 
+TEST_F (TemporaryHome, SkinPresetsUpToTheSizeLimitAreReadAndWrittenBackWhole)
+{
+    namespace Check = QxLib::SettingsFileCheck;
+    const auto file = config().getChildFile ("Orvane/Pelmora/Pelmora.settings");
+
+    struct Case
+    {
+        const char* what;
+        int presets;
+        std::function<juce::String (int)> name;
+    };
+
+    const Case cases[] {
+        { "300 presets", 300, latinPresetName },
+        { "presets up to the size limit", presetsFillingTheFile (latinPresetName), latinPresetName },
+        { "presets named outside ASCII up to the size limit", presetsFillingTheFile (nonLatinPresetName), nonLatinPresetName },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto skin = editorSkinText (c.presets, c.name);
+        const auto bytes = editorSettingsText (skin);
+        config().deleteRecursively();
+        file.getParentDirectory().createDirectory();
+        ASSERT_TRUE (file.replaceWithData (bytes.data(), bytes.size()));
+
+        juce::StringPairArray read;
+        {
+            auto properties = makePropertiesWithinCpuSeconds (0.5);
+            auto& settings = properties->getPropertiesFile();
+            read = settings.getAllProperties();
+            settings.setNeedsToBeSaved (true);
+        }
+
+        EXPECT_FALSE (Check::refusedCopyOf (file).exists());
+        EXPECT_EQ (read.size(), 5);
+        EXPECT_EQ (read["PROP_DEFAULTFOLDER"], "/home/user/Impulse responses");
+        const auto readSkin = Check::parseSkinText (read["GUIAPPEARANCE"]);
+        ASSERT_NE (readSkin, nullptr);
+        EXPECT_TRUE (readSkin->isEquivalentTo (juce::parseXML (skin).get(), false)) << "every preset";
+
+        // What the instance wrote back is read whole by the next one.
+        EXPECT_LE ((std::size_t) file.getSize(), Check::maxFileBytes);
+        PluginProperties next ("Pelmora", "Orvane");
+        EXPECT_EQ (next->getAllProperties(), read);
+        EXPECT_FALSE (Check::refusedCopyOf (file).exists());
+    }
+}
+
 TEST_F (TemporaryHome, ValuesStoredUpToTheLimitsAreReadBackByTheNextInstance)
 {
     namespace Check = QxLib::SettingsFileCheck;
@@ -458,7 +625,7 @@ TEST_F (TemporaryHome, ValuesStoredUpToTheLimitsAreReadBackByTheNextInstance)
 
     const Case cases[] {
         { "short values, up to the count limit", "1", true },
-        { "long values, up to the size limit", "x" + juce::String::repeatedString ("<&\"", 1000), false },
+        { "long values, up to the size limit", "x" + juce::String::repeatedString ("<&\"", 50) + juce::String::repeatedString ("y", 2000), false },
     };
 
     for (const auto& c : cases)

@@ -1,0 +1,29 @@
+// What the framework's XML reader spends on the references inside attribute values. It builds a
+// value piece by piece in a string that it copies whole at every piece, so one attribute costs
+// about its references times its length: a few hundred kilobytes of "&lt;" in one value keep it
+// busy for minutes. The settings file check measures this cost, per attribute and over a text,
+// before anything parses the text.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace QxLib::XmlReferenceCost
+{
+struct Cost
+{
+    std::uint64_t largestAttribute = 0; ///< the costliest attribute's references times its length in bytes
+    std::uint64_t total = 0;            ///< that product summed over the attributes read
+
+    Cost& operator+= (const Cost& other) noexcept;
+};
+
+/** The cost of reading the element the parser reads from this UTF-8 text: none when the text
+    does not start with markup (after white space, comments and processing instructions), else
+    the sum over the attributes of that element and everything inside it.
+    The markup is walked the way the parser reads well-formed markup. Where the walk cannot tell
+    what the parser reads (malformed markup, a declaration, a "&" that does not start a short run
+    of letters, digits and "#" ended by ";"), the cost is the bound for any reading: the text's
+    references times its whole length, for the largest attribute and the total alike. */
+Cost of (const char* text, std::size_t numBytes);
+} // namespace QxLib::XmlReferenceCost

@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+
+#include "processor/XmlReferenceCost.h"
+
+#include <algorithm>
+#include <string>
+
+namespace
+{
+std::uint64_t references (const std::string& text) { return (std::uint64_t) std::count (text.begin(), text.end(), '&'); }
+} // namespace
+
+TEST (XmlReferenceCost, CountsTheAttributesTheParserReadsAndBoundsWhatItCannotWalk)
+{
+    struct Case
+    {
+        const char* what;
+        std::string text;
+        bool walked; // else the bound for any reading: all references times the whole length
+        std::uint64_t largest, total;
+    };
+
+    const Case cases[] {
+        { "text without markup", "a &lt; b &amp; c", true, 0, 0 },
+        { "an attribute: references times its length in bytes", "<a x=\"&lt;&lt;ab\"/>", true, 2 * 10, 2 * 10 },
+        { "attributes of nested elements add up", "<a x=\"&lt;\"><b y=\"&#233;&#233;\" z=\"&gt;\"/></a>", true, 2 * 12, 4 + 2 * 12 + 4 },
+        { "single quotes, holding a double quote", "<a x='\"&lt;\"'/>", true, 6, 6 },
+        { "markup inside a value is text", "<a x=\"<b y='&lt;'/>\"/>", true, 13, 13 },
+        { "references in text cost nothing", "<a>&lt;&lt;&lt;<b/>&amp;</a>", true, 0, 0 },
+        { "header, comments, instructions and CDATA skipped",
+          "<?xml version=\"1.0\"?>\n<!-- x=\"&lt;\" --><a><![CDATA[<b x=\"&lt;\"/>]]><?p x=\"&lt;\"?><c x=\"&lt;\"/></a>", true, 4, 4 },
+        { "nothing after the first element is read", "<a/><b x=\"&lt;&lt;\"/>", true, 0, 0 },
+        { "an end tag closes up to its '>'", "<a><b></b x=\"&lt;\"><c x=\"&lt;\"/></a>", true, 4, 4 },
+        // Where the walk and the parser could part, every reference counts the whole text.
+        { "an unquoted value", "<a x=1 y=\"&lt;\"/>", false, 0, 0 },
+        { "an ampersand that starts no reference", "<a x=\"& &lt;\"/>", false, 0, 0 },
+        { "a reference too long to be one", "<a x=\"&aaaaaaaaaaaaaaaaa;\"/>", false, 0, 0 },
+        { "a name outside ASCII", "<a\xc3\xa9 x=\"&lt;\"/>", false, 0, 0 },
+        { "a declaration", "<!DOCTYPE a><a x=\"&lt;\"/>", false, 0, 0 },
+        { "an element never closed", "<a x=\"&lt;\"><b/>", false, 0, 0 },
+        { "an unclosed comment", "<a><!-- <b x=\"&lt;\"/></a>", false, 0, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto cost = QxLib::XmlReferenceCost::of (c.text.data(), c.text.size());
+        const auto bound = references (c.text) * c.text.size();
+        EXPECT_EQ (cost.largestAttribute, c.walked ? c.largest : bound);
+        EXPECT_EQ (cost.total, c.walked ? c.total : bound);
+    }
+}
