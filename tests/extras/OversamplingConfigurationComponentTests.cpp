@@ -321,57 +321,36 @@ TEST_F (PanelFixture, SliderMovesAreAppliedOnceHalfASecondAfterTheLast)
     ASSERT_EQ (panel->orderSlider.getMinimum(), 4.0) << "an order of 4 or more keeps the slider at 4..20";
 
     const int preparesBefore = processor.prepareCalls, messagesBefore = processorMessages.count;
-    const auto started = juce::Time::getMillisecondCounter();
 
-    // The debounce can only be seen while the moves come less than half a second apart; a loaded
-    // machine (a sanitizer build among others) can stretch the short pauses below past that.
-    auto lastMove = started;
-    juce::uint32 longestPause = 0;
-    const auto moved = [&]
-    {
-        const auto now = juce::Time::getMillisecondCounter();
-        longestPause = juce::jmax (longestPause, now - lastMove);
-        lastMove = now;
-    };
+    // No message is delivered while the sliders move, so the delay cannot run out between two
+    // moves however long the pauses take. The last move comes more than half a second after the
+    // first, so a delay counted from the first is due by then. Times are read before the moves
+    // and after the values are seen applied: a busy machine can only lengthen them.
+    const auto firstMove = juce::Time::getMillisecondCounter();
 
     for (const double percent : { 80.0, 60.0, 50.0 })
     {
         dragSlider (panel->cutOffSlider, percent);
-        moved();
-        runMessageLoopFor (100);
+        juce::Thread::sleep (200);
     }
 
+    const auto lastMove = juce::Time::getMillisecondCounter();
     dragSlider (panel->orderSlider, 12.0);
-    moved();
     EXPECT_EQ (panel->cutOffSlider.getValue(), 50.0);
     EXPECT_EQ (panel->orderSlider.getValue(), 12.0);
-
-    runMessageLoopFor (350);
-    const auto sinceLastMove = juce::Time::getMillisecondCounter() - lastMove;
-    const bool movesCameQuickly = juce::jmax (longestPause, sinceLastMove) < 450;
-
-    if (movesCameQuickly)
-    {
-        EXPECT_EQ (configuration.cutOffNyquist, 1.0) << "still moving: nothing written yet";
-        EXPECT_EQ (processor.prepareCalls, preparesBefore);
-    }
+    EXPECT_EQ (configuration.cutOffNyquist, 1.0) << "still moving: nothing written yet";
+    EXPECT_EQ (processor.prepareCalls, preparesBefore);
 
     ASSERT_TRUE (runMessageLoopUntil ([&] { return configuration.cutOffNyquist == 0.5 && configuration.minimumPhaseOrder == 12; }));
-    EXPECT_GE (juce::Time::getMillisecondCounter() - started, 300u + 500u);
+    const auto appliedAt = juce::Time::getMillisecondCounter();
+    EXPECT_GE (appliedAt - lastMove, 500u) << "applied before the last move was half a second old";
+    EXPECT_GE (appliedAt - firstMove, 600u + 500u);
 
     // Nothing more follows: a second application would come within another delay.
     ASSERT_TRUE (runMessageLoopPastTimersOf (OversamplingConfigurationComponent::sliderApplyDelayMs));
     ASSERT_TRUE (deliverPendingMessages());
-
-    if (movesCameQuickly)
-    {
-        EXPECT_EQ (processor.prepareCalls - preparesBefore, 1);
-        EXPECT_EQ (processorMessages.count - messagesBefore, 1);
-    }
-    else
-    {
-        EXPECT_GE (processor.prepareCalls - preparesBefore, 1);
-    }
+    EXPECT_EQ (processor.prepareCalls - preparesBefore, 1);
+    EXPECT_EQ (processorMessages.count - messagesBefore, 1);
 
     EXPECT_EQ (processor.getFloatOversamplingManager().cutOffNyquist, 0.5);
     EXPECT_EQ (processor.getFloatOversamplingManager().minimumPhaseOrder, 12);
