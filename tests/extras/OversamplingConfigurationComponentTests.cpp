@@ -25,6 +25,13 @@ namespace
 struct BroadcastingProcessor : TestProductProcessor,
                                juce::ChangeBroadcaster
 {
+    void prepareHook (double sampleRate, int samplesPerBlock) override
+    {
+        lastPreparedAt = juce::Time::getMillisecondCounter();
+        TestProductProcessor::prepareHook (sampleRate, samplesPerBlock);
+    }
+
+    juce::uint32 lastPreparedAt = 0;
 };
 
 struct ChangeCounter : juce::ChangeListener
@@ -324,9 +331,9 @@ TEST_F (PanelFixture, SliderMovesAreAppliedOnceHalfASecondAfterTheLast)
 
     // No message is delivered while the sliders move, so the delay cannot run out between two
     // moves however long the pauses take. The last move comes more than half a second after the
-    // first, so a delay counted from the first is due by then. Times are read before the moves
-    // and after the values are seen applied: a busy machine can only lengthen them.
-    const auto firstMove = juce::Time::getMillisecondCounter();
+    // first, so a delay counted from the first is due by then. The time is read before the last
+    // move and when the processor is prepared again (which follows the written values after a
+    // fade): a busy machine can only lengthen what is measured.
 
     for (const double percent : { 80.0, 60.0, 50.0 })
     {
@@ -342,9 +349,8 @@ TEST_F (PanelFixture, SliderMovesAreAppliedOnceHalfASecondAfterTheLast)
     EXPECT_EQ (processor.prepareCalls, preparesBefore);
 
     ASSERT_TRUE (runMessageLoopUntil ([&] { return configuration.cutOffNyquist == 0.5 && configuration.minimumPhaseOrder == 12; }));
-    const auto appliedAt = juce::Time::getMillisecondCounter();
-    EXPECT_GE (appliedAt - lastMove, 500u) << "applied before the last move was half a second old";
-    EXPECT_GE (appliedAt - firstMove, 600u + 500u);
+    ASSERT_GT (processor.prepareCalls, preparesBefore);
+    EXPECT_GE (processor.lastPreparedAt - lastMove, 500u) << "applied before the last move was half a second old";
 
     // Nothing more follows: a second application would come within another delay.
     ASSERT_TRUE (runMessageLoopPastTimersOf (OversamplingConfigurationComponent::sliderApplyDelayMs));
