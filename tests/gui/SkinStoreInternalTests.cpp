@@ -295,7 +295,9 @@ TEST_F (SkinStoreFixture, RepaintIsDebouncedUntilHalfASecondAfterTheLastChange)
 
         const auto secondChange = juce::Time::getMillisecondCounter();
         store->setColour (Ids::Diagram_Lines, juce::Colour (0xff000002));
-        const PelmoraTest::TimerMark beforeASecondPeriod (900);
+        // The framework may count this mark, too, from before the change, by as much as the pause
+        // ran past the delay.
+        const PelmoraTest::TimerMark beforeASecondPeriod (400 + juce::jmax (500, c.pauseMs));
 
         ASSERT_TRUE (PelmoraTest::runMessageLoopUntil ([&] { return store->getNumRepaintPasses() > before || beforeASecondPeriod.hasCalledBack(); }));
         const auto repaintedAt = juce::Time::getMillisecondCounter();
