@@ -213,6 +213,22 @@ class Material:
             return None
         return gaps
 
+    def describe_mismatch(self, samples):
+        """Where an export differs from the expected signal (60 dB below a channel's level), and how
+        much of it is silent on every channel where the expected signal is not."""
+        expected = self.expected()
+        result = samples[:self.frames]
+        if result.shape[1] != self.channels:
+            return 'the export has %d channels' % result.shape[1]
+        tolerance = np.maximum(np.sqrt(np.mean(expected ** 2, axis=0)), 1e-9) * 1e-3
+        different = np.nonzero(np.any(np.abs(result - expected) > tolerance, axis=1))[0]
+        silent = np.all(result == 0.0, axis=1) & np.any(np.abs(expected) > tolerance, axis=1)
+        if len(different) == 0:
+            return 'the export differs from the expected signal only below 60 dB under its level'
+        return ('the export differs from frame %d to frame %d (%d frames); %d frames are silent where '
+                'the expected signal is not'
+                % (different[0], different[-1], len(different), int(np.count_nonzero(silent))))
+
 
 # ---------------------------------------------------------------------------------------------
 # Running Ardour's tools
@@ -287,12 +303,13 @@ class Ardour:
         return None
 
     def export(self, session_dir, name, path, frames, timeout, judge, early=lambda samples: False,
-               lost=lambda samples: None):
+               lost=lambda samples: None, describe=lambda samples: 'the export does not match'):
         """Exports the session range; judges the written file. Tries again after a hang, when the
         file is missing or short, when the exporter died of a signal and judge (samples -> bool)
         rejects its file, when early (samples -> bool) finds the whole export shifted, and once when
         lost (samples -> stretches or None) finds input lost before the plug-in in an export that
-        ended normally. Returns (samples, judged) or None."""
+        ended normally; a mismatch that fails is logged with describe (samples -> str). Returns
+        (samples, judged) or None."""
         found = None
         shifted = 0
         lost_count = 0
@@ -328,6 +345,8 @@ class Ardour:
                 log('the export misses the recording at frames %s before the plug-in; exporting once more'
                     % ', '.join('%d..%d' % gap for gap in gaps))
                 continue
+            if not found[1] and not crashed:
+                log(describe(samples))
             if found[1] or not crashed:
                 return found
             log('the exporter died of signal %d; exporting again' % -status)
@@ -527,7 +546,7 @@ def main():
                                  lambda samples: compare('%s, %s' % (label, title), samples, expected),
                                  lambda samples: compare('%s, %s, %d frames early' % (label, title, EARLY_FRAMES),
                                                          samples, expected[EARLY_FRAMES:]),
-                                 material.lost_input)
+                                 material.lost_input, material.describe_mismatch)
         if exported is None:
             log('%s, %s: no export' % (label, title))
             return 1
