@@ -465,7 +465,29 @@ TEST_F (SpectrumDisplay, ModesOneTwoAndThreeDrawTheSameResult)
 TEST_F (SpectrumDisplay, BackgroundImagesFollowTheRenderScale)
 {
     auto& d = makeDisplay (2);
-    feedSine (1000.0, 0.1, 0.5);
+    feedSine (1000.0, 0.0, 0.2);
+    auto& rm = d.renderManager;
+    const auto white = juce::Colour (0xffffffff);
+
+    // The worker draws the newest result only: once the image of a marked one (a bar at 300)
+    // pushed now shows, it has drawn everything, and with the thread idle it draws nothing until
+    // the next push. All it drew so far has the size of the unscaled paints that showed it. (A
+    // paint without any image yet draws the result directly, which proves nothing.)
+    auto marked = makeResult (-72.0f, -12.0f);
+    marked.curves[1].push_back ({ 300.0f, 0.0f, 50.0f, 200.0f });
+    push (marked);
+    d.newOutputAvailable();
+    ASSERT_TRUE (runMessageLoopUntil ([&]
+    {
+        const auto shown = snapshot();
+        return rm.currentImage != nullptr && shown.getPixelAt (320, 100) != white;
+    }));
+
+    // A frame skipped on screen waits among the free images with the old size.
+    if (rm.freeImages.getFreeSpace() > 1)
+    {
+        ASSERT_TRUE (rm.freeImages.push (new juce::Image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType())));
+    }
 
     // A context with twice the pixels (Xvfb itself has a scale of 1).
     auto paintScaled = [&]
@@ -477,22 +499,21 @@ TEST_F (SpectrumDisplay, BackgroundImagesFollowTheRenderScale)
         });
     };
 
-    // A frame of the fed sine is drawn at the scale of the paint that shows it.
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return d.renderManager.readyImages.getNumReady() > 0; }));
     paintScaled();
     EXPECT_EQ (d.renderState.scale, 2.0f);
 
-    const int before = d.renderManager.imagesCreated.load() + d.renderManager.imagesResized.load();
-    ASSERT_TRUE (d.outputs.push (new Output (makeResult (-72.0f, -12.0f))));
+    // The next frame is drawn at the scale of the paint that asked for it, on a free image made
+    // anew at that size: exactly one, as nothing else is drawn.
+    const int before = rm.imagesCreated.load() + rm.imagesResized.load();
+    push (makeResult (-72.0f, -12.0f));
     d.newOutputAvailable();
-    EXPECT_TRUE (runMessageLoopUntil ([&] { return d.renderManager.imagesCreated.load() + d.renderManager.imagesResized.load() == before + 1; }))
-        << "the free images have the old size";
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return d.renderManager.readyImages.getNumReady() > 0; }));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return rm.readyImages.getNumReady() > 0; }));
+    EXPECT_EQ (rm.imagesCreated.load() + rm.imagesResized.load(), before + 1) << "the free images have the old size";
 
     paintScaled();
-    ASSERT_NE (d.renderManager.currentImage, nullptr);
-    EXPECT_EQ (d.renderManager.currentImage->getWidth(), 2 * width);
-    EXPECT_EQ (d.renderManager.currentImage->getHeight(), 2 * height);
+    ASSERT_NE (rm.currentImage, nullptr);
+    EXPECT_EQ (rm.currentImage->getWidth(), 2 * width);
+    EXPECT_EQ (rm.currentImage->getHeight(), 2 * height);
 
     d.setRenderMode (1);
     EXPECT_FALSE (d.isThreadRunning()) << "the worker ends with its mode";

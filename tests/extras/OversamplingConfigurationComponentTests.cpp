@@ -25,6 +25,13 @@ namespace
 struct BroadcastingProcessor : TestProductProcessor,
                                juce::ChangeBroadcaster
 {
+    void prepareHook (double sampleRate, int samplesPerBlock) override
+    {
+        lastPreparedAt = juce::Time::getMillisecondCounter();
+        TestProductProcessor::prepareHook (sampleRate, samplesPerBlock);
+    }
+
+    juce::uint32 lastPreparedAt = 0;
 };
 
 struct ChangeCounter : juce::ChangeListener
@@ -321,57 +328,35 @@ TEST_F (PanelFixture, SliderMovesAreAppliedOnceHalfASecondAfterTheLast)
     ASSERT_EQ (panel->orderSlider.getMinimum(), 4.0) << "an order of 4 or more keeps the slider at 4..20";
 
     const int preparesBefore = processor.prepareCalls, messagesBefore = processorMessages.count;
-    const auto started = juce::Time::getMillisecondCounter();
 
-    // The debounce can only be seen while the moves come less than half a second apart; a loaded
-    // machine (a sanitizer build among others) can stretch the short pauses below past that.
-    auto lastMove = started;
-    juce::uint32 longestPause = 0;
-    const auto moved = [&]
-    {
-        const auto now = juce::Time::getMillisecondCounter();
-        longestPause = juce::jmax (longestPause, now - lastMove);
-        lastMove = now;
-    };
+    // No message is delivered while the sliders move, so the delay cannot run out between two
+    // moves however long the pauses take. The last move comes more than half a second after the
+    // first, so a delay counted from the first is due by then. The time is read before the last
+    // move and when the processor is prepared again (which follows the written values after a
+    // fade): a busy machine can only lengthen what is measured.
 
     for (const double percent : { 80.0, 60.0, 50.0 })
     {
         dragSlider (panel->cutOffSlider, percent);
-        moved();
-        runMessageLoopFor (100);
+        juce::Thread::sleep (200);
     }
 
+    const auto lastMove = juce::Time::getMillisecondCounter();
     dragSlider (panel->orderSlider, 12.0);
-    moved();
     EXPECT_EQ (panel->cutOffSlider.getValue(), 50.0);
     EXPECT_EQ (panel->orderSlider.getValue(), 12.0);
-
-    runMessageLoopFor (350);
-    const auto sinceLastMove = juce::Time::getMillisecondCounter() - lastMove;
-    const bool movesCameQuickly = juce::jmax (longestPause, sinceLastMove) < 450;
-
-    if (movesCameQuickly)
-    {
-        EXPECT_EQ (configuration.cutOffNyquist, 1.0) << "still moving: nothing written yet";
-        EXPECT_EQ (processor.prepareCalls, preparesBefore);
-    }
+    EXPECT_EQ (configuration.cutOffNyquist, 1.0) << "still moving: nothing written yet";
+    EXPECT_EQ (processor.prepareCalls, preparesBefore);
 
     ASSERT_TRUE (runMessageLoopUntil ([&] { return configuration.cutOffNyquist == 0.5 && configuration.minimumPhaseOrder == 12; }));
-    EXPECT_GE (juce::Time::getMillisecondCounter() - started, 300u + 500u);
+    ASSERT_GT (processor.prepareCalls, preparesBefore);
+    EXPECT_GE (processor.lastPreparedAt - lastMove, 500u) << "applied before the last move was half a second old";
 
     // Nothing more follows: a second application would come within another delay.
     ASSERT_TRUE (runMessageLoopPastTimersOf (OversamplingConfigurationComponent::sliderApplyDelayMs));
     ASSERT_TRUE (deliverPendingMessages());
-
-    if (movesCameQuickly)
-    {
-        EXPECT_EQ (processor.prepareCalls - preparesBefore, 1);
-        EXPECT_EQ (processorMessages.count - messagesBefore, 1);
-    }
-    else
-    {
-        EXPECT_GE (processor.prepareCalls - preparesBefore, 1);
-    }
+    EXPECT_EQ (processor.prepareCalls - preparesBefore, 1);
+    EXPECT_EQ (processorMessages.count - messagesBefore, 1);
 
     EXPECT_EQ (processor.getFloatOversamplingManager().cutOffNyquist, 0.5);
     EXPECT_EQ (processor.getFloatOversamplingManager().minimumPhaseOrder, 12);

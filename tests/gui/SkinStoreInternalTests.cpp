@@ -267,24 +267,48 @@ TEST_F (SkinStoreFixture, ReferenceKeepsTheStoreAlive)
 
 TEST_F (SkinStoreFixture, RepaintIsDebouncedUntilHalfASecondAfterTheLastChange)
 {
-    const int before = store->getNumRepaintPasses();
-    const auto start = juce::Time::getMillisecondCounter();
+    // No message is delivered between the two changes, so the delay of the first cannot run out
+    // before the second comes, however long the pause takes. A short pause has the second change
+    // restart a running countdown; a pause past the delay leaves the first one's callback due when
+    // the second change comes (and the framework then counts the new delay from before the
+    // change). Either way the pass comes half a second after the second change. Times are read
+    // before each change and after the pass is seen: a busy machine can only lengthen them.
+    struct Case
+    {
+        const char* what;
+        int pauseMs;
+    };
 
-    store->setColour (Ids::Diagram_Lines, juce::Colour (0xff000001));
-    PelmoraTest::runMessageLoopFor (100);
-    const auto secondChange = juce::Time::getMillisecondCounter();
-    store->setColour (Ids::Diagram_Lines, juce::Colour (0xff000002));
-    const PelmoraTest::TimerMark beforeASecondPeriod (900);
+    const Case cases[] = { { "second change 100 ms after the first", 100 }, { "second change after the first delay", 700 } };
 
-    ASSERT_TRUE (PelmoraTest::runMessageLoopUntil ([&] { return store->getNumRepaintPasses() > before || beforeASecondPeriod.hasCalledBack(); }));
-    const auto repaintedAt = juce::Time::getMillisecondCounter();
-    ASSERT_EQ (store->getNumRepaintPasses(), before + 1) << "the pass comes one period after the last change, not a second period later";
-    EXPECT_GE (repaintedAt - secondChange, 500u);
-    EXPECT_GE (repaintedAt - start, 600u);
+    // The framework starts its timer thread from the message loop: a countdown started before
+    // that would only begin with the first message delivered.
+    ASSERT_TRUE (PelmoraTest::runMessageLoopPastTimersOf (500));
 
-    // One pass for both changes, and none follows it.
-    ASSERT_TRUE (PelmoraTest::runMessageLoopPastTimersOf (600));
-    EXPECT_EQ (store->getNumRepaintPasses(), before + 1);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const int before = store->getNumRepaintPasses();
+        const auto firstChange = juce::Time::getMillisecondCounter();
+        store->setColour (Ids::Diagram_Lines, juce::Colour (0xff000001));
+        juce::Thread::sleep (c.pauseMs);
+
+        const auto secondChange = juce::Time::getMillisecondCounter();
+        store->setColour (Ids::Diagram_Lines, juce::Colour (0xff000002));
+        // The framework may count this mark, too, from before the change, by as much as the pause
+        // ran past the delay.
+        const PelmoraTest::TimerMark beforeASecondPeriod (400 + juce::jmax (500, c.pauseMs));
+
+        ASSERT_TRUE (PelmoraTest::runMessageLoopUntil ([&] { return store->getNumRepaintPasses() > before || beforeASecondPeriod.hasCalledBack(); }));
+        const auto repaintedAt = juce::Time::getMillisecondCounter();
+        ASSERT_EQ (store->getNumRepaintPasses(), before + 1) << "the pass comes one period after the last change, not a second period later";
+        EXPECT_GE (repaintedAt - secondChange, 500u) << "the pass came before the last change was half a second old";
+        EXPECT_GE (repaintedAt - firstChange, (juce::uint32) c.pauseMs + 500u);
+
+        // One pass for both changes, and none follows it.
+        ASSERT_TRUE (PelmoraTest::runMessageLoopPastTimersOf (600));
+        EXPECT_EQ (store->getNumRepaintPasses(), before + 1);
+    }
 }
 
 TEST_F (SkinStoreFixture, StandardWidgetsTakeSkinColoursOrTheirFallbacks)

@@ -121,16 +121,16 @@ TEST (QXAudioProcessorJobs, WatchdogPerformsJobsWhenTheHostStopsCalling)
     juce::AudioBuffer<float> buffer (2, 512);
     juce::MidiBuffer midi;
     buffer.clear();
-    p.processBlock (buffer, midi); // audio ran: the watchdog starts counting afresh
 
+    // The watchdog counts from its first check after this block: eleven waits of 100 ms follow
+    // before it may perform the job. The time is read before the block and the job is seen done
+    // after it was, so a stalled machine only lengthens what is measured.
+    const auto audioRan = juce::Time::getMillisecondCounterHiRes();
+    p.processBlock (buffer, midi);
     p.queueFade (0.0f, 0.1f, 0.0f);
-    const auto start = juce::Time::getMillisecondCounterHiRes();
-
-    juce::Thread::sleep (700);
-    EXPECT_EQ (p.getNumQueuedJobs(), 1) << "not before about 1.1 s without audio";
 
     ASSERT_TRUE (PelmoraTest::waitUntil ([&p] { return p.getNumQueuedJobs() == 0; })) << "the watchdog never performed the job";
-    EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - start, 950.0);
+    EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - audioRan, 1050.0) << "not before about 1.1 s without audio";
     EXPECT_FLOAT_EQ (p.getFadeLevelCopy().targetGain, 0.0f);
 }
 

@@ -16,7 +16,8 @@ With 16 channels its exporter also corrupts its own heap now and then ("free(): 
 the like, then abort), with or without a plug-in in the session; such a file may hold garbage (seen:
 one sample of channel 5 every 2048 frames), so a file from an export that died of a signal is
 exported again when it does not match. An export that ended normally and does not match is exported
-once more and logged, as Ardour may lose audio of an export on a busy machine; a second one fails.
+once more only when it shows a stretch of the recording lost before the plug-in (see
+Material.lost_input); any other mismatch fails.
 
 Exit status: 0 passed, 1 failed, 77 skipped (Ardour 7 or numpy not installed).
 """
@@ -38,7 +39,8 @@ DRY_DB, WET_DB = -6.0, -12.0
 LIMIT_DB = -80.0
 EARLY_FRAMES = 16     # the shift seen now and then in whole exports (see Ardour.export)
 EARLY_EXPORT_RETRIES = 3
-LOST_EXPORT_RETRIES = 1  # an export Ardour finished without complaint whose file does not match
+LOST_EXPORT_RETRIES = 1  # an export that ended normally and shows input lost before the plug-in
+LOST_INPUT_GAPS = 4      # at most so many lost stretches are looked for in one export
 EXPORT_ATTEMPTS = 6  # an export takes a few seconds; a hung one is stopped after --export-timeout
 HERE = os.path.dirname(os.path.abspath(__file__))
 ARDOUR_LIB = '/usr/lib/ardour7'
@@ -149,16 +151,83 @@ class Material:
 
     def expected(self):
         """dry x input + wet x (44100 / rate) x the routed convolutions, cut to the session."""
+        return self.response(self.input)
+
+    def response(self, x):
+        """What the plug-in makes of the track's signal x (frames x channels), cut to the session."""
         dry = 10 ** (DRY_DB / 20.0)
         wet = 10 ** (WET_DB / 20.0) * REFERENCE_RATE / RATE
-        out = dry * self.input
+        out = dry * x
         size = 1
         while size < self.frames + len(self.impulse):
             size *= 2
         for (src, ir, dst) in self.routes:
-            spectrum = np.fft.rfft(self.input[:, src], size) * np.fft.rfft(self.impulse[:, ir], size)
+            spectrum = np.fft.rfft(x[:, src], size) * np.fft.rfft(self.impulse[:, ir], size)
             out[:, dst] += wet * np.fft.irfft(spectrum, size)[:self.frames]
         return out
+
+    def lost_input(self, samples):
+        """The stretches (first frame, end frame) of the recording that Ardour lost before the
+        plug-in, when they explain the export's mismatch; else None.
+
+        The mark: the export is, within LIMIT_DB, the plug-in's answer to the recording with those
+        stretches silenced on every channel (the dry signal missing there, the convolution missing
+        their contribution and still ringing with what came before), and the same export with the
+        plug-in's output silenced over those stretches instead does not match. A plug-in that
+        drops or clears its own output therefore gets no second export; neither does one whose
+        export is silent as a whole, which either account explains."""
+        frames = self.frames
+        if samples.shape[0] < frames or samples.shape[1] != self.channels:
+            return None
+        result = samples[:frames]
+        if not np.all(np.isfinite(result)):
+            return None
+        expected = self.expected()
+        # A sample counts as different 60 dB below its channel's level (a good export: -95 dB).
+        tolerance = np.maximum(np.sqrt(np.mean(expected ** 2, axis=0)), 1e-9) * 1e-3
+        x = self.input.copy()
+        gaps = []
+        for _ in range(LOST_INPUT_GAPS):
+            error = result - self.response(x)
+            different = np.any(np.abs(error) > tolerance, axis=1)
+            if not different.any():
+                break
+            first = int(np.argmax(different))
+            # Up to the end of the stretch the export misses exactly the answer to the rest of the
+            # recording: the first frame where that no longer holds ends it.
+            rest = x.copy()
+            rest[:first] = 0.0
+            still = np.any(np.abs(error + self.response(rest)) > tolerance, axis=1)
+            still[:first] = False
+            end = int(np.argmax(still)) if still.any() else frames
+            if not np.any(x[first:end] != 0.0):
+                return None  # the mismatch starts where the recording is silent anyway
+            x[first:end] = 0.0
+            gaps.append((first, end))
+        if not gaps or not within_limit(result, self.response(x)):
+            return None
+        cleared = expected.copy()
+        for first, end in gaps:
+            cleared[first:end] = 0.0
+        if within_limit(result, cleared):
+            return None
+        return gaps
+
+    def describe_mismatch(self, samples):
+        """Where an export differs from the expected signal (60 dB below a channel's level), and how
+        much of it is silent on every channel where the expected signal is not."""
+        expected = self.expected()
+        result = samples[:self.frames]
+        if result.shape[1] != self.channels:
+            return 'the export has %d channels' % result.shape[1]
+        tolerance = np.maximum(np.sqrt(np.mean(expected ** 2, axis=0)), 1e-9) * 1e-3
+        different = np.nonzero(np.any(np.abs(result - expected) > tolerance, axis=1))[0]
+        silent = np.all(result == 0.0, axis=1) & np.any(np.abs(expected) > tolerance, axis=1)
+        if len(different) == 0:
+            return 'the export differs from the expected signal only below 60 dB under its level'
+        return ('the export differs from frame %d to frame %d (%d frames); %d frames are silent where '
+                'the expected signal is not'
+                % (different[0], different[-1], len(different), int(np.count_nonzero(silent))))
 
 
 # ---------------------------------------------------------------------------------------------
@@ -233,16 +302,19 @@ class Ardour:
         log(output[-3000:])
         return None
 
-    def export(self, session_dir, name, path, frames, timeout, judge, early=lambda samples: False):
+    def export(self, session_dir, name, path, frames, timeout, judge, early=lambda samples: False,
+               lost=lambda samples: None, describe=lambda samples: 'the export does not match'):
         """Exports the session range; judges the written file. Tries again after a hang, when the
         file is missing or short, when the exporter died of a signal and judge (samples -> bool)
         rejects its file, when early (samples -> bool) finds the whole export shifted, and once when
-        an export that ended normally is rejected otherwise. Returns (samples, judged) or None."""
+        lost (samples -> stretches or None) finds input lost before the plug-in in an export that
+        ended normally; a mismatch that fails is logged with describe (samples -> str). Returns
+        (samples, judged) or None."""
         found = None
         shifted = 0
-        lost = 0
+        lost_count = 0
         attempt = 0
-        while attempt < EXPORT_ATTEMPTS + shifted + lost:
+        while attempt < EXPORT_ATTEMPTS + shifted + lost_count:
             attempt += 1
             if os.path.exists(path):
                 os.remove(path)
@@ -264,13 +336,17 @@ class Ardour:
                 shifted += 1
                 log('the whole export is %d frames early; exporting again' % EARLY_FRAMES)
                 continue
-            if not found[1] and not crashed and lost < LOST_EXPORT_RETRIES:
-                # Ardour may lose audio of an export on a busy machine and still end without
-                # complaint; the plug-in gets the same session again. Logged and exported once
-                # more; a run that does it again fails.
-                lost += 1
-                log('the export ended normally but does not match; exporting once more')
+            gaps = lost(samples) if not found[1] and not crashed and lost_count < LOST_EXPORT_RETRIES else None
+            if gaps:
+                # Ardour's track delivered silence for part of its recording, and the plug-in
+                # answered exactly what it got. Logged and exported once more; a run that does it
+                # again fails, and so does any other mismatch.
+                lost_count += 1
+                log('the export misses the recording at frames %s before the plug-in; exporting once more'
+                    % ', '.join('%d..%d' % gap for gap in gaps))
                 continue
+            if not found[1] and not crashed:
+                log(describe(samples))
             if found[1] or not crashed:
                 return found
             log('the exporter died of signal %d; exporting again' % -status)
@@ -375,21 +451,32 @@ def saved_state(session_dir, name, format):
 
 # ---------------------------------------------------------------------------------------------
 
-def compare(label, result, expected):
-    """Error level per channel relative to the expected signal, in dB; True when all are within."""
+def error_levels(result, expected):
+    """Error level per channel relative to the expected signal, in dB (channel counts equal)."""
     frames = expected.shape[0]
-    if result.shape[1] != expected.shape[1]:
-        log('%s: %d channels exported, %d expected' % (label, result.shape[1], expected.shape[1]))
-        return False
     error = result[:frames] - expected
     levels = []
     for c in range(expected.shape[1]):
         reference = np.sqrt(np.mean(expected[:, c] ** 2))
-        levels.append(20 * np.log10(max(np.sqrt(np.mean(error[:, c] ** 2)), 1e-30) / reference))
+        levels.append(20 * np.log10(max(np.sqrt(np.mean(error[:, c] ** 2)), 1e-30) / max(reference, 1e-30)))
+    return levels
+
+
+def within_limit(result, expected):
+    return bool(np.all(np.isfinite(result))) and max(error_levels(result, expected)) <= LIMIT_DB
+
+
+def compare(label, result, expected):
+    """Logs the worst error level; True when every channel is within LIMIT_DB."""
+    frames = expected.shape[0]
+    if result.shape[1] != expected.shape[1]:
+        log('%s: %d channels exported, %d expected' % (label, result.shape[1], expected.shape[1]))
+        return False
+    levels = error_levels(result, expected)
     worst = int(np.argmax(levels))
     log('%s: error %.1f dB at worst (channel %d), peak %.3g' % (label, levels[worst], worst + 1,
                                                                  np.max(np.abs(result[:frames]))))
-    return bool(np.all(np.isfinite(result))) and max(levels) <= LIMIT_DB
+    return within_limit(result, expected)
 
 
 def main():
@@ -458,7 +545,8 @@ def main():
                                  args.export_timeout,
                                  lambda samples: compare('%s, %s' % (label, title), samples, expected),
                                  lambda samples: compare('%s, %s, %d frames early' % (label, title, EARLY_FRAMES),
-                                                         samples, expected[EARLY_FRAMES:]))
+                                                         samples, expected[EARLY_FRAMES:]),
+                                 material.lost_input, material.describe_mismatch)
         if exported is None:
             log('%s, %s: no export' % (label, title))
             return 1
