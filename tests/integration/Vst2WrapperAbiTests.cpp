@@ -12,9 +12,11 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <dlfcn.h>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -469,6 +471,107 @@ TEST_F (Vst2WrapperAbi, RateOrLargerBlockSizeSetWhileResumedAppliesBeforeTheNext
         }
 
         EXPECT_TRUE (WrapperRenders::wetIsHeard (expected, input, 2));
+        EXPECT_LE (WrapperRenders::maxDifference (rendered, expected), 1e-6);
+    }
+}
+
+TEST_F (Vst2WrapperAbi, FirstBlockAfterAPrepareOrAnEarlyLoadPlaysAtItsOwnLevelsAndLaterLoadsRamp)
+{
+    const auto impulse = WrapperRenders::writeImpulse (2, 1.5);
+    ASSERT_FALSE (impulse.empty());
+    const auto project = WrapperRenders::convolutionProject (impulse, 2);
+    const auto input = sixteenChannels (WrapperRenders::testSignal (2, 16384));
+    const auto setParameter = [] (Vst2Instance& instance, std::int32_t index, float value)
+    {
+        using SetParameter = void (*) (void* effect, std::int32_t index, float value);
+        read<SetParameter> (instance.effect, Published::AEffect_setParameter) (instance.effect, index, value);
+    };
+
+    // Each case renders through a fresh instance and says what the render must equal. The demo
+    // project's levels (dry -6 dB, wet -24 dB) are not a new instance's (dry off, wet -12 dB).
+    struct Case
+    {
+        const char* name;
+        std::function<Channels (Vst2Instance&)> render, expected;
+    };
+
+    const Case cases[] = {
+        // Audacity 3.2.4 on a 44.1 kHz track: the project arrives while resumed, and the track's
+        // rate, the rate already set, prepares nothing.
+        { "project loaded while resumed at 44.1 kHz, before any block",
+          [&] (Vst2Instance& instance)
+          {
+              instance.dispatch (Published::effSetSampleRate, 0, 0, nullptr, 44100.0f);
+              instance.dispatch (Published::effSetBlockSize, 0, 8192);
+              instance.dispatch (Published::effMainsChanged, 0, 1);
+              instance.dispatch (Published::effStartProcess);
+              instance.setProject (project);
+              setParameter (instance, 0, 0.0f);
+              instance.dispatch (Published::effSetSampleRate, 0, 0, nullptr, 44100.0f);
+              instance.dispatch (Published::effSetBlockSize, 0, 2048);
+              return instance.render (input, 2048);
+          },
+          [&] (Vst2Instance& instance)
+          {
+              resume (instance, project, 44100.0f, 8192);
+              return instance.render (input, 2048);
+          } },
+        { "project loaded while resumed at 48 kHz in 512-frame blocks, before any block",
+          [&] (Vst2Instance& instance)
+          {
+              resume (instance, WrapperRenders::dryProject ("-oo"), 48000.0f, 512);
+              instance.setProject (project);
+              return instance.render (input, 512);
+          },
+          [&] (Vst2Instance& instance)
+          {
+              resume (instance, project, 48000.0f, 512);
+              return instance.render (input, 512);
+          } },
+        // A bounce does not depend on the host's block size, from its first frame on.
+        { "96 kHz in blocks of 4096 against blocks of 64",
+          [&] (Vst2Instance& instance)
+          {
+              resume (instance, project, 96000.0f, 4096);
+              return instance.render (input, 4096);
+          },
+          [&] (Vst2Instance& instance)
+          {
+              resume (instance, project, 96000.0f, 64);
+              return instance.render (input, 64);
+          } },
+        // Once audio has run, a host's load between two blocks ramps over the next block.
+        { "project with other levels loaded after audio has run",
+          [&] (Vst2Instance& instance)
+          {
+              resume (instance, WrapperRenders::dryProject ("0"), 48000.0f, 512);
+              const auto before = instance.render (WrapperRenders::slice (input, 0, 1024), 512);
+              instance.setProject (WrapperRenders::dryProject ("-6"));
+              return WrapperRenders::join (before, instance.render (WrapperRenders::slice (input, 1024, 15360), 512));
+          },
+          [&] (Vst2Instance&)
+          {
+              return WrapperRenders::dryPathWithRamp (input, 1024, 512, 1.0f, std::pow (10.0f, -6.0f / 20.0f));
+          } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        Channels rendered, expected;
+
+        {
+            Vst2Instance instance (library);
+            ASSERT_TRUE (instance.loaded());
+            rendered = c.render (instance);
+        }
+
+        {
+            Vst2Instance instance (library);
+            expected = c.expected (instance);
+        }
+
+        EXPECT_GT (WrapperRenders::peak (WrapperRenders::slice (expected, 0, 256)), 0.01f);
         EXPECT_LE (WrapperRenders::maxDifference (rendered, expected), 1e-6);
     }
 }

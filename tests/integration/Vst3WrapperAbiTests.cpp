@@ -14,9 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <dlfcn.h>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -571,6 +573,89 @@ TEST_F (Vst3WrapperAbi, NewRateOrLargerMaximumSetUpWhileActiveAppliesBeforeTheNe
         }
 
         EXPECT_TRUE (WrapperRenders::wetIsHeard (expected, input, 16));
+        EXPECT_LE (WrapperRenders::maxDifference (rendered, expected), 1e-6);
+    }
+}
+
+TEST_F (Vst3WrapperAbi, FirstBlockAfterAPrepareOrAnEarlyLoadPlaysAtItsOwnLevelsAndLaterLoadsRamp)
+{
+    const auto impulse = WrapperRenders::writeImpulse (2, 1.5);
+    ASSERT_FALSE (impulse.empty());
+    const auto project = WrapperRenders::convolutionProject (impulse, 2);
+    auto input = WrapperRenders::testSignal (2, 16384);
+    input.resize (16, std::vector<float> (input[0].size(), 0.0f));
+
+    // Each case renders through a fresh instance and says what the render must equal. The demo
+    // project's levels (dry -6 dB, wet -24 dB) are not a new instance's (dry off, wet -12 dB).
+    struct Case
+    {
+        const char* name;
+        std::function<Channels (Vst3Instance&)> render, expected;
+    };
+
+    const Case cases[] = {
+        { "state set while active at 44.1 kHz, before any block",
+          [&] (Vst3Instance& instance)
+          {
+              instance.start (44100.0, 2048);
+              instance.setProject (project);
+              return instance.render (input, 2048);
+          },
+          [&] (Vst3Instance& instance)
+          {
+              instance.setProject (project);
+              instance.start (44100.0, 2048);
+              return instance.render (input, 2048);
+          } },
+        // A bounce does not depend on the host's block size, from its first frame on.
+        { "96 kHz in blocks of 4096 against blocks of 64",
+          [&] (Vst3Instance& instance)
+          {
+              instance.setProject (project);
+              instance.start (96000.0, 4096);
+              return instance.render (input, 4096);
+          },
+          [&] (Vst3Instance& instance)
+          {
+              instance.setProject (project);
+              instance.start (96000.0, 64);
+              return instance.render (input, 64);
+          } },
+        // Once audio has run, a host's set-state between two blocks ramps over the next block.
+        { "state with other levels set after audio has run",
+          [&] (Vst3Instance& instance)
+          {
+              instance.setProject (WrapperRenders::dryProject ("0"));
+              instance.start (48000.0, 512);
+              const auto before = instance.render (WrapperRenders::slice (input, 0, 1024), 512);
+              instance.setProject (WrapperRenders::dryProject ("-6"));
+              return WrapperRenders::join (before, instance.render (WrapperRenders::slice (input, 1024, 15360), 512));
+          },
+          [&] (Vst3Instance&)
+          {
+              return WrapperRenders::dryPathWithRamp (input, 1024, 512, 1.0f, std::pow (10.0f, -6.0f / 20.0f));
+          } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        Channels rendered, expected;
+
+        {
+            Vst3Instance instance (*factory);
+            ASSERT_TRUE (instance.loaded());
+            rendered = c.render (instance);
+            instance.stop();
+        }
+
+        {
+            Vst3Instance instance (*factory);
+            expected = c.expected (instance);
+            instance.stop();
+        }
+
+        EXPECT_GT (WrapperRenders::peak (WrapperRenders::slice (expected, 0, 256)), 0.01f);
         EXPECT_LE (WrapperRenders::maxDifference (rendered, expected), 1e-6);
     }
 }
