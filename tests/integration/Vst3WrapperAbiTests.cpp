@@ -14,13 +14,17 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <dlfcn.h>
 #include <functional>
 #include <optional>
+#include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace Steinberg;
@@ -480,6 +484,13 @@ public:
         component->setActive (false);
     }
 
+    /** Activated again with the set-up it has, and processing. */
+    void activate()
+    {
+        component->setActive (true);
+        processor->setProcessing (true);
+    }
+
     /** Processes the 16-channel input in blocks of blockFrames; returns the 16 outputs. Adds the
         allocations made in the process calls after the first four (which may settle the plug-in)
         to `allocations`. */
@@ -658,6 +669,84 @@ TEST_F (Vst3WrapperAbi, FirstBlockAfterAPrepareOrAnEarlyLoadPlaysAtItsOwnLevelsA
         EXPECT_GT (WrapperRenders::peak (WrapperRenders::slice (expected, 0, 256)), 0.01f);
         EXPECT_LE (WrapperRenders::maxDifference (rendered, expected), 1e-6);
     }
+}
+
+// A host thread that sets up, deactivates and activates again while the audio thread processes
+// without pause: the contract keeps process out of setActive, but no host order may corrupt the
+// heap. Releasing and preparing replace what a process call uses.
+TEST_F (Vst3WrapperAbi, ActivationAndSetUpsFromAnotherThreadWhileProcessingKeepTheHeapWhole)
+{
+    const auto impulse = WrapperRenders::writeImpulse (2, 1.5);
+    ASSERT_FALSE (impulse.empty());
+    const auto project = WrapperRenders::convolutionProject (impulse, 2);
+    auto input = WrapperRenders::testSignal (2, 8 * 512);
+    input.resize (16, std::vector<float> (input[0].size(), 0.0f));
+    const auto block = WrapperRenders::slice (input, 0, 512);
+
+    Vst3Instance instance (*factory);
+    ASSERT_TRUE (instance.loaded());
+    instance.setProject (project);
+    instance.start (48000.0, 512);
+
+    constexpr int steps = 200;
+    std::atomic<bool> setUpsDone { false };
+    std::atomic<int> refusedSetUps { 0 };
+
+    std::thread host ([&]
+    {
+        std::mt19937 random (20261215);
+        const double rates[] = { 44100.0, 48000.0, 96000.0 };
+
+        for (int step = 0; step < steps; ++step)
+        {
+            if (instance.setup (rates[random() % 3], 256 + (int) (random() % 3841)) != kResultOk)
+                ++refusedSetUps;
+
+            if (step % 2 == 1)
+            {
+                instance.stop();
+                instance.activate();
+            }
+
+            // Gaps of 0 to 2 ms let the audio thread run into each step at a different point.
+            std::this_thread::sleep_for (std::chrono::microseconds (random() % 2000));
+        }
+
+        setUpsDone = true;
+    });
+
+    int blocks = 0;
+    bool finite = true;
+
+    while (! setUpsDone)
+    {
+        for (const auto& channel : instance.render (block, 512))
+            for (auto sample : channel)
+                finite = finite && std::isfinite (sample);
+
+        ++blocks;
+    }
+
+    host.join();
+    EXPECT_EQ (refusedSetUps.load(), 0);
+    EXPECT_TRUE (finite);
+    EXPECT_GT (blocks, 0);
+
+    // Set up and activated once more, it renders as a fresh instance does.
+    instance.stop();
+    ASSERT_EQ (instance.setup (48000.0, 512), kResultOk);
+    instance.activate();
+    const auto rendered = instance.render (input, 512);
+    instance.stop();
+
+    Vst3Instance fresh (*factory);
+    fresh.setProject (project);
+    fresh.start (48000.0, 512);
+    const auto expected = fresh.render (input, 512);
+    fresh.stop();
+
+    EXPECT_TRUE (WrapperRenders::wetIsHeard (expected, input, 2));
+    EXPECT_LE (WrapperRenders::maxDifference (rendered, expected), 1e-6);
 }
 
 TEST_F (Vst3WrapperAbi, BlocksLongerThanTheMaximumEqualBlocksOfTheMaximum)
