@@ -412,65 +412,77 @@ Channels sixteenChannels (Channels channels)
 
 }
 
-TEST_F (Vst2WrapperAbi, RateOrLargerBlockSizeSetWhileResumedAppliesBeforeTheNextBlock)
+TEST_F (Vst2WrapperAbi, NewRateSetWhileResumedAppliesBeforeTheNextBlock)
 {
     const auto impulse = WrapperRenders::writeImpulse (2, 1.5);
     ASSERT_FALSE (impulse.empty());
     const auto project = WrapperRenders::convolutionProject (impulse, 2);
     const auto input = sixteenChannels (WrapperRenders::testSignal (2, 48000));
+    Channels rendered, expected;
 
-    // Outputs 1 and 2 get buffers of their own, the silent rest share one.
+    // The order of Audacity 3.2.4 on a 48 kHz track: resumed at 44.1 kHz with a block size of
+    // 8192, then the track's rate and a smaller block size.
+    {
+        Vst2Instance instance (library);
+        ASSERT_TRUE (instance.loaded());
+        resume (instance, project, 44100.0f, 8192);
+        instance.dispatch (Published::effSetSampleRate, 0, 0, nullptr, 48000.0f);
+        instance.dispatch (Published::effSetBlockSize, 0, 2048);
+
+        // Preparing again made what the blocks need.
+        auto allocations = 0;
+        rendered = instance.render (input, 2048, {}, &allocations);
+        EXPECT_EQ (allocations, 0);
+    }
+
+    {
+        Vst2Instance instance (library);
+        resume (instance, project, 48000.0f, 8192);
+        expected = instance.render (input, 2048);
+    }
+
+    EXPECT_TRUE (WrapperRenders::wetIsHeard (expected, input, 2));
+    EXPECT_LE (WrapperRenders::maxDifference (rendered, expected), 1e-6);
+}
+
+// A block size alone prepares nothing while resumed: the reverb tail in progress plays on. Blocks
+// of a larger size are processed in pieces of the size prepared.
+TEST_F (Vst2WrapperAbi, NewBlockSizeSetWhileResumedKeepsTheTailPlaying)
+{
+    const auto impulse = WrapperRenders::writeImpulse (2, 1.5);
+    ASSERT_FALSE (impulse.empty());
+    const auto project = WrapperRenders::convolutionProject (impulse, 2);
+    const auto sound = sixteenChannels (WrapperRenders::testSignal (2, 4096));
+    const auto silence = Channels (16, std::vector<float> (4 * 4096, 0.0f));
+
+    // Outputs 1 and 2 get buffers of their own, the silent rest share one: the temporary channels
+    // made when resuming serve the larger blocks too.
     auto sharedRest = std::vector<Output> (16, Output::shared);
     sharedRest[0] = sharedRest[1] = Output::own;
 
-    struct Case
+    Channels expected;
     {
-        const char* name;
-        float firstRate; int firstBlockSize;    // before effMainsChanged (1)
-        int silenceBefore;                      // frames processed before the later calls
-        float laterRate; int laterBlockSize;    // while resumed
-        int frames;                             // per processReplacing call
-        std::vector<Output> layout;
-        float expectedRate; int expectedBlockSize;  // what the render equals, resumed with from the start
-    };
+        Vst2Instance instance (library);
+        ASSERT_TRUE (instance.loaded());
+        resume (instance, project, 48000.0f, 512);
+        expected = instance.render (WrapperRenders::join (sound, silence), 512, sharedRest);
+    }
 
-    const Case cases[] = {
-        // The order of Audacity 3.2.4 on a 48 kHz track.
-        { "rate 44100 then 48000, block size 8192 then 2048", 44100.0f, 8192, 0, 48000.0f, 2048, 2048, {}, 48000.0f, 8192 },
-        // The first block sizes the wrapper's buffers for the shared outputs.
-        { "block size 512 then 4096, outputs 3 to 16 sharing one buffer", 48000.0f, 512, 512, 48000.0f, 4096, 4096,
-          sharedRest, 48000.0f, 4096 },
-    };
+    // The input has ended before the new block size: only the tail plays after it.
+    EXPECT_GT (WrapperRenders::peak (WrapperRenders::slice (expected, 4096 + 3 * 4096, 4096)), 1.0e-3f);
 
-    for (const auto& c : cases)
+    for (const auto laterBlockSize : { 4096, 256 })
     {
-        SCOPED_TRACE (c.name);
-        Channels rendered, expected;
+        SCOPED_TRACE ("block size 512, then " + std::to_string (laterBlockSize));
+        Vst2Instance instance (library);
+        ASSERT_TRUE (instance.loaded());
+        resume (instance, project, 48000.0f, 512);
+        const auto before = instance.render (sound, 512, sharedRest);
+        instance.dispatch (Published::effSetBlockSize, 0, laterBlockSize);
 
-        {
-            Vst2Instance instance (library);
-            ASSERT_TRUE (instance.loaded());
-            resume (instance, project, c.firstRate, c.firstBlockSize);
-
-            if (c.silenceBefore > 0)
-                instance.render (Channels (16, std::vector<float> ((size_t) c.silenceBefore, 0.0f)), c.silenceBefore, c.layout);
-
-            instance.dispatch (Published::effSetSampleRate, 0, 0, nullptr, c.laterRate);
-            instance.dispatch (Published::effSetBlockSize, 0, c.laterBlockSize);
-
-            // Preparing again made what the blocks need, the temporary channels included.
-            auto allocations = 0;
-            rendered = instance.render (input, c.frames, c.layout, &allocations);
-            EXPECT_EQ (allocations, 0);
-        }
-
-        {
-            Vst2Instance instance (library);
-            resume (instance, project, c.expectedRate, c.expectedBlockSize);
-            expected = instance.render (input, c.frames, c.layout);
-        }
-
-        EXPECT_TRUE (WrapperRenders::wetIsHeard (expected, input, 2));
+        auto allocations = 0;
+        const auto rendered = WrapperRenders::join (before, instance.render (silence, laterBlockSize, sharedRest, &allocations));
+        EXPECT_EQ (allocations, 0);
         EXPECT_LE (WrapperRenders::maxDifference (rendered, expected), 1e-6);
     }
 }

@@ -538,7 +538,7 @@ private:
 };
 }
 
-TEST_F (Vst3WrapperAbi, NewRateOrLargerMaximumSetUpWhileActiveAppliesBeforeTheNextBlock)
+TEST_F (Vst3WrapperAbi, NewRateSetUpWhileActiveAppliesBeforeTheNextBlock)
 {
     const auto impulse = WrapperRenders::writeImpulse (16, 0.25);
     ASSERT_FALSE (impulse.empty());
@@ -747,6 +747,48 @@ TEST_F (Vst3WrapperAbi, ActivationAndSetUpsFromAnotherThreadWhileProcessingKeepT
 
     EXPECT_TRUE (WrapperRenders::wetIsHeard (expected, input, 2));
     EXPECT_LE (WrapperRenders::maxDifference (rendered, expected), 1e-6);
+}
+
+// A maximum block size alone prepares nothing while active: the reverb tail in progress plays on.
+// Blocks above the maximum prepared are processed in pieces of that size.
+TEST_F (Vst3WrapperAbi, NewMaximumSetUpWhileActiveKeepsTheTailPlaying)
+{
+    const auto impulse = WrapperRenders::writeImpulse (2, 1.5);
+    ASSERT_FALSE (impulse.empty());
+    const auto project = WrapperRenders::convolutionProject (impulse, 2);
+    auto sound = WrapperRenders::testSignal (2, 4096);
+    sound.resize (16, std::vector<float> (sound[0].size(), 0.0f));
+    const auto silence = Channels (16, std::vector<float> (4 * 4096, 0.0f));
+
+    Channels expected;
+    {
+        Vst3Instance instance (*factory);
+        ASSERT_TRUE (instance.loaded());
+        instance.setProject (project);
+        instance.start (48000.0, 512);
+        expected = instance.render (WrapperRenders::join (sound, silence), 512);
+        instance.stop();
+    }
+
+    // The input has ended before the new maximum: only the tail plays after it.
+    EXPECT_GT (WrapperRenders::peak (WrapperRenders::slice (expected, 4096 + 3 * 4096, 4096)), 1.0e-3f);
+
+    for (const auto laterMaximum : { 4096, 256 })
+    {
+        SCOPED_TRACE ("maximum 512, then " + std::to_string (laterMaximum));
+        Vst3Instance instance (*factory);
+        ASSERT_TRUE (instance.loaded());
+        instance.setProject (project);
+        instance.start (48000.0, 512);
+        const auto before = instance.render (sound, 512);
+        ASSERT_EQ (instance.setup (48000.0, laterMaximum), kResultOk);
+
+        auto allocations = 0;
+        const auto rendered = WrapperRenders::join (before, instance.render (silence, laterMaximum, &allocations));
+        instance.stop();
+        EXPECT_EQ (allocations, 0);
+        EXPECT_LE (WrapperRenders::maxDifference (rendered, expected), 1e-6);
+    }
 }
 
 TEST_F (Vst3WrapperAbi, BlocksLongerThanTheMaximumEqualBlocksOfTheMaximum)
