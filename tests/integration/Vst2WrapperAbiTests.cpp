@@ -635,6 +635,32 @@ TEST_F (Vst2WrapperAbi, ProcessAfterMainsOffGivesSilence)
     }
 }
 
+TEST_F (Vst2WrapperAbi, ProcessPrecisionIsAcceptedOnlyWhereOffered)
+{
+    Vst2Instance instance (library);
+    ASSERT_TRUE (instance.loaded());
+
+    // The plug-in processes in single precision only, and says so in its flags.
+    const auto flags = read<std::int32_t> (instance.effect, Published::AEffect_flags);
+    ASSERT_EQ (flags & Published::effFlagsCanDoubleReplacing, 0);
+
+    struct Case { const char* name; std::int32_t precision; std::intptr_t expected; };
+    const Case cases[] = {
+        { "64-bit, not offered", Published::kVstProcessPrecision64, 0 },
+        { "32-bit", Published::kVstProcessPrecision32, 1 },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (instance.dispatch (Published::effSetProcessPrecision, 0, c.precision), c.expected) << c.name;
+
+    // A refused request leaves single precision in place: 32-bit blocks play.
+    EXPECT_EQ (instance.dispatch (Published::effSetProcessPrecision, 0, Published::kVstProcessPrecision64), 0);
+    const auto input = WrapperRenders::testSignal (16, 512);
+    resume (instance, WrapperRenders::dryProject ("0"), 48000.0f, 512);
+    EXPECT_EQ (instance.render (input, 512), input);
+    instance.dispatch (Published::effMainsChanged, 0, 0);
+}
+
 TEST_F (Vst2WrapperAbi, BlocksOfFourTimesTheBlockSizeWithSharedOrMissingOutputsEqualBlocksOfTheBlockSize)
 {
     const auto impulse = WrapperRenders::writeImpulse (16, 0.25);

@@ -411,6 +411,53 @@ TEST_F (Vst3WrapperAbi, StateWithAlteredSizesIsReadWithinItsBounds)
     EXPECT_EQ (again.data, state);
 }
 
+// The plug-in offers 32-bit processing only; a block that declares another sample size than the
+// set-up is refused. Its outputs are cleared through buffers of the size it declares, when that
+// is one of the two there are; otherwise nothing of the block is touched.
+TEST_F (Vst3WrapperAbi, BlockOfAnotherSampleSizeThanTheSetUpIsRefused)
+{
+    ASSERT_NE (processor->canProcessSampleSize (Vst::kSample64), kResultTrue);
+    start (Vst::SpeakerArr::kStereo);
+
+    struct Case { const char* name; int32 sampleSize; bool cleared; };
+    const Case cases[] = {
+        { "64-bit block", Vst::kSample64, true },
+        { "unknown sample size", 7, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        std::vector<std::vector<double>> in (2, std::vector<double> (blockSize, 0.25)), out (2, std::vector<double> (blockSize, -9.0));
+        std::vector<double*> inPointers { in[0].data(), in[1].data() }, outPointers { out[0].data(), out[1].data() };
+
+        Vst::AudioBusBuffers inputBus, outputBus;
+        inputBus.numChannels = outputBus.numChannels = 2;
+        inputBus.channelBuffers64 = inPointers.data();
+        outputBus.channelBuffers64 = outPointers.data();
+
+        Vst::ProcessData data;
+        data.processMode = Vst::kRealtime;
+        data.symbolicSampleSize = c.sampleSize;
+        data.numSamples = blockSize;
+        data.numInputs = data.numOutputs = 1;
+        data.inputs = &inputBus;
+        data.outputs = &outputBus;
+
+        EXPECT_EQ (processor->process (data), kResultFalse);
+
+        for (const auto& channel : out)
+            EXPECT_EQ (channel, std::vector<double> (blockSize, c.cleared ? 0.0 : -9.0));
+
+        for (const auto& channel : in)
+            EXPECT_EQ (channel, std::vector<double> (blockSize, 0.25));
+    }
+
+    // 32-bit blocks still play.
+    EXPECT_TRUE (processBlocksPassesThrough (2, 2));
+    stop();
+}
+
 //==============================================================================
 // Call orders that real hosts use, each rendered by fresh instances and compared.
 namespace
