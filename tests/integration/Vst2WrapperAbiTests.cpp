@@ -403,21 +403,14 @@ void resume (Vst2Instance& instance, const std::string& project, float sampleRat
     instance.dispatch (Published::effStartProcess);
 }
 
-/** The channels padded with silent ones to 16. */
-Channels sixteenChannels (Channels channels)
-{
-    channels.resize (16, std::vector<float> (channels[0].size(), 0.0f));
-    return channels;
-}
 
 }
 
 TEST_F (Vst2WrapperAbi, NewRateSetWhileResumedAppliesBeforeTheNextBlock)
 {
-    const auto impulse = WrapperRenders::writeImpulse (2, 1.5);
-    ASSERT_FALSE (impulse.empty());
-    const auto project = WrapperRenders::convolutionProject (impulse, 2);
-    const auto input = sixteenChannels (WrapperRenders::testSignal (2, 48000));
+    const auto project = WrapperRenders::demoProject();
+    ASSERT_FALSE (project.empty());
+    const auto input = WrapperRenders::sixteenChannels (WrapperRenders::testSignal (2, 48000));
     Channels rendered, expected;
 
     // The order of Audacity 3.2.4 on a 48 kHz track: resumed at 44.1 kHz with a block size of
@@ -449,10 +442,9 @@ TEST_F (Vst2WrapperAbi, NewRateSetWhileResumedAppliesBeforeTheNextBlock)
 // of a larger size are processed in pieces of the size prepared.
 TEST_F (Vst2WrapperAbi, NewBlockSizeSetWhileResumedKeepsTheTailPlaying)
 {
-    const auto impulse = WrapperRenders::writeImpulse (2, 1.5);
-    ASSERT_FALSE (impulse.empty());
-    const auto project = WrapperRenders::convolutionProject (impulse, 2);
-    const auto sound = sixteenChannels (WrapperRenders::testSignal (2, 4096));
+    const auto project = WrapperRenders::demoProject();
+    ASSERT_FALSE (project.empty());
+    const auto sound = WrapperRenders::sixteenChannels (WrapperRenders::testSignal (2, 4096));
     const auto silence = Channels (16, std::vector<float> (4 * 4096, 0.0f));
 
     // Outputs 1 and 2 get buffers of their own, the silent rest share one: the temporary channels
@@ -489,10 +481,9 @@ TEST_F (Vst2WrapperAbi, NewBlockSizeSetWhileResumedKeepsTheTailPlaying)
 
 TEST_F (Vst2WrapperAbi, FirstBlockAfterAPrepareOrAnEarlyLoadPlaysAtItsOwnLevelsAndLaterLoadsRamp)
 {
-    const auto impulse = WrapperRenders::writeImpulse (2, 1.5);
-    ASSERT_FALSE (impulse.empty());
-    const auto project = WrapperRenders::convolutionProject (impulse, 2);
-    const auto input = sixteenChannels (WrapperRenders::testSignal (2, 16384));
+    const auto project = WrapperRenders::demoProject();
+    ASSERT_FALSE (project.empty());
+    const auto input = WrapperRenders::sixteenChannels (WrapperRenders::testSignal (2, 16384));
     const auto setParameter = [] (Vst2Instance& instance, std::int32_t index, float value)
     {
         using SetParameter = void (*) (void* effect, std::int32_t index, float value);
@@ -590,10 +581,9 @@ TEST_F (Vst2WrapperAbi, FirstBlockAfterAPrepareOrAnEarlyLoadPlaysAtItsOwnLevelsA
 
 TEST_F (Vst2WrapperAbi, ProcessAfterMainsOffGivesSilence)
 {
-    const auto impulse = WrapperRenders::writeImpulse (2, 1.5);
-    ASSERT_FALSE (impulse.empty());
-    const auto project = WrapperRenders::convolutionProject (impulse, 2);
-    const auto input = sixteenChannels (WrapperRenders::testSignal (2, 512));
+    const auto project = WrapperRenders::demoProject();
+    ASSERT_FALSE (project.empty());
+    const auto input = WrapperRenders::sixteenChannels (WrapperRenders::testSignal (2, 512));
 
     for (const auto doublePrecision : { false, true })
     {

@@ -637,11 +637,9 @@ TEST_F (Vst3WrapperAbi, NewRateSetUpWhileActiveAppliesBeforeTheNextBlock)
 
 TEST_F (Vst3WrapperAbi, FirstBlockAfterAPrepareOrAnEarlyLoadPlaysAtItsOwnLevelsAndLaterLoadsRamp)
 {
-    const auto impulse = WrapperRenders::writeImpulse (2, 1.5);
-    ASSERT_FALSE (impulse.empty());
-    const auto project = WrapperRenders::convolutionProject (impulse, 2);
-    auto input = WrapperRenders::testSignal (2, 16384);
-    input.resize (16, std::vector<float> (input[0].size(), 0.0f));
+    const auto project = WrapperRenders::demoProject();
+    ASSERT_FALSE (project.empty());
+    const auto input = WrapperRenders::sixteenChannels (WrapperRenders::testSignal (2, 16384));
 
     // Each case renders through a fresh instance and says what the render must equal. The demo
     // project's levels (dry -6 dB, wet -24 dB) are not a new instance's (dry off, wet -12 dB).
@@ -723,11 +721,9 @@ TEST_F (Vst3WrapperAbi, FirstBlockAfterAPrepareOrAnEarlyLoadPlaysAtItsOwnLevelsA
 // heap. Releasing and preparing replace what a process call uses.
 TEST_F (Vst3WrapperAbi, ActivationAndSetUpsFromAnotherThreadWhileProcessingKeepTheHeapWhole)
 {
-    const auto impulse = WrapperRenders::writeImpulse (2, 1.5);
-    ASSERT_FALSE (impulse.empty());
-    const auto project = WrapperRenders::convolutionProject (impulse, 2);
-    auto input = WrapperRenders::testSignal (2, 8 * 512);
-    input.resize (16, std::vector<float> (input[0].size(), 0.0f));
+    const auto project = WrapperRenders::demoProject();
+    ASSERT_FALSE (project.empty());
+    const auto input = WrapperRenders::sixteenChannels (WrapperRenders::testSignal (2, 8 * 512));
     const auto block = WrapperRenders::slice (input, 0, 512);
 
     Vst3Instance instance (*factory);
@@ -800,11 +796,9 @@ TEST_F (Vst3WrapperAbi, ActivationAndSetUpsFromAnotherThreadWhileProcessingKeepT
 // Blocks above the maximum prepared are processed in pieces of that size.
 TEST_F (Vst3WrapperAbi, NewMaximumSetUpWhileActiveKeepsTheTailPlaying)
 {
-    const auto impulse = WrapperRenders::writeImpulse (2, 1.5);
-    ASSERT_FALSE (impulse.empty());
-    const auto project = WrapperRenders::convolutionProject (impulse, 2);
-    auto sound = WrapperRenders::testSignal (2, 4096);
-    sound.resize (16, std::vector<float> (sound[0].size(), 0.0f));
+    const auto project = WrapperRenders::demoProject();
+    ASSERT_FALSE (project.empty());
+    const auto sound = WrapperRenders::sixteenChannels (WrapperRenders::testSignal (2, 4096));
     const auto silence = Channels (16, std::vector<float> (4 * 4096, 0.0f));
 
     Channels expected;

@@ -50,6 +50,18 @@ std::string convolutionProject (const std::string& impulseFile, int channels)
            "</VelkorProject>\n";
 }
 
+std::string demoProject()
+{
+    const auto impulse = writeImpulse (2, 1.5);
+    return impulse.empty() ? std::string() : convolutionProject (impulse, 2);
+}
+
+Channels sixteenChannels (Channels channels)
+{
+    channels.resize (16, std::vector<float> (channels[0].size(), 0.0f));
+    return channels;
+}
+
 std::string dryProject (const std::string& dryLevel)
 {
     return "<VelkorProject>\r\n  <parameters dry=\"" + dryLevel + "\" wet=\"-oo\"/>\r\n</VelkorProject>\r\n";

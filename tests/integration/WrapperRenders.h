@@ -18,6 +18,13 @@ std::string writeImpulse (int channels, double seconds);
     `channels`; dry -6 dB, wet -24 dB. With 2 channels this is the demo project. */
 std::string convolutionProject (const std::string& impulseFile, int channels);
 
+/** The demo project (convolutionProject with 2 channels) of a 1.5 s impulse response written for
+    the running test; empty when the host failed to write the impulse response. */
+std::string demoProject();
+
+/** The channels padded with silent ones to 16. */
+Channels sixteenChannels (Channels channels);
+
 /** A project with no convolution: the inputs pass to the outputs at the dry level (dB, or
     "-oo" for off); the wet path is off. */
 std::string dryProject (const std::string& dryLevel);
