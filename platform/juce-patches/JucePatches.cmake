@@ -30,7 +30,9 @@
 #    the buffer mapper, beside a process call on another thread (a deactivation while processing
 #    corrupted the heap). Set-ups, releasing and preparing now happen under the callback lock,
 #    and a latency change while that lock is held restarts the component later, from the message
-#    thread's queue (a synchronous restartComponent could wait on the host while the lock is held);
+#    thread's queue (a synchronous restartComponent could wait on the host while the lock is held).
+#    Preparing no longer clears the block's MIDI events, which process fills outside that lock;
+#    their space is made when the component is made;
 #  - setNonRealtime, which may make the plug-in prepare again under its own locks, was called with
 #    the callback lock held (in setupProcessing and in process); it is now called before;
 #  - process took the block's buffers to be of the set-up's sample size, whatever size the block
