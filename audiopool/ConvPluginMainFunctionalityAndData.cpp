@@ -209,6 +209,7 @@ void ConvPluginMainFunctionalityAndData::prepare (double newSampleRate, int newB
     setPlaybackSettings (newSampleRate, newBlockSize, newInputs, newOutputs);
     container.prepareWorkBuffers (newBlockSize, juce::jmax (newInputs, newOutputs));
     rebuildIfChannelsKnown();
+    blockProcessedSincePrepare = false;
     updateLinearGains();
 }
 
@@ -225,10 +226,22 @@ void ConvPluginMainFunctionalityAndData::rebuildIfChannelsKnown()
         container.rebuild();
 }
 
+std::pair<float, float> ConvPluginMainFunctionalityAndData::currentGains() const noexcept
+{
+    auto wet = automationParameters.getWetGain();
+    const auto rate = sampleRate.load();
+
+    if (rate > 0.0)
+        wet *= (float) (referenceSampleRate / rate);
+
+    return { wet, automationParameters.getDryGain() };
+}
+
 void ConvPluginMainFunctionalityAndData::updateLinearGains()
 {
-    lastDryGain = automationParameters.getDryGain();
-    lastWetGain = automationParameters.getWetGain();
+    const auto [wet, dry] = currentGains();
+    lastWetGain = wet;
+    lastDryGain = dry;
 }
 
 void ConvPluginMainFunctionalityAndData::requestRebuild (bool now)
@@ -246,14 +259,15 @@ void ConvPluginMainFunctionalityAndData::requestRebuild (bool now)
 
 void ConvPluginMainFunctionalityAndData::processBlock (juce::AudioBuffer<float>& buffer, int ins, int outs) noexcept
 {
-    auto wet = automationParameters.getWetGain();
-    const auto dry = automationParameters.getDryGain();
-    const auto rate = sampleRate.load();
+    const auto [wet, dry] = currentGains();
 
-    if (rate > 0.0)
-        wet *= (float) (referenceSampleRate / rate);
+    // Until a block has been processed since the last prepare, the last gains belong to no
+    // block the listener heard (a project loaded before the first block, a new rate): start flat.
+    // An empty block plays nothing and leaves that as it is.
+    const auto ramp = buffer.getNumSamples() > 0 ? blockProcessedSincePrepare.exchange (true)
+                                                 : blockProcessedSincePrepare.load();
 
-    container.processBlock (buffer, wet, dry, lastWetGain.load(), lastDryGain.load(), ins, outs);
+    container.processBlock (buffer, wet, dry, ramp ? lastWetGain.load() : wet, ramp ? lastDryGain.load() : dry, ins, outs);
     lastWetGain = wet;
     lastDryGain = dry;
 }

@@ -58,14 +58,20 @@ public:
     bool readState (const void* data, int size, juce::ValueTree& pluginData, const juce::String& projectFolder);
 
     //==============================================================================
-    /** Stores the host settings and builds the engine at once on the calling thread. */
+    /** Stores the host settings and builds the engine at once on the calling thread. The first
+        block after it plays flat at the levels of that block, whatever was loaded in between. */
     void prepare (double sampleRate, int blockSize, int numInputs, int numOutputs);
     void setPlaybackSettings (double sampleRate, int blockSize, int numInputs, int numOutputs);
     bool isSampleRateKnown() const noexcept { return sampleRate.load() > 0.0; }
+
+    /** Sets the last gains to those a block would use now (the wet gain with the sample-rate
+        factor). */
     void updateLinearGains();
 
     /** Audio thread, no lock, no allocation: the levels' gains (the wet gain scaled by
-        44100 / sample rate) through the container's engine and dry path. */
+        44100 / sample rate) through the container's engine and dry path. Each block ramps from
+        the gains of the block before to its own, over its length; the first block after a
+        prepare starts at its own gains. A restore or a level change between blocks ramps too. */
     void processBlock (juce::AudioBuffer<float>& buffer, int numInputs, int numOutputs) noexcept;
 
     /** After every edit. With now the engine is rebuilt on the calling thread; otherwise the
@@ -134,9 +140,11 @@ private:
     void writeChildTree (juce::ValueTree& tree);
     void readChildTree (juce::ValueTree& tree);
     void rebuildIfChannelsKnown();
+    std::pair<float, float> currentGains() const noexcept;
 
     std::atomic<float> lastDryGain { 0.0f };
     std::atomic<float> lastWetGain { 0.0f };
+    std::atomic<bool> blockProcessedSincePrepare { false };  // the last gains belong to a block
     ZConvParameter routingParameter;
     AudioPoolMemoryInfo memoryInfo;
     AudioPool audioPool;

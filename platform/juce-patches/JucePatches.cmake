@@ -25,23 +25,36 @@
 #  - a state whose private-data size, VST2-style header length or bank size was altered (or a
 #    preset file whose chunk offsets were) made the wrapper read outside the state; each size is
 #    now checked against the state it came with;
-#  - setupProcessing with a new sample rate (or a larger maximum block size) while active was
-#    ignored until the next activation; the plug-in is now prepared again at once, under the
-#    callback lock, under which the set-up itself changes while active too; a latency change
-#    while that lock is held restarts the component later, from the message thread's queue (a
-#    synchronous restartComponent could wait on the host while the lock is held);
+#  - setupProcessing with a new sample rate while active was ignored until the next activation;
+#    the plug-in is now prepared again at once (the audio thread waits for that meanwhile). A new
+#    maximum block size alone is kept for the next activation: preparing again would cut the
+#    sound in progress, and blocks are processed in pieces of the maximum prepared anyway;
+#  - setActive released and prepared the plug-in, and setupProcessing while inactive prepared
+#    the buffer mapper, beside a process call on another thread (a deactivation while processing
+#    corrupted the heap). Set-ups, releasing and preparing now happen under the callback lock,
+#    and a latency change while that lock is held restarts the component later, from the message
+#    thread's queue (a synchronous restartComponent could wait on the host while the lock is held).
+#    Preparing no longer clears the block's MIDI events, which process fills outside that lock;
+#    their space is made when the component is made;
+#  - setNonRealtime, which may make the plug-in prepare again under its own locks, was called with
+#    the callback lock held (in setupProcessing and in process); it is now called before;
+#  - process took the block's buffers to be of the set-up's sample size, whatever size the block
+#    declares; a block of another size is now refused, its outputs cleared through buffers of the
+#    size it declares when that is 32 or 64 bits, and nothing touched otherwise;
 #  - a block longer than the maximum block size overflowed the buffer mapper's scratch buffer;
 #    blocks are now processed in pieces of at most that size.
 #
 # vst2-wrapper.patch mends, in the VST2 wrapper:
-#  - effSetSampleRate (or effSetBlockSize above the prepared size) after effMainsChanged (1) was
-#    only stored for the next resume; the plug-in is now prepared again at once, under the
-#    callback lock;
+#  - effSetSampleRate after effMainsChanged (1) was only stored for the next resume; the plug-in
+#    is now prepared again at once, under the callback lock. A new block size alone is still kept
+#    for the next resume: blocks are processed in pieces of the size prepared;
 #  - processReplacing or processDoubleReplacing after effMainsChanged (0) wrote through the
 #    channel arrays that suspending had freed; such calls now clear the outputs;
 #  - a block over twice the block size, with outputs that are null or share a buffer, overflowed
 #    the temporary channels; blocks are now processed in pieces of at most the block size, and
-#    the temporary channels are made when the processor is prepared, not in a process call.
+#    the temporary channels are made when the processor is prepared, not in a process call;
+#  - effSetProcessPrecision accepted 64-bit processing from a plug-in that does not offer it (and
+#    went on in 32 bits); it now answers 0 for a precision the plug-in does not offer.
 # Pieces are allocation-free; each sees the MIDI events and the play head from its own start.
 #
 # file-list-names.patch mends, in the GUI module's file lists (the tree and list views of a

@@ -7,6 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
 
 using namespace QxLib;
 using PelmoraTest::FixtureFormat;
@@ -254,7 +257,7 @@ TEST_F (ProjectTest, WetGainFollowsTheSampleRate)
     {
         SCOPED_TRACE (c.rate);
         project.prepare (c.rate, 256, 2, 2);
-        EXPECT_FLOAT_EQ (project.getLastWetGain(), level); // prepare: the level without the factor
+        EXPECT_FLOAT_EQ (project.getLastWetGain(), level * c.factor); // what the first block plays at
         EXPECT_EQ (project.getLastDryGain(), 0.0f);
 
         juce::AudioBuffer<float> buffer (2, 256);
@@ -350,12 +353,7 @@ TEST_F (ProjectTest, AudioIsTheConvolutionWithTheRenderedKernelAtTheWetGain)
         for (auto& v : input)
             v = random.nextFloat() * 2.0f - 1.0f;
 
-        // The first block after prepare ramps the wet gain to the rate-scaled value: send silence.
         juce::AudioBuffer<float> buffer (2, c.block);
-        buffer.clear();
-        p.processBlock (buffer, 2, 2);
-        EXPECT_TRUE (p.getContainer().getStatus().engineActive);
-
         std::vector<float> output;
         output.reserve ((size_t) total);
         {
@@ -381,6 +379,7 @@ TEST_F (ProjectTest, AudioIsTheConvolutionWithTheRenderedKernelAtTheWetGain)
             EXPECT_EQ (allocations.getCount(), 0u);
         }
 
+        EXPECT_TRUE (p.getContainer().getStatus().engineActive);
         const auto gain = std::pow (10.0f, -12.0f / 20.0f) * (float) (44100.0 / c.rate);
         const auto expected = convolve (input, h.getReadPointer (0), h.getNumSamples(), gain);
 
@@ -393,6 +392,126 @@ TEST_F (ProjectTest, AudioIsTheConvolutionWithTheRenderedKernelAtTheWetGain)
 
         EXPECT_GT (peak, 0.1);
         EXPECT_LT (maxError, 1.0e-4 * peak);
+    }
+}
+
+// The gains each block plays at, watched through a short kernel: input 0 reaches output 1 only
+// through impulse channel 0 and plays on output 0 only through the dry level, input 1 is silent.
+// A level change between blocks ramps over the next block from the gains of the block before; the
+// first block after a prepare has no block before it and plays flat at its own gains.
+TEST_F (ProjectTest, FirstBlockAfterAPrepareIsFlatAndLaterLevelChangesRampOverOneBlock)
+{
+    constexpr int block = 256;
+    const auto kernelFile = writeFile ("short.wav", 1, 64);
+
+    using Project = ConvPluginMainFunctionalityAndData;
+    const auto gain = [] (double db) { return std::pow (10.0f, (float) db / 20.0f); };
+    const auto setLevels = [] (double dryDb, double wetDb)
+    {
+        return [=] (Project& p)
+        {
+            p.getAutomationParameters().setDryLevel (ScaleValue::fromDouble (dryDb));
+            p.getAutomationParameters().setWetLevel (ScaleValue::fromDouble (wetDb));
+        };
+    };
+    const auto prepareAt = [] (double rate) { return [=] (Project& p) { p.prepare (rate, block, 2, 2); }; };
+    const auto both = [] (std::function<void (Project&)> a, std::function<void (Project&)> b)
+    {
+        return [=] (Project& p) { a (p); b (p); };
+    };
+
+    struct Block
+    {
+        std::function<void (Project&)> before;   // a prepare, if any, comes first
+        bool prepares;
+        float dryFrom, dryTo, wetFrom, wetTo;    // the wet gains with the sample-rate factor
+    };
+
+    struct Case
+    {
+        const char* name;
+        std::vector<Block> blocks;
+    };
+
+    const auto wet96 = (float) (44100.0 / 96000.0), wet48 = (float) (44100.0 / 48000.0);
+    const Case cases[] = {
+        { "first block after a prepare at 96 kHz",
+          { { both (setLevels (-6.0, -24.0), prepareAt (96000.0)), true, gain (-6), gain (-6), gain (-24) * wet96, gain (-24) * wet96 },
+            { {}, false, gain (-6), gain (-6), gain (-24) * wet96, gain (-24) * wet96 } } },
+        { "levels changed after the prepare, before any block (a load before audio)",
+          { { both (prepareAt (44100.0), setLevels (-6.0, -24.0)), true, gain (-6), gain (-6), gain (-24), gain (-24) },
+            { {}, false, gain (-6), gain (-6), gain (-24), gain (-24) } } },
+        { "levels changed after audio has run ramp over the next block",
+          { { prepareAt (44100.0), true, 0.0f, 0.0f, gain (-12), gain (-12) },
+            { setLevels (-6.0, -24.0), false, 0.0f, gain (-6), gain (-12), gain (-24) },
+            { {}, false, gain (-6), gain (-6), gain (-24), gain (-24) } } },
+        { "a prepare at a new rate after audio has run starts flat again",
+          { { prepareAt (44100.0), true, 0.0f, 0.0f, gain (-12), gain (-12) },
+            { both (setLevels (-6.0, -24.0), prepareAt (48000.0)), true, gain (-6), gain (-6), gain (-24) * wet48, gain (-24) * wet48 } } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        Project p (numImpulseChannels);
+        auto trigger = impulseChannel (0);
+        ASSERT_EQ (p.addFileToImpulseChannels (trigger, kernelFile.getFullPathName(), {}), 2);
+
+        ChannelMixerArray<int> matrix (-1);
+        matrix.set (0, 0, 1);
+        p.setRoutingMatrix (matrix);
+
+        juce::Random random (11);
+        std::vector<float> input;   // input 0 since the last prepare, which empties the engine
+        std::vector<float> kernel;
+        juce::AudioBuffer<float> buffer (2, block);
+
+        for (size_t b = 0; b < c.blocks.size(); ++b)
+        {
+            SCOPED_TRACE ("block " + std::to_string (b));
+            const auto& expected = c.blocks[b];
+
+            if (expected.before)
+                expected.before (p);
+
+            if (expected.prepares)
+            {
+                ASSERT_TRUE (p.getContainer().getErrorMessage().isEmpty()) << p.getContainer().getErrorMessage();
+                ConvolutionBuildData data;
+                data.memoryLimitBytes = ConvolutionBuildData::defaultMemoryLimitBytes;
+                p.generate (data);
+                ASSERT_NE (data.kernel, nullptr);
+                kernel.assign (data.kernel->getReadPointer (0), data.kernel->getReadPointer (0) + data.kernel->getNumSamples());
+                input.clear();
+            }
+
+            buffer.clear();
+            for (int i = 0; i < block; ++i)
+            {
+                input.push_back (random.nextFloat() * 2.0f - 1.0f);
+                buffer.setSample (0, i, input.back());
+            }
+
+            p.processBlock (buffer, 2, 2);
+
+            const auto convolution = convolve (input, kernel.data(), (int) kernel.size(), 1.0f);
+            const auto first = input.size() - (size_t) block;
+            double dryError = 0.0, wetError = 0.0, wetPeak = 0.0;
+
+            for (int k = 0; k < block; ++k)
+            {
+                const auto dry = expected.dryFrom + (float) k * ((expected.dryTo - expected.dryFrom) / (float) block);
+                const auto wet = expected.wetFrom + (float) k * ((expected.wetTo - expected.wetFrom) / (float) block);
+                const auto wetExpected = (double) wet * convolution[first + (size_t) k];
+                dryError = std::max (dryError, std::abs ((double) buffer.getSample (0, k) - (double) dry * input[first + (size_t) k]));
+                wetError = std::max (wetError, std::abs ((double) buffer.getSample (1, k) - wetExpected));
+                wetPeak = std::max (wetPeak, std::abs (wetExpected));
+            }
+
+            EXPECT_LT (dryError, 1.0e-6);
+            EXPECT_GT (wetPeak, 0.01);
+            EXPECT_LT (wetError, 1.0e-5 * wetPeak);
+        }
     }
 }
 
@@ -598,13 +717,9 @@ TEST_F (ProjectTest, FilesLeftOutByTheMemoryLimitAreSilentAndListedWhileTheRestP
             EXPECT_EQ (label->getText(), "Not loaded: the project's audio files exceed the pool's memory limit of 15.6 KB\nFile:'"
                                              + shared.getFullPathName() + "'");
 
-    // The first block after prepare ramps the wet gain: send silence.
-    juce::AudioBuffer<float> buffer (2, 256);
-    buffer.clear();
-    limited.processBlock (buffer, 2, 2);
     ASSERT_TRUE (limited.getContainer().getErrorMessage().isEmpty()) << limited.getContainer().getErrorMessage();
-    ASSERT_TRUE (limited.getContainer().getStatus().engineActive);
 
+    juce::AudioBuffer<float> buffer (2, 256);
     juce::AudioBuffer<float> output (2, 4 * 256);
     for (int start = 0; start < output.getNumSamples(); start += 256)
     {
@@ -619,6 +734,8 @@ TEST_F (ProjectTest, FilesLeftOutByTheMemoryLimitAreSilentAndListedWhileTheRestP
         for (int ch = 0; ch < 2; ++ch)
             output.copyFrom (ch, start, buffer, ch, 0, 256);
     }
+
+    ASSERT_TRUE (limited.getContainer().getStatus().engineActive);
 
     double maxError = 0.0;
     for (int i = 0; i < output.getNumSamples(); ++i)

@@ -12,9 +12,11 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <dlfcn.h>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -401,43 +403,159 @@ void resume (Vst2Instance& instance, const std::string& project, float sampleRat
     instance.dispatch (Published::effStartProcess);
 }
 
-/** The channels padded with silent ones to 16. */
-Channels sixteenChannels (Channels channels)
-{
-    channels.resize (16, std::vector<float> (channels[0].size(), 0.0f));
-    return channels;
-}
 
 }
 
-TEST_F (Vst2WrapperAbi, RateOrLargerBlockSizeSetWhileResumedAppliesBeforeTheNextBlock)
+TEST_F (Vst2WrapperAbi, NewRateSetWhileResumedAppliesBeforeTheNextBlock)
 {
-    const auto impulse = WrapperRenders::writeImpulse (2, 1.5);
-    ASSERT_FALSE (impulse.empty());
-    const auto project = WrapperRenders::convolutionProject (impulse, 2);
-    const auto input = sixteenChannels (WrapperRenders::testSignal (2, 48000));
+    const auto project = WrapperRenders::demoProject();
+    ASSERT_FALSE (project.empty());
+    const auto input = WrapperRenders::sixteenChannels (WrapperRenders::testSignal (2, 48000));
+    Channels rendered, expected;
 
-    // Outputs 1 and 2 get buffers of their own, the silent rest share one.
+    // The order of Audacity 3.2.4 on a 48 kHz track: resumed at 44.1 kHz with a block size of
+    // 8192, then the track's rate and a smaller block size.
+    {
+        Vst2Instance instance (library);
+        ASSERT_TRUE (instance.loaded());
+        resume (instance, project, 44100.0f, 8192);
+        instance.dispatch (Published::effSetSampleRate, 0, 0, nullptr, 48000.0f);
+        instance.dispatch (Published::effSetBlockSize, 0, 2048);
+
+        // Preparing again made what the blocks need.
+        auto allocations = 0;
+        rendered = instance.render (input, 2048, {}, &allocations);
+        EXPECT_EQ (allocations, 0);
+    }
+
+    {
+        Vst2Instance instance (library);
+        resume (instance, project, 48000.0f, 8192);
+        expected = instance.render (input, 2048);
+    }
+
+    EXPECT_TRUE (WrapperRenders::wetIsHeard (expected, input, 2));
+    EXPECT_LE (WrapperRenders::maxDifference (rendered, expected), 1e-6);
+}
+
+// A block size alone prepares nothing while resumed: the reverb tail in progress plays on. Blocks
+// of a larger size are processed in pieces of the size prepared.
+TEST_F (Vst2WrapperAbi, NewBlockSizeSetWhileResumedKeepsTheTailPlaying)
+{
+    const auto project = WrapperRenders::demoProject();
+    ASSERT_FALSE (project.empty());
+    const auto sound = WrapperRenders::sixteenChannels (WrapperRenders::testSignal (2, 4096));
+    const auto silence = Channels (16, std::vector<float> (4 * 4096, 0.0f));
+
+    // Outputs 1 and 2 get buffers of their own, the silent rest share one: the temporary channels
+    // made when resuming serve the larger blocks too.
     auto sharedRest = std::vector<Output> (16, Output::shared);
     sharedRest[0] = sharedRest[1] = Output::own;
 
+    Channels expected;
+    {
+        Vst2Instance instance (library);
+        ASSERT_TRUE (instance.loaded());
+        resume (instance, project, 48000.0f, 512);
+        expected = instance.render (WrapperRenders::join (sound, silence), 512, sharedRest);
+    }
+
+    // The input has ended before the new block size: only the tail plays after it.
+    EXPECT_GT (WrapperRenders::peak (WrapperRenders::slice (expected, 4096 + 3 * 4096, 4096)), 1.0e-3f);
+
+    for (const auto laterBlockSize : { 4096, 256 })
+    {
+        SCOPED_TRACE ("block size 512, then " + std::to_string (laterBlockSize));
+        Vst2Instance instance (library);
+        ASSERT_TRUE (instance.loaded());
+        resume (instance, project, 48000.0f, 512);
+        const auto before = instance.render (sound, 512, sharedRest);
+        instance.dispatch (Published::effSetBlockSize, 0, laterBlockSize);
+
+        auto allocations = 0;
+        const auto rendered = WrapperRenders::join (before, instance.render (silence, laterBlockSize, sharedRest, &allocations));
+        EXPECT_EQ (allocations, 0);
+        EXPECT_LE (WrapperRenders::maxDifference (rendered, expected), 1e-6);
+    }
+}
+
+TEST_F (Vst2WrapperAbi, FirstBlockAfterAPrepareOrAnEarlyLoadPlaysAtItsOwnLevelsAndLaterLoadsRamp)
+{
+    const auto project = WrapperRenders::demoProject();
+    ASSERT_FALSE (project.empty());
+    const auto input = WrapperRenders::sixteenChannels (WrapperRenders::testSignal (2, 16384));
+    const auto setParameter = [] (Vst2Instance& instance, std::int32_t index, float value)
+    {
+        using SetParameter = void (*) (void* effect, std::int32_t index, float value);
+        read<SetParameter> (instance.effect, Published::AEffect_setParameter) (instance.effect, index, value);
+    };
+
+    // Each case renders through a fresh instance and says what the render must equal. The demo
+    // project's levels (dry -6 dB, wet -24 dB) are not a new instance's (dry off, wet -12 dB).
     struct Case
     {
         const char* name;
-        float firstRate; int firstBlockSize;    // before effMainsChanged (1)
-        int silenceBefore;                      // frames processed before the later calls
-        float laterRate; int laterBlockSize;    // while resumed
-        int frames;                             // per processReplacing call
-        std::vector<Output> layout;
-        float expectedRate; int expectedBlockSize;  // what the render equals, resumed with from the start
+        std::function<Channels (Vst2Instance&)> render, expected;
     };
 
     const Case cases[] = {
-        // The order of Audacity 3.2.4 on a 48 kHz track.
-        { "rate 44100 then 48000, block size 8192 then 2048", 44100.0f, 8192, 0, 48000.0f, 2048, 2048, {}, 48000.0f, 8192 },
-        // The first block sizes the wrapper's buffers for the shared outputs.
-        { "block size 512 then 4096, outputs 3 to 16 sharing one buffer", 48000.0f, 512, 512, 48000.0f, 4096, 4096,
-          sharedRest, 48000.0f, 4096 },
+        // Audacity 3.2.4 on a 44.1 kHz track: the project arrives while resumed, and the track's
+        // rate, the rate already set, prepares nothing.
+        { "project loaded while resumed at 44.1 kHz, before any block",
+          [&] (Vst2Instance& instance)
+          {
+              instance.dispatch (Published::effSetSampleRate, 0, 0, nullptr, 44100.0f);
+              instance.dispatch (Published::effSetBlockSize, 0, 8192);
+              instance.dispatch (Published::effMainsChanged, 0, 1);
+              instance.dispatch (Published::effStartProcess);
+              instance.setProject (project);
+              setParameter (instance, 0, 0.0f);
+              instance.dispatch (Published::effSetSampleRate, 0, 0, nullptr, 44100.0f);
+              instance.dispatch (Published::effSetBlockSize, 0, 2048);
+              return instance.render (input, 2048);
+          },
+          [&] (Vst2Instance& instance)
+          {
+              resume (instance, project, 44100.0f, 8192);
+              return instance.render (input, 2048);
+          } },
+        { "project loaded while resumed at 48 kHz in 512-frame blocks, before any block",
+          [&] (Vst2Instance& instance)
+          {
+              resume (instance, WrapperRenders::dryProject ("-oo"), 48000.0f, 512);
+              instance.setProject (project);
+              return instance.render (input, 512);
+          },
+          [&] (Vst2Instance& instance)
+          {
+              resume (instance, project, 48000.0f, 512);
+              return instance.render (input, 512);
+          } },
+        // A bounce does not depend on the host's block size, from its first frame on.
+        { "96 kHz in blocks of 4096 against blocks of 64",
+          [&] (Vst2Instance& instance)
+          {
+              resume (instance, project, 96000.0f, 4096);
+              return instance.render (input, 4096);
+          },
+          [&] (Vst2Instance& instance)
+          {
+              resume (instance, project, 96000.0f, 64);
+              return instance.render (input, 64);
+          } },
+        // Once audio has run, a host's load between two blocks ramps over the next block.
+        { "project with other levels loaded after audio has run",
+          [&] (Vst2Instance& instance)
+          {
+              resume (instance, WrapperRenders::dryProject ("0"), 48000.0f, 512);
+              const auto before = instance.render (WrapperRenders::slice (input, 0, 1024), 512);
+              instance.setProject (WrapperRenders::dryProject ("-6"));
+              return WrapperRenders::join (before, instance.render (WrapperRenders::slice (input, 1024, 15360), 512));
+          },
+          [&] (Vst2Instance&)
+          {
+              return WrapperRenders::dryPathWithRamp (input, 1024, 512, 1.0f, std::pow (10.0f, -6.0f / 20.0f));
+          } },
     };
 
     for (const auto& c : cases)
@@ -448,37 +566,24 @@ TEST_F (Vst2WrapperAbi, RateOrLargerBlockSizeSetWhileResumedAppliesBeforeTheNext
         {
             Vst2Instance instance (library);
             ASSERT_TRUE (instance.loaded());
-            resume (instance, project, c.firstRate, c.firstBlockSize);
-
-            if (c.silenceBefore > 0)
-                instance.render (Channels (16, std::vector<float> ((size_t) c.silenceBefore, 0.0f)), c.silenceBefore, c.layout);
-
-            instance.dispatch (Published::effSetSampleRate, 0, 0, nullptr, c.laterRate);
-            instance.dispatch (Published::effSetBlockSize, 0, c.laterBlockSize);
-
-            // Preparing again made what the blocks need, the temporary channels included.
-            auto allocations = 0;
-            rendered = instance.render (input, c.frames, c.layout, &allocations);
-            EXPECT_EQ (allocations, 0);
+            rendered = c.render (instance);
         }
 
         {
             Vst2Instance instance (library);
-            resume (instance, project, c.expectedRate, c.expectedBlockSize);
-            expected = instance.render (input, c.frames, c.layout);
+            expected = c.expected (instance);
         }
 
-        EXPECT_TRUE (WrapperRenders::wetIsHeard (expected, input, 2));
+        EXPECT_GT (WrapperRenders::peak (WrapperRenders::slice (expected, 0, 256)), 0.01f);
         EXPECT_LE (WrapperRenders::maxDifference (rendered, expected), 1e-6);
     }
 }
 
 TEST_F (Vst2WrapperAbi, ProcessAfterMainsOffGivesSilence)
 {
-    const auto impulse = WrapperRenders::writeImpulse (2, 1.5);
-    ASSERT_FALSE (impulse.empty());
-    const auto project = WrapperRenders::convolutionProject (impulse, 2);
-    const auto input = sixteenChannels (WrapperRenders::testSignal (2, 512));
+    const auto project = WrapperRenders::demoProject();
+    ASSERT_FALSE (project.empty());
+    const auto input = WrapperRenders::sixteenChannels (WrapperRenders::testSignal (2, 512));
 
     for (const auto doublePrecision : { false, true })
     {
@@ -518,6 +623,32 @@ TEST_F (Vst2WrapperAbi, ProcessAfterMainsOffGivesSilence)
         EXPECT_TRUE (WrapperRenders::wetIsHeard (instance.render (input, 512), input, 2));
         instance.dispatch (Published::effMainsChanged, 0, 0);
     }
+}
+
+TEST_F (Vst2WrapperAbi, ProcessPrecisionIsAcceptedOnlyWhereOffered)
+{
+    Vst2Instance instance (library);
+    ASSERT_TRUE (instance.loaded());
+
+    // The plug-in processes in single precision only, and says so in its flags.
+    const auto flags = read<std::int32_t> (instance.effect, Published::AEffect_flags);
+    ASSERT_EQ (flags & Published::effFlagsCanDoubleReplacing, 0);
+
+    struct Case { const char* name; std::int32_t precision; std::intptr_t expected; };
+    const Case cases[] = {
+        { "64-bit, not offered", Published::kVstProcessPrecision64, 0 },
+        { "32-bit", Published::kVstProcessPrecision32, 1 },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (instance.dispatch (Published::effSetProcessPrecision, 0, c.precision), c.expected) << c.name;
+
+    // A refused request leaves single precision in place: 32-bit blocks play.
+    EXPECT_EQ (instance.dispatch (Published::effSetProcessPrecision, 0, Published::kVstProcessPrecision64), 0);
+    const auto input = WrapperRenders::testSignal (16, 512);
+    resume (instance, WrapperRenders::dryProject ("0"), 48000.0f, 512);
+    EXPECT_EQ (instance.render (input, 512), input);
+    instance.dispatch (Published::effMainsChanged, 0, 0);
 }
 
 TEST_F (Vst2WrapperAbi, BlocksOfFourTimesTheBlockSizeWithSharedOrMissingOutputsEqualBlocksOfTheBlockSize)

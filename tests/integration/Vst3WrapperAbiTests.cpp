@@ -14,11 +14,17 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <dlfcn.h>
+#include <functional>
 #include <optional>
+#include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace Steinberg;
@@ -405,6 +411,53 @@ TEST_F (Vst3WrapperAbi, StateWithAlteredSizesIsReadWithinItsBounds)
     EXPECT_EQ (again.data, state);
 }
 
+// The plug-in offers 32-bit processing only; a block that declares another sample size than the
+// set-up is refused. Its outputs are cleared through buffers of the size it declares, when that
+// is one of the two there are; otherwise nothing of the block is touched.
+TEST_F (Vst3WrapperAbi, BlockOfAnotherSampleSizeThanTheSetUpIsRefused)
+{
+    ASSERT_NE (processor->canProcessSampleSize (Vst::kSample64), kResultTrue);
+    start (Vst::SpeakerArr::kStereo);
+
+    struct Case { const char* name; int32 sampleSize; bool cleared; };
+    const Case cases[] = {
+        { "64-bit block", Vst::kSample64, true },
+        { "unknown sample size", 7, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        std::vector<std::vector<double>> in (2, std::vector<double> (blockSize, 0.25)), out (2, std::vector<double> (blockSize, -9.0));
+        std::vector<double*> inPointers { in[0].data(), in[1].data() }, outPointers { out[0].data(), out[1].data() };
+
+        Vst::AudioBusBuffers inputBus, outputBus;
+        inputBus.numChannels = outputBus.numChannels = 2;
+        inputBus.channelBuffers64 = inPointers.data();
+        outputBus.channelBuffers64 = outPointers.data();
+
+        Vst::ProcessData data;
+        data.processMode = Vst::kRealtime;
+        data.symbolicSampleSize = c.sampleSize;
+        data.numSamples = blockSize;
+        data.numInputs = data.numOutputs = 1;
+        data.inputs = &inputBus;
+        data.outputs = &outputBus;
+
+        EXPECT_EQ (processor->process (data), kResultFalse);
+
+        for (const auto& channel : out)
+            EXPECT_EQ (channel, std::vector<double> (blockSize, c.cleared ? 0.0 : -9.0));
+
+        for (const auto& channel : in)
+            EXPECT_EQ (channel, std::vector<double> (blockSize, 0.25));
+    }
+
+    // 32-bit blocks still play.
+    EXPECT_TRUE (processBlocksPassesThrough (2, 2));
+    stop();
+}
+
 //==============================================================================
 // Call orders that real hosts use, each rendered by fresh instances and compared.
 namespace
@@ -478,6 +531,13 @@ public:
         component->setActive (false);
     }
 
+    /** Activated again with the set-up it has, and processing. */
+    void activate()
+    {
+        component->setActive (true);
+        processor->setProcessing (true);
+    }
+
     /** Processes the 16-channel input in blocks of blockFrames; returns the 16 outputs. Adds the
         allocations made in the process calls after the first four (which may settle the plug-in)
         to `allocations`. */
@@ -525,7 +585,7 @@ private:
 };
 }
 
-TEST_F (Vst3WrapperAbi, NewRateOrLargerMaximumSetUpWhileActiveAppliesBeforeTheNextBlock)
+TEST_F (Vst3WrapperAbi, NewRateSetUpWhileActiveAppliesBeforeTheNextBlock)
 {
     const auto impulse = WrapperRenders::writeImpulse (16, 0.25);
     ASSERT_FALSE (impulse.empty());
@@ -571,6 +631,203 @@ TEST_F (Vst3WrapperAbi, NewRateOrLargerMaximumSetUpWhileActiveAppliesBeforeTheNe
         }
 
         EXPECT_TRUE (WrapperRenders::wetIsHeard (expected, input, 16));
+        EXPECT_LE (WrapperRenders::maxDifference (rendered, expected), 1e-6);
+    }
+}
+
+TEST_F (Vst3WrapperAbi, FirstBlockAfterAPrepareOrAnEarlyLoadPlaysAtItsOwnLevelsAndLaterLoadsRamp)
+{
+    const auto project = WrapperRenders::demoProject();
+    ASSERT_FALSE (project.empty());
+    const auto input = WrapperRenders::sixteenChannels (WrapperRenders::testSignal (2, 16384));
+
+    // Each case renders through a fresh instance and says what the render must equal. The demo
+    // project's levels (dry -6 dB, wet -24 dB) are not a new instance's (dry off, wet -12 dB).
+    struct Case
+    {
+        const char* name;
+        std::function<Channels (Vst3Instance&)> render, expected;
+    };
+
+    const Case cases[] = {
+        { "state set while active at 44.1 kHz, before any block",
+          [&] (Vst3Instance& instance)
+          {
+              instance.start (44100.0, 2048);
+              instance.setProject (project);
+              return instance.render (input, 2048);
+          },
+          [&] (Vst3Instance& instance)
+          {
+              instance.setProject (project);
+              instance.start (44100.0, 2048);
+              return instance.render (input, 2048);
+          } },
+        // A bounce does not depend on the host's block size, from its first frame on.
+        { "96 kHz in blocks of 4096 against blocks of 64",
+          [&] (Vst3Instance& instance)
+          {
+              instance.setProject (project);
+              instance.start (96000.0, 4096);
+              return instance.render (input, 4096);
+          },
+          [&] (Vst3Instance& instance)
+          {
+              instance.setProject (project);
+              instance.start (96000.0, 64);
+              return instance.render (input, 64);
+          } },
+        // Once audio has run, a host's set-state between two blocks ramps over the next block.
+        { "state with other levels set after audio has run",
+          [&] (Vst3Instance& instance)
+          {
+              instance.setProject (WrapperRenders::dryProject ("0"));
+              instance.start (48000.0, 512);
+              const auto before = instance.render (WrapperRenders::slice (input, 0, 1024), 512);
+              instance.setProject (WrapperRenders::dryProject ("-6"));
+              return WrapperRenders::join (before, instance.render (WrapperRenders::slice (input, 1024, 15360), 512));
+          },
+          [&] (Vst3Instance&)
+          {
+              return WrapperRenders::dryPathWithRamp (input, 1024, 512, 1.0f, std::pow (10.0f, -6.0f / 20.0f));
+          } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        Channels rendered, expected;
+
+        {
+            Vst3Instance instance (*factory);
+            ASSERT_TRUE (instance.loaded());
+            rendered = c.render (instance);
+            instance.stop();
+        }
+
+        {
+            Vst3Instance instance (*factory);
+            expected = c.expected (instance);
+            instance.stop();
+        }
+
+        EXPECT_GT (WrapperRenders::peak (WrapperRenders::slice (expected, 0, 256)), 0.01f);
+        EXPECT_LE (WrapperRenders::maxDifference (rendered, expected), 1e-6);
+    }
+}
+
+// A host thread that sets up, deactivates and activates again while the audio thread processes
+// without pause: the contract keeps process out of setActive, but no host order may corrupt the
+// heap. Releasing and preparing replace what a process call uses.
+TEST_F (Vst3WrapperAbi, ActivationAndSetUpsFromAnotherThreadWhileProcessingKeepTheHeapWhole)
+{
+    const auto project = WrapperRenders::demoProject();
+    ASSERT_FALSE (project.empty());
+    const auto input = WrapperRenders::sixteenChannels (WrapperRenders::testSignal (2, 8 * 512));
+    const auto block = WrapperRenders::slice (input, 0, 512);
+
+    Vst3Instance instance (*factory);
+    ASSERT_TRUE (instance.loaded());
+    instance.setProject (project);
+    instance.start (48000.0, 512);
+
+    constexpr int steps = 200;
+    std::atomic<bool> setUpsDone { false };
+    std::atomic<int> refusedSetUps { 0 };
+
+    std::thread host ([&]
+    {
+        std::mt19937 random (20261215);
+        const double rates[] = { 44100.0, 48000.0, 96000.0 };
+
+        for (int step = 0; step < steps; ++step)
+        {
+            if (instance.setup (rates[random() % 3], 256 + (int) (random() % 3841)) != kResultOk)
+                ++refusedSetUps;
+
+            if (step % 2 == 1)
+            {
+                instance.stop();
+                instance.activate();
+            }
+
+            // Gaps of 0 to 2 ms let the audio thread run into each step at a different point.
+            std::this_thread::sleep_for (std::chrono::microseconds (random() % 2000));
+        }
+
+        setUpsDone = true;
+    });
+
+    int blocks = 0;
+    bool finite = true;
+
+    while (! setUpsDone)
+    {
+        for (const auto& channel : instance.render (block, 512))
+            for (auto sample : channel)
+                finite = finite && std::isfinite (sample);
+
+        ++blocks;
+    }
+
+    host.join();
+    EXPECT_EQ (refusedSetUps.load(), 0);
+    EXPECT_TRUE (finite);
+    EXPECT_GT (blocks, 0);
+
+    // Set up and activated once more, it renders as a fresh instance does.
+    instance.stop();
+    ASSERT_EQ (instance.setup (48000.0, 512), kResultOk);
+    instance.activate();
+    const auto rendered = instance.render (input, 512);
+    instance.stop();
+
+    Vst3Instance fresh (*factory);
+    fresh.setProject (project);
+    fresh.start (48000.0, 512);
+    const auto expected = fresh.render (input, 512);
+    fresh.stop();
+
+    EXPECT_TRUE (WrapperRenders::wetIsHeard (expected, input, 2));
+    EXPECT_LE (WrapperRenders::maxDifference (rendered, expected), 1e-6);
+}
+
+// A maximum block size alone prepares nothing while active: the reverb tail in progress plays on.
+// Blocks above the maximum prepared are processed in pieces of that size.
+TEST_F (Vst3WrapperAbi, NewMaximumSetUpWhileActiveKeepsTheTailPlaying)
+{
+    const auto project = WrapperRenders::demoProject();
+    ASSERT_FALSE (project.empty());
+    const auto sound = WrapperRenders::sixteenChannels (WrapperRenders::testSignal (2, 4096));
+    const auto silence = Channels (16, std::vector<float> (4 * 4096, 0.0f));
+
+    Channels expected;
+    {
+        Vst3Instance instance (*factory);
+        ASSERT_TRUE (instance.loaded());
+        instance.setProject (project);
+        instance.start (48000.0, 512);
+        expected = instance.render (WrapperRenders::join (sound, silence), 512);
+        instance.stop();
+    }
+
+    // The input has ended before the new maximum: only the tail plays after it.
+    EXPECT_GT (WrapperRenders::peak (WrapperRenders::slice (expected, 4096 + 3 * 4096, 4096)), 1.0e-3f);
+
+    for (const auto laterMaximum : { 4096, 256 })
+    {
+        SCOPED_TRACE ("maximum 512, then " + std::to_string (laterMaximum));
+        Vst3Instance instance (*factory);
+        ASSERT_TRUE (instance.loaded());
+        instance.setProject (project);
+        instance.start (48000.0, 512);
+        const auto before = instance.render (sound, 512);
+        ASSERT_EQ (instance.setup (48000.0, laterMaximum), kResultOk);
+
+        auto allocations = 0;
+        const auto rendered = WrapperRenders::join (before, instance.render (silence, laterMaximum, &allocations));
+        instance.stop();
+        EXPECT_EQ (allocations, 0);
         EXPECT_LE (WrapperRenders::maxDifference (rendered, expected), 1e-6);
     }
 }

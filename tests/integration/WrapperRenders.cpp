@@ -50,6 +50,61 @@ std::string convolutionProject (const std::string& impulseFile, int channels)
            "</VelkorProject>\n";
 }
 
+std::string demoProject()
+{
+    const auto impulse = writeImpulse (2, 1.5);
+    return impulse.empty() ? std::string() : convolutionProject (impulse, 2);
+}
+
+Channels sixteenChannels (Channels channels)
+{
+    channels.resize (16, std::vector<float> (channels[0].size(), 0.0f));
+    return channels;
+}
+
+std::string dryProject (const std::string& dryLevel)
+{
+    return "<VelkorProject>\r\n  <parameters dry=\"" + dryLevel + "\" wet=\"-oo\"/>\r\n</VelkorProject>\r\n";
+}
+
+Channels slice (const Channels& channels, int start, int length)
+{
+    Channels part;
+
+    for (const auto& channel : channels)
+        part.emplace_back (channel.begin() + start, channel.begin() + start + length);
+
+    return part;
+}
+
+Channels join (const Channels& a, const Channels& b)
+{
+    auto joined = a;
+
+    for (size_t ch = 0; ch < joined.size() && ch < b.size(); ++ch)
+        joined[ch].insert (joined[ch].end(), b[ch].begin(), b[ch].end());
+
+    return joined;
+}
+
+Channels dryPathWithRamp (const Channels& input, int rampStart, int rampLength, float from, float to)
+{
+    auto output = input;
+    // The engine's ramp: a step of (to - from) / length added once per sample, in single precision.
+    const auto step = (to - from) / (float) rampLength;
+
+    for (auto& channel : output)
+    {
+        for (int i = 0; i < (int) channel.size(); ++i)
+        {
+            const auto gain = i < rampStart ? from : i < rampStart + rampLength ? from + (float) (i - rampStart) * step : to;
+            channel[(size_t) i] *= gain;
+        }
+    }
+
+    return output;
+}
+
 Channels testSignal (int channels, int numSamples)
 {
     Channels signal ((size_t) channels, std::vector<float> ((size_t) numSamples));

@@ -58,11 +58,11 @@ def log(*items):
 # ---------------------------------------------------------------------------------------------
 # WAV files (32-bit float)
 
-def write_wav(path, samples):
+def write_wav(path, samples, rate=RATE):
     """samples: frames x channels, written as 32-bit float."""
     data = np.ascontiguousarray(samples, dtype='<f4')
     channels = data.shape[1]
-    fmt = struct.pack('<HHIIHH', 3, channels, RATE, RATE * 4 * channels, 4 * channels, 32)
+    fmt = struct.pack('<HHIIHH', 3, channels, rate, rate * 4 * channels, 4 * channels, 32)
     with open(path, 'wb') as f:
         f.write(b'RIFF' + struct.pack('<I', 4 + 8 + len(fmt) + 8 + data.nbytes) + b'WAVE')
         f.write(b'fmt ' + struct.pack('<I', len(fmt)) + fmt)
@@ -100,10 +100,11 @@ def read_wav(path):
 # The material: input, impulse response, the plug-in's project, and the expected result
 
 class Material:
-    def __init__(self, work, channels):
+    def __init__(self, work, channels, rate=RATE):
         rng = np.random.default_rng(20261214 + channels)
         self.channels = channels
-        self.frames = RATE  # one second
+        self.rate = rate
+        self.frames = rate  # one second
         # Noise bursts of different levels and lengths per channel, then silence, so the tails show.
         x = np.zeros((self.frames, channels))
         for c in range(channels):
@@ -111,7 +112,7 @@ class Material:
             x[:length, c] = rng.uniform(-1.0, 1.0, length) * (0.05 + 0.15 * ((c * 7) % channels) / channels)
         self.input = x
         # Two impulse channels: a direct click and decaying noise, 50 ms, different per channel.
-        n = RATE // 20
+        n = rate // 20
         decay = np.exp(-np.arange(n) / (n / 6.0))
         ir = rng.uniform(-1.0, 1.0, (n, 2)) * decay[:, None] * 0.5
         ir[0, 0] += 0.8
@@ -125,8 +126,8 @@ class Material:
             self.routes = [(0, 0, 0), (5, 1, 12), (15, 0, 9), (9, 1, 15), (12, 0, 3)]
         self.input_path = os.path.join(work, 'input.wav')
         self.impulse_path = os.path.join(work, 'impulse.wav')
-        write_wav(self.input_path, x)
-        write_wav(self.impulse_path, ir)
+        write_wav(self.input_path, x, rate)
+        write_wav(self.impulse_path, ir, rate)
 
     def project_text(self):
         """The plug-in's project as its preset files and its host state hold it."""
@@ -156,7 +157,7 @@ class Material:
     def response(self, x):
         """What the plug-in makes of the track's signal x (frames x channels), cut to the session."""
         dry = 10 ** (DRY_DB / 20.0)
-        wet = 10 ** (WET_DB / 20.0) * REFERENCE_RATE / RATE
+        wet = 10 ** (WET_DB / 20.0) * REFERENCE_RATE / self.rate
         out = dry * x
         size = 1
         while size < self.frames + len(self.impulse):

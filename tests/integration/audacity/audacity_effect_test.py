@@ -1,27 +1,34 @@
 #!/usr/bin/python3
-"""Pelmora's VST2 in Audacity 3.2, headless, applied to a 48 kHz recording as a user applies it.
+"""Pelmora's VST2 in Audacity 3.2, headless, applied to a 44.1 kHz and a 48 kHz recording as a user applies it.
 
-Audacity resumes the plug-in at its default 44.1 kHz and sets the track's rate only afterwards,
-while resumed; the export must be the convolution at 48 kHz. The plug-in's project reaches
-Audacity as a user's saved settings do: the plug-in's chunk (what the test host's get-state writes
-after the 160-byte bank header) as the effect's "CurrentSettings" in pluginsettings.cfg. Audacity
-runs on a virtual display of its own with a throwaway configuration, is driven through its
-mod-script-pipe module (Import2, SelectAll, Pelmora:, Export2) and exports 32-bit float; the export
-is compared with the convolution that the Ardour test's material computes itself, within -80 dB on
-each channel. The first block is left out of the comparison: over its first block after it is
-prepared the plug-in ramps its wet level from the level without its sample-rate factor, which the
-material's convolution does not model.
+Audacity resumes the plug-in at its default 44.1 kHz, loads the plug-in's project while resumed and
+sets the track's rate only afterwards, before the first block; each export must be the convolution
+at the track's rate from its first frame. The material (impulse response, input and the expected
+result) is made at the track's rate, and the project's levels differ from a new instance's, so a
+first block that ramps from the instance's own levels, or from the level without the sample-rate
+factor, shows. The plug-in's project reaches Audacity as a user's saved settings do: the plug-in's
+chunk (what the test host's get-state writes after the 160-byte bank header) as the effect's
+"CurrentSettings" in pluginsettings.cfg. Audacity runs on a virtual display of its own with a
+throwaway configuration, is driven through its mod-script-pipe module (Import2, SelectAll,
+Pelmora:, Export2) and exports 32-bit float; each export is compared with the convolution that the
+Ardour test's material computes itself, within -80 dB on each channel, over the whole file and over
+its first FIRST_FRAMES frames on their own.
 
 Audacity scans every plug-in it finds when it starts with a new configuration and then waits in a
-dialog: a first run only makes that scan, then Audacity is stopped and started again. A command
-sent before Audacity has set up its scripting is lost, so a message is sent until it is answered.
-An Audacity that ends before it answers (its virtual display may not have started while other
-tests start theirs) is started once more; one that hangs fails the test.
+dialog: a first run only makes that scan, then Audacity is stopped and started again, once for
+each track. A command sent before Audacity has set up its scripting is lost, so a message is sent
+until it is answered. An Audacity that ends before it answers (its virtual display may not have
+started while other tests start theirs) is started once more; one that hangs fails the test.
+
+The script module's pipes are named after the user, and each start removes stale ones: a lock
+file named after the user is held from before the first start until the last Audacity has ended,
+so that runs from two checkouts of the same user wait for each other.
 
 Exit status: 0 passed, 1 failed, 77 skipped (Audacity 3, its script module, Xvfb or numpy missing).
 """
 import argparse
 import base64
+import fcntl
 import os
 import re
 import select
@@ -37,13 +44,27 @@ from ardour_session_test import Material, compare, log, np, read_wav  # noqa: E4
 
 SKIP = 77
 SCRIPT_MODULE = '/usr/lib/audacity/modules/mod-script-pipe.so'
-LARGEST_BLOCK = 8192       # frames Audacity asks the plug-in to prepare for
+TRACK_RATES = (44100, 48000)
+FIRST_FRAMES = 2048        # the first block Audacity renders, compared on its own too
 START_TIMEOUT = 120.0      # hang bounds, seconds
 COMMAND_TIMEOUT = 120.0
 ATTEMPTS = (1, 2)          # Audacity (or its display) that ends before it answers is started once more
 VST2_UNIQUE_ID = 0x504c4f41  # 'PLOA'
 VST2_VERSION = 0x010000      # 1.0.0
 WAV_FLOAT = 0x10006          # libsndfile: WAV, 32-bit float
+
+
+def hold_script_pipe_lock():
+    """Takes this user's lock on Audacity's script pipes, waiting while another run holds it;
+    returns the descriptor, which holds the lock until it is closed (or this process ends)."""
+    path = os.path.join('/tmp', 'pelmora-audacity-script-pipe.%d.lock' % os.getuid())
+    fd = os.open(path, os.O_RDWR | os.O_CREAT, 0o600)
+    try:
+        fcntl.flock(fd, fcntl.LOCK_EX | fcntl.LOCK_NB)
+    except BlockingIOError:
+        log('waiting for another Audacity run of this user to end (%s)' % path)
+        fcntl.flock(fd, fcntl.LOCK_EX)
+    return fd
 
 
 def wait_until_unchanged(path, deadline):
@@ -163,12 +184,15 @@ class Audacity:
             self.stop()
             if registered or not ended:
                 break
-        # Stopped this way, Audacity would offer to recover its empty project at the next start.
+        self.forget_projects()
+        return registered
+
+    def forget_projects(self):
+        """Stopped by a signal, Audacity would offer to recover its project at the next start."""
         config = open(os.path.join(self.config, 'audacity.cfg')).read()
         self.write_config(re.sub(r'\[ActiveProjects\]\n(?:[^\[\n][^\n]*\n)*', '', config))
         shutil.rmtree(self.temp)
         os.makedirs(self.temp)
-        return registered
 
     def connect(self):
         """Opens the script pipes of a started Audacity and waits until it answers."""
@@ -232,13 +256,39 @@ def plugin_chunk(host, vst2_library, material, work):
     with open(project, 'w') as f:
         f.write(material.project_text())
     state = os.path.join(work, 'state.bin')
-    result = subprocess.run([host, 'get-state', vst2_library, state, '--project', project, '--rate', '48000'],
+    result = subprocess.run([host, 'get-state', vst2_library, state, '--project', project, '--rate', str(material.rate)],
                             stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=COMMAND_TIMEOUT)
     if result.returncode != 0:
         log(result.stdout.decode(errors='replace'))
         return None
     data = open(state, 'rb').read()
     return data[160:] if data[:4] == b'CcnK' and len(data) > 160 else None
+
+
+def render(audacity, chunk, material, exported):
+    """Applies the plug-in with the chunk to the material's input in a new Audacity session and
+    exports the result; True when every command succeeded."""
+    audacity.set_plugin_chunk(chunk)
+    for attempt in ATTEMPTS:
+        audacity.start()
+        if audacity.connect():
+            break
+        log('Audacity did not answer on its script pipe: %s (attempt %d)' % (audacity.describe_end(), attempt))
+        ended = not audacity.audacity_running()
+        audacity.stop()
+        if not ended or attempt == ATTEMPTS[-1]:
+            return False
+    try:
+        for text in ('Import2: Filename="%s"' % material.input_path, 'SelectAll:', 'Pelmora:',
+                     'Export2: Filename="%s" NumChannels=2' % exported):
+            answer = audacity.command(text)
+            if answer is None or not answer.endswith('BatchCommand finished: OK'):
+                log('%s: %s' % (text, 'no answer' if answer is None else 'failed'))
+                return False
+    finally:
+        audacity.stop()
+        audacity.forget_projects()
+    return True
 
 
 def main():
@@ -261,44 +311,45 @@ def main():
     work = os.path.abspath(args.work)
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
-    material = Material(work, 2)
-    expected = material.expected()
-    chunk = plugin_chunk(args.host, args.vst2, material, work)
-    if chunk is None:
-        log('the test host wrote no chunk')
-        return 1
-
-    audacity = Audacity(work, os.path.abspath(args.vst2))
-    try:
-        if not audacity.scan():
-            log('Audacity did not register the plug-in')
+    tracks = []
+    for rate in TRACK_RATES:
+        folder = os.path.join(work, str(rate))
+        os.makedirs(folder)
+        material = Material(folder, 2, rate)
+        chunk = plugin_chunk(args.host, args.vst2, material, folder)
+        if chunk is None:
+            log('the test host wrote no chunk')
             return 1
-        audacity.set_plugin_chunk(chunk)
-        for attempt in ATTEMPTS:
-            audacity.start()
-            if audacity.connect():
-                break
-            log('Audacity did not answer on its script pipe: %s (attempt %d)' % (audacity.describe_end(), attempt))
-            ended = not audacity.audacity_running()
-            audacity.stop()
-            if not ended or attempt == ATTEMPTS[-1]:
-                return 1
-        exported = os.path.join(work, 'export.wav')
-        for text in ('Import2: Filename="%s"' % material.input_path, 'SelectAll:', 'Pelmora:',
-                     'Export2: Filename="%s" NumChannels=2' % exported):
-            answer = audacity.command(text)
-            if answer is None or not answer.endswith('BatchCommand finished: OK'):
-                log('%s: %s' % (text, 'no answer' if answer is None else 'failed'))
-                return 1
-    finally:
-        audacity.stop()
+        tracks.append((material, chunk, os.path.join(folder, 'export.wav')))
 
-    result = read_wav(exported)
-    if result is None or result.shape[0] != expected.shape[0]:
-        log('no 32-bit float export of %d frames' % expected.shape[0])
-        return 1
-    passed = compare('VST2 in Audacity, from frame %d' % LARGEST_BLOCK, result[LARGEST_BLOCK:],
-                     expected[LARGEST_BLOCK:])
+    lock = hold_script_pipe_lock()
+    try:
+        audacity = Audacity(work, os.path.abspath(args.vst2))
+        try:
+            if not audacity.scan():
+                log('Audacity did not register the plug-in')
+                return 1
+            for material, chunk, exported in tracks:
+                log('%d Hz track' % material.rate)
+                if not render(audacity, chunk, material, exported):
+                    return 1
+        finally:
+            audacity.stop()
+    finally:
+        os.close(lock)
+
+    passed = True
+    for material, _, exported in tracks:
+        expected = material.expected()
+        result = read_wav(exported)
+        if result is None or result.shape[0] != expected.shape[0]:
+            log('%d Hz: no 32-bit float export of %d frames' % (material.rate, expected.shape[0]))
+            passed = False
+            continue
+        label = 'VST2 in Audacity, %d Hz track' % material.rate
+        passed = compare(label + ', whole file', result, expected) and passed
+        passed = compare(label + ', first %d frames' % FIRST_FRAMES, result[:FIRST_FRAMES],
+                         expected[:FIRST_FRAMES]) and passed
     log('passed' if passed else 'FAILED (files in %s)' % work)
     return 0 if passed else 1
 
