@@ -325,7 +325,9 @@ void PluginPresetTree::deleteSelected()
 {
     const auto selected = getSelectedEntry();
 
-    if (selected.existsAsFile())
+    // A link goes itself, never its target; one whose target has gone is neither a file nor a
+    // folder but is listed all the same, and goes at once like a link to a file.
+    if (selected.existsAsFile() || (selected != juce::File() && selected.isSymbolicLink() && ! selected.isDirectory()))
     {
         selected.deleteFile();
     }

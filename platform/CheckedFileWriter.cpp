@@ -1,5 +1,7 @@
 #include "platform/CheckedFileWriter.h"
 
+#include "platform/PlatformFiles.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +10,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <string_view>
 
 namespace QxLib::CheckedFileWriter
 {
@@ -15,6 +18,10 @@ namespace
 {
 constexpr int maxNameAttempts = 100;
 constexpr std::size_t maxBytesPerWrite = 1 << 20;
+
+// The temporary file's name: this prefix, then String::toHexString of a random int64.
+constexpr std::string_view temporaryPrefix = ".pelmora-write-";
+constexpr std::size_t maxTemporaryHexDigits = 16;
 
 /** Creates a file of a fresh hidden name in the folder (mode 0666 less the umask, as the
     framework's own files); returns its descriptor, or -1. The name stays short whatever the
@@ -26,7 +33,8 @@ int createTemporaryFile (const juce::File& folder, juce::String& path)
 
     for (int attempt = 0; attempt < maxNameAttempts; ++attempt)
     {
-        path = folder.getFullPathName() + "/.pelmora-write-" + juce::String::toHexString (random.nextInt64());
+        path = folder.getFullPathName() + "/" + juce::String (temporaryPrefix.data(), temporaryPrefix.size())
+             + juce::String::toHexString (random.nextInt64());
         const auto fd = ::open (path.toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
 
         if (fd >= 0 || errno != EEXIST)
@@ -35,7 +43,16 @@ int createTemporaryFile (const juce::File& folder, juce::String& path)
 
     return -1;
 }
+} // namespace
 
+bool isTemporaryFileName (std::string_view name) noexcept
+{
+    return name.substr (0, temporaryPrefix.size()) == temporaryPrefix
+        && PlatformFiles::isWrittenHexNumber (name.substr (temporaryPrefix.size()), maxTemporaryHexDigits);
+}
+
+namespace
+{
 bool writeAll (int fd, const char* data, std::size_t numBytes)
 {
     while (numBytes > 0)

@@ -8,6 +8,7 @@
 #include <juce_core/juce_core.h>
 
 #include <cstddef>
+#include <string_view>
 
 namespace QxLib::CheckedFileWriter
 {
@@ -41,4 +42,10 @@ enum class PlaceMethod
     returned. Tests start at a later method to try the fall-backs. */
 NewFileResult writeNewFile (const juce::File& target, const void* data, std::size_t numBytes,
                             PlaceMethod firstMethod = PlaceMethod::renameNoReplace);
+
+/** True for exactly the names this writer gives its temporary files: ".pelmora-write-" and a
+    random 64-bit number in lowercase hexadecimal (1 to 16 digits, no leading zero), nothing
+    more. The preset folder's clean-up removes old files of these names and of no other, so a
+    user's own file that merely starts the same way stays. The name is taken as bytes. */
+bool isTemporaryFileName (std::string_view name) noexcept;
 } // namespace QxLib::CheckedFileWriter

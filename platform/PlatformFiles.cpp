@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <string>
 
 namespace QxLib
 {
@@ -32,23 +33,11 @@ struct Descriptor
 
 struct FolderWalk
 {
-    const char* prefix;
-    std::size_t prefixLength;
-    const char* suffix;
-    std::size_t suffixLength;
+    const NameRule& isToGo;
     juce::int64 modifiedBeforeMs;
     int maxDepth;
     int entriesLeft;
     int deleted = 0;
-
-    /** Compared as bytes: a name need not be UTF-8. */
-    bool nameMatches (const char* name) const noexcept
-    {
-        const auto length = std::strlen (name);
-        return length > prefixLength + suffixLength
-            && std::memcmp (name, prefix, prefixLength) == 0
-            && std::memcmp (name + length - suffixLength, suffix, suffixLength) == 0;
-    }
 
     bool isOldEnough (const struct stat& info) const noexcept
     {
@@ -85,7 +74,7 @@ struct FolderWalk
 
             if (S_ISREG (info.st_mode))
             {
-                if (nameMatches (entry->d_name) && isOldEnough (info) && ::unlinkat (::dirfd (dir), entry->d_name, 0) == 0)
+                if (isToGo (entry->d_name) && isOldEnough (info) && ::unlinkat (::dirfd (dir), entry->d_name, 0) == 0)
                     ++deleted;
             }
             else if (S_ISDIR (info.st_mode) && depth < maxDepth)
@@ -181,13 +170,20 @@ int deleteFilesEndingWith (const juce::String& folder, const juce::String& suffi
     if (suffix.isEmpty())
         return 0;
 
-    return deleteFilesMatching (folder, {}, suffix, std::numeric_limits<juce::int64>::max(), maxDepth, maxEntries);
+    // Compared as bytes: a name need not be UTF-8.
+    const std::string ending (suffix.toRawUTF8());
+    const auto endsWithSuffix = [&ending] (std::string_view name)
+    {
+        return name.size() > ending.size() && name.substr (name.size() - ending.size()) == ending;
+    };
+
+    return deleteFilesMatching (folder, endsWithSuffix, std::numeric_limits<juce::int64>::max(), maxDepth, maxEntries);
 }
 
-int deleteFilesMatching (const juce::String& folder, const juce::String& prefix, const juce::String& suffix,
-                         juce::int64 modifiedBeforeMs, int maxDepth, int maxEntries)
+int deleteFilesMatching (const juce::String& folder, const NameRule& isToGo, juce::int64 modifiedBeforeMs,
+                         int maxDepth, int maxEntries)
 {
-    if (folder.isEmpty() || (prefix.isEmpty() && suffix.isEmpty()))
+    if (folder.isEmpty() || isToGo == nullptr)
         return 0;
 
     const auto root = ::open (folder.toRawUTF8(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
@@ -195,10 +191,7 @@ int deleteFilesMatching (const juce::String& folder, const juce::String& prefix,
     if (root < 0)
         return 0;
 
-    const auto* prefixBytes = prefix.toRawUTF8();
-    const auto* suffixBytes = suffix.toRawUTF8();
-    FolderWalk walk { prefixBytes, std::strlen (prefixBytes), suffixBytes, std::strlen (suffixBytes),
-                      modifiedBeforeMs, maxDepth, maxEntries };
+    FolderWalk walk { isToGo, modifiedBeforeMs, maxDepth, maxEntries };
     walk.walk (root, 0);
     return walk.deleted;
 }

@@ -8,6 +8,8 @@
 #include <juce_core/juce_core.h>
 
 #include <cstddef>
+#include <functional>
+#include <string_view>
 
 namespace QxLib
 {
@@ -29,10 +31,28 @@ bool readRegularFile (const juce::String& path, std::size_t maxBytes, juce::Memo
     maxEntries entries in all, so it ends on any tree. Returns the number of files deleted. */
 int deleteFilesEndingWith (const juce::String& folder, const juce::String& suffix, int maxDepth, int maxEntries);
 
-/** As deleteFilesEndingWith, for the regular files whose names start with prefix and end with
-    suffix (compared as bytes, with at least one byte between them) and that were last modified
-    before modifiedBeforeMs (milliseconds since 1970). */
-int deleteFilesMatching (const juce::String& folder, const juce::String& prefix, const juce::String& suffix,
-                         juce::int64 modifiedBeforeMs, int maxDepth, int maxEntries);
+/** Tells whether a name, as the bytes the folder holds (not necessarily UTF-8), is to go. */
+using NameRule = std::function<bool (std::string_view name)>;
+
+/** As deleteFilesEndingWith, for the regular files whose names the rule accepts and that were
+    last modified before modifiedBeforeMs (milliseconds since 1970). */
+int deleteFilesMatching (const juce::String& folder, const NameRule& isToGo, juce::int64 modifiedBeforeMs,
+                         int maxDepth, int maxEntries);
+
+/** True when the text is a number as juce::String::toHexString writes it: 1 to maxDigits
+    lowercase hexadecimal digits, without a leading zero but for 0 itself. The rules of the
+    clean-ups use it to know the temporary names that our writers and the framework's make.
+    (Inline: the test host builds the checked writer without the rest of this file.) */
+inline bool isWrittenHexNumber (std::string_view text, std::size_t maxDigits) noexcept
+{
+    if (text.empty() || text.size() > maxDigits || (text.size() > 1 && text.front() == '0'))
+        return false;
+
+    for (const auto c : text)
+        if (! ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+            return false;
+
+    return true;
+}
 } // namespace PlatformFiles
 } // namespace QxLib

@@ -7,14 +7,40 @@
 #include "platform/PlatformFiles.h"
 #include "processor/SettingsFileCheck.h"
 
+#include <limits>
+#include <string>
+
 namespace QxLib
 {
 namespace
 {
-// A save of the framework's writes a temporary "<name>_temp<hex>.<extension>" beside the file
-// and renames it over the file; one left unchanged this long belongs to no live save.
+// A save of the framework's writes a temporary file beside the file and renames it over the
+// file; one left unchanged this long belongs to no live save.
 constexpr juce::int64 leftoverAgeMs = 60 * 1000;
 constexpr int maxSettingsFolderEntries = 100000;
+
+// juce::TemporaryFile names the file "<name>_temp" + String::toHexString of a random int.
+constexpr std::size_t maxTemporaryHexDigits = 8;
+
+/** The number File::getNonexistentChildFile appends to a taken name: 2, 3, ... up to the
+    largest int, in decimal. */
+bool isTakenNameNumber (std::string_view text) noexcept
+{
+    if (text.empty() || text.size() > 10 || text.front() == '0')
+        return false;
+
+    juce::int64 value = 0;
+
+    for (const auto c : text)
+    {
+        if (c < '0' || c > '9')
+            return false;
+
+        value = value * 10 + (c - '0');
+    }
+
+    return value >= 2 && value <= std::numeric_limits<int>::max();
+}
 
 juce::PropertiesFile::Options makeOptions (const juce::String& applicationName, const juce::String& folderName)
 {
@@ -63,9 +89,9 @@ PluginProperties::PluginProperties (const juce::String& applicationName, const j
 
     // A process killed during a save leaves the framework's temporary file for good; the
     // refused copy of a file ends differently and stays.
-    PlatformFiles::deleteFilesMatching (file.getParentDirectory().getFullPathName(), file.getFileNameWithoutExtension() + "_temp",
-                                        file.getFileExtension(), juce::Time::currentTimeMillis() - leftoverAgeMs, 0,
-                                        maxSettingsFolderEntries);
+    PlatformFiles::deleteFilesMatching (file.getParentDirectory().getFullPathName(),
+                                        [&file] (std::string_view name) { return isTemporarySettingsFileName (name, file); },
+                                        juce::Time::currentTimeMillis() - leftoverAgeMs, 0, maxSettingsFolderEntries);
 
     // A refused file is kept aside under another name, so that the values saved at closing do
     // not overwrite the user's settings; when it cannot be moved, the values stay in memory only.
@@ -84,6 +110,37 @@ PluginProperties::~PluginProperties()
 {
     fileListener.removeAll();
     propertiesFile.reset();
+}
+
+bool PluginProperties::isTemporarySettingsFileName (std::string_view name, const juce::File& settingsFile)
+{
+    const std::string start ((settingsFile.getFileNameWithoutExtension() + "_temp").toRawUTF8());
+    const std::string extension (settingsFile.getFileExtension().toRawUTF8());
+
+    if (name.size() <= start.size() + extension.size() || name.substr (0, start.size()) != start
+        || name.substr (name.size() - extension.size()) != extension)
+        return false;
+
+    const auto middle = name.substr (start.size(), name.size() - start.size() - extension.size());
+
+    if (PlatformFiles::isWrittenHexNumber (middle, maxTemporaryHexDigits))
+        return true;
+
+    // A taken name: the number follows the digits at once when they end in a letter, after a
+    // "_" when they end in 0-9.
+    if (const auto underscore = middle.find ('_'); underscore != std::string_view::npos)
+    {
+        const auto digits = middle.substr (0, underscore);
+        return PlatformFiles::isWrittenHexNumber (digits, maxTemporaryHexDigits)
+            && digits.back() >= '0' && digits.back() <= '9'
+            && isTakenNameNumber (middle.substr (underscore + 1));
+    }
+
+    const auto lastLetter = middle.find_last_not_of ("0123456789");
+
+    return lastLetter != std::string_view::npos
+        && PlatformFiles::isWrittenHexNumber (middle.substr (0, lastLetter + 1), maxTemporaryHexDigits)
+        && isTakenNameNumber (middle.substr (lastLetter + 1));
 }
 
 void PluginProperties::setScaleFactor (juce::PropertySet& properties, float scale, ScalableContainer* container, bool fitToScreen)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
 #include <juce_data_structures/juce_data_structures.h>
 
 #include "processor/ScopedChangeListener.h"
@@ -34,6 +35,14 @@ public:
     /** Stores "ScaleFactor" and, with a container, resizes the editor window around it and zooms
         its content (never below 100 x 100 pixels, or the editor constrainer's minimum x scale). */
     static void setScaleFactor (juce::PropertySet& properties, float scale, ScalableContainer* container, bool fitToScreen);
+
+    /** True for exactly the names the framework gives the temporary file of a save of the
+        settings file: its name without extension, "_temp", a random int in lowercase
+        hexadecimal (1 to 8 digits, no leading zero), the number 2, 3, ... added when that name
+        was taken (after a "_" when the hexadecimal ends in 0-9), then its extension. Old files
+        of these names beside the settings file are removed when the settings are opened; a
+        user's own file that merely starts the same way stays. The name is taken as bytes. */
+    static bool isTemporarySettingsFileName (std::string_view name, const juce::File& settingsFile);
 
 private:
     juce::File settingsFile;

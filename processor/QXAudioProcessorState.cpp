@@ -26,8 +26,7 @@ constexpr int touchesPerGesture = 10;
 constexpr int maxFactoryFolderDepth = 16;
 constexpr int maxFactoryFolderEntries = 100000;
 
-// The checked writer's temporary files; one left unchanged this long belongs to no live save.
-const char* const leftoverWritePrefix = ".pelmora-write-";
+// A temporary file of the checked writer left unchanged this long belongs to no live save.
 constexpr juce::int64 leftoverAgeMs = 60 * 1000;
 
 const juce::Identifier dataId ("Data");
@@ -481,8 +480,9 @@ void QXAudioProcessor::setupPresetFolder (const juce::File& folder, const juce::
     // A save cut short between its write and its rename (a host killed) leaves its temporary
     // file beside the target for good. A live save (of this or another process) last wrote its
     // file moments ago; one so slow that its file goes all the same fails its rename, reports
-    // the failure and replaces nothing.
-    PlatformFiles::deleteFilesMatching (folder.getFullPathName(), leftoverWritePrefix, {},
+    // the failure and replaces nothing. Only the writer's own names go: a preset of the user's
+    // may start the same way.
+    PlatformFiles::deleteFilesMatching (folder.getFullPathName(), CheckedFileWriter::isTemporaryFileName,
                                         juce::Time::currentTimeMillis() - leftoverAgeMs,
                                         maxFactoryFolderDepth, maxFactoryFolderEntries);
 

@@ -683,6 +683,57 @@ TEST_F (PresetTreeTest, DeletesFilesAtOnceAndFoldersAfterAsking)
     EXPECT_EQ (outside.loadFileAsString(), "keep") << "the link's target stays";
 }
 
+TEST_F (PresetTreeTest, DeletesALinkItselfNeverItsTarget)
+{
+    PELMORA_REQUIRE_DISPLAY();
+    const auto outside = root.getChildFile ("outside");
+    ASSERT_TRUE (outside.getChildFile ("Live").createDirectory());
+    ASSERT_TRUE (outside.getChildFile ("Live/Room.PelmoraPreset").replaceWithText ("room"));
+    ASSERT_TRUE (outside.getChildFile ("Hall.PelmoraPreset").replaceWithText ("hall"));
+
+    struct Case
+    {
+        const char* what;
+        const char* name;
+        const char* target; // in "outside"
+        bool asks;
+    };
+
+    const Case cases[] {
+        { "a link to a preset", "Linked.PelmoraPreset", "Hall.PelmoraPreset", false },
+        { "a link whose target is gone", "Dangling.PelmoraPreset", "Gone.PelmoraPreset", false },
+        { "a link to a folder", "Linked", "Live", true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto link = inPresets (c.name);
+        ASSERT_TRUE (outside.getChildFile (c.target).createSymbolicLink (link, true));
+
+        auto* row = showRow (link);
+        ASSERT_NE (row, nullptr) << "listed";
+        row->setSelected (true, true);
+        click (tree->getDeleteButton());
+
+        if (c.asks)
+        {
+            auto* alert = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent());
+            ASSERT_NE (alert, nullptr);
+            alert->triggerButtonClick ("Delete");
+            ASSERT_TRUE (runMessageLoopUntil ([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }));
+            ASSERT_TRUE (deliverPendingMessages()); // the box's answer
+        }
+
+        EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
+        EXPECT_FALSE (link.isSymbolicLink()) << "the link is gone";
+    }
+
+    EXPECT_EQ (outside.getChildFile ("Hall.PelmoraPreset").loadFileAsString(), "hall");
+    EXPECT_EQ (outside.getChildFile ("Live/Room.PelmoraPreset").loadFileAsString(), "room");
+    ASSERT_TRUE (waitForRows (0));
+}
+
 TEST_F (PresetTreeTest, LoadsBetweenFadesOnItsOwnThread)
 {
     write ("Hall", "hall state");

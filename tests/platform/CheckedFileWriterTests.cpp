@@ -4,6 +4,12 @@
 #include "support/FileSizeLimit.h"
 #include "support/NonUtf8Names.h"
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <set>
+#include <string>
+
 namespace
 {
 struct CheckedFileWriterTest : ::testing::Test
@@ -169,4 +175,37 @@ TEST_F (CheckedFileWriterTest, NewFilesNeverReplaceAnEntryWhicheverWayTheyArePla
         EXPECT_EQ (QxLib::CheckedFileWriter::writeNewFile (target, large.getData(), large.getSize()), NewFileResult::failed);
     }
     EXPECT_TRUE (entries().isEmpty());
+}
+
+TEST_F (CheckedFileWriterTest, ItsTemporaryNamesAreTheOnesTheCleanUpKnows)
+{
+    // The names the writer really creates, as the system reports them.
+    const auto watch = ::inotify_init1 (IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE (watch, 0);
+    ASSERT_GE (::inotify_add_watch (watch, folder.getFullPathName().toRawUTF8(), IN_CREATE), 0);
+
+    std::set<std::string> created;
+    alignas (inotify_event) char events[64 * 1024];
+
+    for (int i = 0; i < 200; ++i)
+    {
+        ASSERT_TRUE (QxLib::CheckedFileWriter::replaceWithData (target, "abc", 3));
+
+        for (auto n = ::read (watch, events, sizeof (events)); n > 0; n = ::read (watch, events, sizeof (events)))
+        {
+            for (auto* at = events; at < events + n;)
+            {
+                const auto* event = reinterpret_cast<const inotify_event*> (at);
+                if (event->len > 0)
+                    created.insert (event->name);
+                at += sizeof (inotify_event) + event->len;
+            }
+        }
+    }
+
+    ::close (watch);
+    EXPECT_EQ (created.size(), 200u) << "one fresh name a write";
+
+    for (const auto& name : created)
+        EXPECT_TRUE (QxLib::CheckedFileWriter::isTemporaryFileName (name)) << name;
 }

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 #include <sys/stat.h>
+#include <vector>
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "editor/QXAudioProcessorEditor.h"
@@ -389,10 +390,30 @@ TEST_F (TemporaryHome, SavesCutShortLeaveNoTemporarySettingsFileBehindForLong)
         bool removed;
     };
 
+    // The framework's names are "Pelmora_temp", a random int in lowercase hexadecimal and, when
+    // that name was taken, a number from 2 on ("_" first when the hexadecimal ends in 0-9).
     const Case cases[] = {
         { "Pelmora_temp1a2b3c4d.settings", AgedKind::file, 120, true },
-        { "Pelmora_temp\xe0.settings", AgedKind::file, 3600, true },        // not UTF-8
+        { "Pelmora_temp0.settings", AgedKind::file, 120, true },
+        { "Pelmora_tempffffffff.settings", AgedKind::file, 120, true },
+        { "Pelmora_temp12345678_2.settings", AgedKind::file, 120, true },
+        { "Pelmora_temp12345678_10.settings", AgedKind::file, 120, true },
+        { "Pelmora_tempabcdef2.settings", AgedKind::file, 120, true },
+        { "Pelmora_temp1a2b3c4d2.settings", AgedKind::file, 120, true },
+        { "Pelmora_tempffffffff3.settings", AgedKind::file, 120, true },
+        { "Pelmora_temp\xe0.settings", AgedKind::file, 3600, false },       // not UTF-8
         { "Pelmora_tempffff.settings", AgedKind::file, 0, false },          // a save going on
+        // A user's own files that merely start the same way, however old.
+        { "Pelmora_template.settings", AgedKind::file, 120, false },
+        { "Pelmora_temp backup.settings", AgedKind::file, 3600 * 24 * 365, false },
+        { "Pelmora_temp1A2B3C4D.settings", AgedKind::file, 3600, false },
+        { "Pelmora_temp123456789.settings", AgedKind::file, 3600, false },  // 9 digits
+        { "Pelmora_temp1a2b3c4d.settings.bak", AgedKind::file, 3600, false },
+        { "Pelmora_temp01a2b3c4.settings", AgedKind::file, 3600, false },
+        { "Pelmora_temp1a2b_1.settings", AgedKind::file, 3600, false },     // taken numbers start at 2
+        { "Pelmora_temp1a2b_02.settings", AgedKind::file, 3600, false },
+        { "Pelmora_temp1a2b3c4d_2.settings", AgedKind::file, 3600, false }, // "_" only after 0-9
+        { "Pelmora_temp1a2b3c4d(2).settings", AgedKind::file, 3600, false },
         { "Pelmora.settings.refused", AgedKind::file, 3600, false },
         { "Pelmora_temp1.settings.refused", AgedKind::file, 3600, false },
         { "Other_temp1.settings", AgedKind::file, 3600, false },
@@ -411,9 +432,60 @@ TEST_F (TemporaryHome, SavesCutShortLeaveNoTemporarySettingsFileBehindForLong)
     }
 
     for (const auto& c : cases)
+    {
         EXPECT_EQ (PelmoraTest::existsAt (base + c.name), ! c.removed) << c.name;
 
+        if (! c.removed && c.kind == AgedKind::file)
+        {
+            EXPECT_EQ (PelmoraTest::contentAt (base + c.name), "left") << c.name;
+        }
+    }
+
     EXPECT_TRUE (PelmoraTest::existsAt (base + "Pelmora_temp4.settings")) << "a link is never deleted";
+}
+
+TEST (TemporarySettingsFileNames, AreTheOnesTheFrameworksSavesMake)
+{
+    const auto folder = juce::File::createTempFile ("settingsnames");
+    ASSERT_TRUE (folder.createDirectory());
+    const auto settings = folder.getChildFile ("Pelmora.settings");
+
+    // A save's temporary file, as juce::TemporaryFile names it.
+    for (int i = 0; i < 1000; ++i)
+    {
+        const juce::TemporaryFile temporary (settings);
+        const auto name = temporary.getFile().getFileName();
+        ASSERT_TRUE (PluginProperties::isTemporarySettingsFileName (name.toStdString(), settings)) << name;
+    }
+
+    // The names it takes instead when one is already there: the clean-up's table uses these.
+    struct Case
+    {
+        const char* firstName;
+        std::vector<const char*> takenNames;
+    };
+
+    const Case cases[] {
+        { "Pelmora_temp12345678", { "Pelmora_temp12345678_2.settings", "Pelmora_temp12345678_3.settings" } },
+        { "Pelmora_temp1a2b3c4d", { "Pelmora_temp1a2b3c4d2.settings", "Pelmora_temp1a2b3c4d3.settings" } },
+        { "Pelmora_tempabcdef", { "Pelmora_tempabcdef2.settings", "Pelmora_tempabcdef3.settings" } },
+        { "Pelmora_tempffffffff", { "Pelmora_tempffffffff2.settings", "Pelmora_tempffffffff3.settings" } },
+    };
+
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE (folder.getChildFile (juce::String (c.firstName) + ".settings").create());
+
+        for (const juce::String expected : c.takenNames)
+        {
+            const auto taken = folder.getNonexistentChildFile (c.firstName, ".settings", false);
+            EXPECT_EQ (taken.getFileName(), expected);
+            EXPECT_TRUE (PluginProperties::isTemporarySettingsFileName (expected.toStdString(), settings)) << expected;
+            ASSERT_TRUE (taken.create());
+        }
+    }
+
+    folder.deleteRecursively();
 }
 
 namespace

@@ -530,6 +530,7 @@ TEST_F (PresetFolderTest, SavesCutShortLeaveNoTemporaryFileBehindForLong)
     const std::string outside = root.getFullPathName().toStdString() + "/outside/";
 
     ASSERT_TRUE (folder.getChildFile ("sub/deeper").createDirectory());
+    ASSERT_TRUE (folder.getChildFile ("Live").createDirectory());
     ASSERT_TRUE (factory ({}).createDirectory());
     ASSERT_TRUE (juce::File (outside).createDirectory());
     ASSERT_TRUE (PelmoraTest::makeAged (outside + ".pelmora-write-0a", AgedKind::file, 3600));
@@ -543,12 +544,24 @@ TEST_F (PresetFolderTest, SavesCutShortLeaveNoTemporaryFileBehindForLong)
         std::string linkTarget = {};
     };
 
+    // The writer's names are ".pelmora-write-" and a random int64 in lowercase hexadecimal.
     const Case cases[] = {
         { ".pelmora-write-1a2b3c4d5e6f7081", AgedKind::file, 120, true },
         { "sub/deeper/.pelmora-write-ff", AgedKind::file, 3600, true },
         { "Factory Presets/.pelmora-write-7", AgedKind::file, 120, true },
-        { ".pelmora-write-\xe0\xc0\x80", AgedKind::file, 120, true },        // not UTF-8
+        { ".pelmora-write-0", AgedKind::file, 120, true },
+        { ".pelmora-write-ffffffffffffffff", AgedKind::file, 120, true },   // -1
+        { ".pelmora-write-8000000000000000", AgedKind::file, 120, true },   // the lowest int64
+        { ".pelmora-write-\xe0\xc0\x80", AgedKind::file, 120, false },       // not UTF-8
         { ".pelmora-write-feed", AgedKind::file, 0, false },                 // a save going on
+        // A user's own presets that merely start the same way, however old.
+        { ".pelmora-write-draft.PelmoraPreset", AgedKind::file, 120, false },
+        { "Live/.pelmora-write-2.PelmoraPreset", AgedKind::file, 3600 * 24 * 365, false },
+        { ".pelmora-write-ff.tpreset", AgedKind::file, 3600, false },
+        { ".pelmora-write-1A2B", AgedKind::file, 3600, false },
+        { ".pelmora-write-1a2b3c4d5e6f70819", AgedKind::file, 3600, false }, // 17 digits
+        { ".pelmora-write-0ff", AgedKind::file, 3600, false },
+        { ".pelmora-write-ff ", AgedKind::file, 3600, false },
         { "sub/.pelmora-write-beef", AgedKind::file, 20, false },
         { "Hall.tpreset", AgedKind::file, 3600, false },
         { "x.pelmora-write-1", AgedKind::file, 3600, false },
@@ -564,7 +577,14 @@ TEST_F (PresetFolderTest, SavesCutShortLeaveNoTemporaryFileBehindForLong)
     start ({});
 
     for (const auto& c : cases)
+    {
         EXPECT_EQ (PelmoraTest::existsAt (base + c.name), ! c.removed) << c.name;
+
+        if (! c.removed && c.kind == AgedKind::file)
+        {
+            EXPECT_EQ (PelmoraTest::contentAt (base + c.name), "left") << c.name;
+        }
+    }
 
     EXPECT_TRUE (PelmoraTest::existsAt (outside + ".pelmora-write-0a")) << "links are not followed";
 }

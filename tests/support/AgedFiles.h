@@ -25,7 +25,7 @@ inline bool setAge (const std::string& path, int ageSeconds)
     return utimensat (AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
-/** Makes a file holding a few bytes, a folder, or a link to linkTarget, ageSeconds old. The
+/** Makes a file holding the bytes "left", a folder, or a link to linkTarget, ageSeconds old. The
     folders above it must exist. */
 inline bool makeAged (const std::string& path, AgedKind kind, int ageSeconds, const std::string& linkTarget = {})
 {
@@ -47,6 +47,24 @@ inline bool makeAged (const std::string& path, AgedKind kind, int ageSeconds, co
     }
 
     return false;
+}
+
+/** The bytes of the file at the path (a link followed), or "" when it cannot be read. */
+inline std::string contentAt (const std::string& path)
+{
+    std::string content;
+    const auto fd = open (path.c_str(), O_RDONLY | O_CLOEXEC);
+
+    if (fd < 0)
+        return content;
+
+    char buffer[256];
+
+    for (auto n = read (fd, buffer, sizeof (buffer)); n > 0; n = read (fd, buffer, sizeof (buffer)))
+        content.append (buffer, (std::size_t) n);
+
+    close (fd);
+    return content;
 }
 
 /** True when something (a dangling link included) is at the path. */
