@@ -6,6 +6,7 @@
 #include "ProcessAllocations.h"
 #include "WrapperRenders.h"
 #include "platform/Vst2PublishedAbi.h"
+#include "support/Sanitizers.h"
 
 #include <gtest/gtest.h>
 
@@ -711,7 +712,9 @@ TEST_F (Vst2WrapperAbi, SetUpsAndMainsSwitchedFromAnotherThreadWhileProcessingNe
         instance.dispatch (Published::effMainsChanged, 0, 0);
     };
 
-    constexpr int steps = 200;
+    // Each switch-on prepares the plug-in, which takes the race detector's build over 30 times
+    // as long; it finds unordered accesses in fewer steps, without their showing.
+    constexpr int steps = PELMORA_THREAD_SANITIZER ? 24 : 200;
     std::atomic<bool> setUpsDone { false };
 
     std::thread host ([&]
