@@ -50,6 +50,17 @@
 #    for the next resume: blocks are processed in pieces of the size prepared;
 #  - processReplacing or processDoubleReplacing after effMainsChanged (0) wrote through the
 #    channel arrays that suspending had freed; such calls now clear the outputs;
+#  - a process call after effMainsChanged (1) and (0) with no block between resumed the plug-in
+#    itself, preparing it on the audio thread while the host had switched it off; and the flags
+#    that decided it were read there unlocked while the host's thread wrote them under the
+#    callback lock. The flags are now atomic, and a process call resumes the plug-in only for a
+#    host that has never sent effMainsChanged (1) (one that never resumes, or only suspends);
+#    otherwise, while suspended, it clears the outputs;
+#  - preparing (a resume, a new rate while resumed) cleared the block's MIDI events, which the
+#    process calls read and clear after leaving the callback lock; their space is now made when
+#    the wrapper is made, and preparing leaves them alone. The wrapper's constructor set the
+#    processor's rate unlocked while the processor's job thread may read it under that lock; it
+#    now takes the lock;
 #  - a block over twice the block size, with outputs that are null or share a buffer, overflowed
 #    the temporary channels; blocks are now processed in pieces of at most the block size, and
 #    the temporary channels are made when the processor is prepared, not in a process call;

@@ -6,18 +6,23 @@
 #include "ProcessAllocations.h"
 #include "WrapperRenders.h"
 #include "platform/Vst2PublishedAbi.h"
+#include "support/Sanitizers.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <dlfcn.h>
 #include <functional>
+#include <random>
 #include <string>
+#include <thread>
+#include <type_traits>
 #include <vector>
 
 namespace
@@ -295,7 +300,6 @@ TEST_F (Vst2WrapperAbi, ChunkIsTheProjectTextAndComesBackAsSet)
 // Call orders that real hosts use, each rendered by fresh instances and compared.
 namespace
 {
-using ProcessDoubleReplacing = void (*) (void* effect, double** inputs, double** outputs, std::int32_t sampleFrames);
 using WrapperRenders::Channels;
 
 /** How the host hands over one output channel. */
@@ -336,22 +340,32 @@ public:
         dispatch (Published::effSetChunk, 0, (std::intptr_t) project.size(), const_cast<char*> (project.data()));
     }
 
-    /** Processes the input in blocks of blockFrames through processReplacing, each output handed
-        over as `layout` says (every output its own buffer when empty). Returns what the host
-        received: the outputs with a buffer of their own, in channel order, then the shared
-        buffer, if any. Adds the allocations made in the process calls to `allocations`. */
+    /** Processes the input in blocks of blockFrames through processReplacing (or, for double
+        samples, processDoubleReplacing), each output handed over as `layout` says (every output
+        its own buffer when empty). Returns what the host received: the outputs with a buffer of
+        their own, in channel order, then the shared buffer, if any. Adds the allocations made in
+        the process calls to `allocations`. */
+    template <typename Sample = float>
     Channels render (const Channels& input, int blockFrames, const std::vector<Output>& layout = {},
                      int* allocations = nullptr)
     {
-        auto in = input;
+        using Process = void (*) (void* effect, Sample** inputs, Sample** outputs, std::int32_t sampleFrames);
+        using Samples = std::vector<std::vector<Sample>>;
+
+        Samples in;
+
+        for (const auto& channel : input)
+            in.emplace_back (channel.begin(), channel.end());
+
         const auto numChannels = in.size();
         const auto numSamples = (int) in[0].size();
         const auto kindOf = [&] (size_t ch) { return layout.empty() ? Output::own : layout[ch]; };
 
-        Channels own (numChannels, std::vector<float> ((size_t) numSamples, -9.0f));
-        std::vector<float> shared ((size_t) numSamples, -9.0f);
-        std::vector<float*> inPointers (numChannels), outPointers (numChannels);
-        auto process = read<ProcessReplacing> (effect, Published::AEffect_processReplacing);
+        Samples own (numChannels, std::vector<Sample> ((size_t) numSamples, (Sample) -9));
+        std::vector<Sample> shared ((size_t) numSamples, (Sample) -9);
+        std::vector<Sample*> inPointers (numChannels), outPointers (numChannels);
+        auto process = read<Process> (effect, std::is_same_v<Sample, double> ? Published::AEffect_processDoubleReplacing
+                                                                             : Published::AEffect_processReplacing);
 
         for (int start = 0; start < numSamples; start += blockFrames)
         {
@@ -376,13 +390,13 @@ public:
         for (size_t ch = 0; ch < numChannels; ++ch)
         {
             if (kindOf (ch) == Output::own)
-                received.push_back (own[ch]);
+                received.emplace_back (own[ch].begin(), own[ch].end());
 
             anyShared = anyShared || kindOf (ch) == Output::shared;
         }
 
         if (anyShared)
-            received.push_back (shared);
+            received.emplace_back (shared.begin(), shared.end());
 
         return received;
     }
@@ -579,50 +593,196 @@ TEST_F (Vst2WrapperAbi, FirstBlockAfterAPrepareOrAnEarlyLoadPlaysAtItsOwnLevelsA
     }
 }
 
+// A host that switched the plug-in off and processes anyway gets silence, whether or not a block
+// ran since it switched it on: nothing is prepared on the audio thread. Only a host that never
+// switched it on (the first block starts it then) gets processed audio.
 TEST_F (Vst2WrapperAbi, ProcessAfterMainsOffGivesSilence)
 {
     const auto project = WrapperRenders::demoProject();
     ASSERT_FALSE (project.empty());
     const auto input = WrapperRenders::sixteenChannels (WrapperRenders::testSignal (2, 512));
 
-    for (const auto doublePrecision : { false, true })
+    Channels expected;
     {
-        SCOPED_TRACE (doublePrecision ? "processDoubleReplacing" : "processReplacing");
         Vst2Instance instance (library);
         ASSERT_TRUE (instance.loaded());
         resume (instance, project, 48000.0f, 512);
-        EXPECT_TRUE (WrapperRenders::wetIsHeard (instance.render (input, 512), input, 2));
+        expected = instance.render (input, 512);
+    }
+
+    ASSERT_TRUE (WrapperRenders::wetIsHeard (expected, input, 2));
+
+    const auto switchOn = [] (Vst2Instance& instance)
+    {
+        instance.dispatch (Published::effMainsChanged, 0, 1);
+        instance.dispatch (Published::effStartProcess);
+    };
+
+    const auto switchOff = [] (Vst2Instance& instance)
+    {
         instance.dispatch (Published::effStopProcess);
         instance.dispatch (Published::effMainsChanged, 0, 0);
+    };
 
-        if (doublePrecision)
+    const auto oneBlockBetween = [&] (Vst2Instance& instance)
+    {
+        switchOn (instance);
+        instance.render (input, 512);
+        switchOff (instance);
+    };
+
+    const auto noBlockBetween = [&] (Vst2Instance& instance)
+    {
+        switchOn (instance);
+        switchOff (instance);
+    };
+
+    // What the host calls after setting the project, the rate and the block size, and whether the
+    // block after that is silent.
+    struct Case
+    {
+        const char* name;
+        std::function<void (Vst2Instance&)> hostCalls;
+        bool doublePrecision, silent;
+    };
+
+    const Case cases[] = {
+        { "one block between switching on and off", oneBlockBetween, false, true },
+        { "one block between switching on and off, double precision", oneBlockBetween, true, true },
+        { "no block between switching on and off", noBlockBetween, false, true },
+        { "no block between switching on and off, double precision", noBlockBetween, true, true },
+        { "never switched on", [] (Vst2Instance&) {}, false, false },
+        { "only switched off", [] (Vst2Instance& instance) { instance.dispatch (Published::effMainsChanged, 0, 0); },
+          false, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        Vst2Instance instance (library);
+        ASSERT_TRUE (instance.loaded());
+        instance.setProject (project);
+        instance.dispatch (Published::effSetSampleRate, 0, 0, nullptr, 48000.0f);
+        instance.dispatch (Published::effSetBlockSize, 0, 512);
+        c.hostCalls (instance);
+
+        auto allocations = 0;
+        const auto rendered = c.doublePrecision ? instance.render<double> (input, 512, {}, &allocations)
+                                                : instance.render (input, 512, {}, &allocations);
+
+        if (! c.silent)
         {
-            std::vector<std::vector<double>> in (16, std::vector<double> (512, 0.25)), out (16, std::vector<double> (512, -9.0));
-            std::vector<double*> inPointers, outPointers;
+            EXPECT_LE (WrapperRenders::maxDifference (rendered, expected), 1e-6);
+            continue;
+        }
 
-            for (size_t ch = 0; ch < 16; ++ch)
+        EXPECT_EQ (WrapperRenders::peak (rendered), 0.0f);
+        EXPECT_EQ (allocations, 0);
+
+        // Switched on again, it plays as a fresh instance does.
+        switchOn (instance);
+        EXPECT_LE (WrapperRenders::maxDifference (instance.render (input, 512), expected), 1e-6);
+        switchOff (instance);
+    }
+}
+
+// A host thread that sets up and switches the plug-in off and on again while the audio thread
+// processes without pause, at times switching it off again before a block could start. No process
+// call prepares the plug-in, so none allocates, and no host order may corrupt the heap.
+TEST_F (Vst2WrapperAbi, SetUpsAndMainsSwitchedFromAnotherThreadWhileProcessingNeverPrepareOnTheAudioThread)
+{
+    const auto project = WrapperRenders::demoProject();
+    ASSERT_FALSE (project.empty());
+    const auto input = WrapperRenders::sixteenChannels (WrapperRenders::testSignal (2, 8 * 512));
+    const auto block = WrapperRenders::slice (input, 0, 512);
+
+    Vst2Instance instance (library);
+    ASSERT_TRUE (instance.loaded());
+    resume (instance, project, 48000.0f, 512);
+
+    const auto switchOn = [&]
+    {
+        instance.dispatch (Published::effMainsChanged, 0, 1);
+        instance.dispatch (Published::effStartProcess);
+    };
+
+    const auto switchOff = [&]
+    {
+        instance.dispatch (Published::effStopProcess);
+        instance.dispatch (Published::effMainsChanged, 0, 0);
+    };
+
+    // Each switch-on prepares the plug-in, which takes the race detector's build over 30 times
+    // as long; it finds unordered accesses in fewer steps, without their showing.
+    constexpr int steps = PELMORA_THREAD_SANITIZER ? 24 : 200;
+    std::atomic<bool> setUpsDone { false };
+
+    std::thread host ([&]
+    {
+        std::mt19937 random (20261216);
+        const float rates[] = { 44100.0f, 48000.0f, 96000.0f };
+
+        // Gaps of 0 to 2 ms let the audio thread run into each step at a different point.
+        const auto gap = [&] { std::this_thread::sleep_for (std::chrono::microseconds (random() % 2000)); };
+
+        for (int step = 0; step < steps; ++step)
+        {
+            instance.dispatch (Published::effSetSampleRate, 0, 0, nullptr, rates[random() % 3]);
+            instance.dispatch (Published::effSetBlockSize, 0, 256 + (std::intptr_t) (random() % 3841));
+
+            if (step % 2 == 1)
             {
-                inPointers.push_back (in[ch].data());
-                outPointers.push_back (out[ch].data());
+                switchOff();
+                switchOn();
+
+                // Every other time, off again at once: a block may find it switched off before
+                // any block ran since it was switched on.
+                if (step % 4 == 3)
+                {
+                    switchOff();
+                    gap();
+                    switchOn();
+                }
             }
 
-            auto process = read<ProcessDoubleReplacing> (instance.effect, Published::AEffect_processDoubleReplacing);
-            ASSERT_NE (process, nullptr);
-            process (instance.effect, inPointers.data(), outPointers.data(), 512);
-
-            for (const auto& channel : out)
-                EXPECT_EQ (channel, std::vector<double> (512, 0.0));
-        }
-        else
-        {
-            EXPECT_EQ (WrapperRenders::peak (instance.render (input, 512)), 0.0f);
+            gap();
         }
 
-        // Resumed again, it plays again.
-        instance.dispatch (Published::effMainsChanged, 0, 1);
-        EXPECT_TRUE (WrapperRenders::wetIsHeard (instance.render (input, 512), input, 2));
-        instance.dispatch (Published::effMainsChanged, 0, 0);
+        setUpsDone = true;
+    });
+
+    int blocks = 0, allocations = 0;
+    bool finite = true;
+
+    do
+    {
+        for (const auto& channel : instance.render (block, 512, {}, &allocations))
+            for (auto sample : channel)
+                finite = finite && std::isfinite (sample);
+
+        ++blocks;
     }
+    while (! setUpsDone);
+
+    host.join();
+    EXPECT_EQ (allocations, 0) << "in " << blocks << " blocks";
+    EXPECT_TRUE (finite);
+
+    // Set up and switched on once more, it renders as a fresh instance does.
+    switchOff();
+    instance.dispatch (Published::effSetSampleRate, 0, 0, nullptr, 48000.0f);
+    instance.dispatch (Published::effSetBlockSize, 0, 512);
+    switchOn();
+    const auto rendered = instance.render (input, 512);
+    switchOff();
+
+    Vst2Instance fresh (library);
+    resume (fresh, project, 48000.0f, 512);
+    const auto expected = fresh.render (input, 512);
+    fresh.dispatch (Published::effMainsChanged, 0, 0);
+
+    EXPECT_TRUE (WrapperRenders::wetIsHeard (expected, input, 2));
+    EXPECT_LE (WrapperRenders::maxDifference (rendered, expected), 1e-6);
 }
 
 TEST_F (Vst2WrapperAbi, ProcessPrecisionIsAcceptedOnlyWhereOffered)
