@@ -906,7 +906,8 @@ juce::String HostCommands::usage()
            "                              check that each gives what a lone instance gives\n"
            "\n"
            "PLUGIN is a VST3 bundle (.vst3) or a VST2 shared object (.so). Every command that loads a plug-in\n"
-           "also takes --rate HZ and --block N.\n"
+           "also takes --rate HZ and --block N. Arguments must be UTF-8; a relative path is taken from the\n"
+           "working folder, and refused when that folder's path is not UTF-8.\n"
            "Exit codes: 0 done, 1 usage error, 2 plug-in not loadable, 3 file or processing error,\n"
            "4 check failed (audio or state differs, layout refused, instances interfere), 77 no X display.\n";
 }

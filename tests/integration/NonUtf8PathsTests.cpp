@@ -134,6 +134,27 @@ fs::path throwawayFolder()
 class NonUtf8PathsAbiTest : public PluginFormatTest
 {
 };
+
+/** A test host command line, and how the host ends it. */
+struct HostCase
+{
+    const char* what;
+    std::vector<std::string> args;
+    int exitCode;
+    std::string says;
+};
+
+/** Runs each case's command line in the working folder, with HOME in the given folder. */
+void expectHostRuns (const fs::path& workingFolder, const fs::path& home, const std::vector<HostCase>& cases)
+{
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto run = HostRunner::runInFolder (workingFolder.string(), home.string(), c.args);
+        EXPECT_EQ (run.exitCode, c.exitCode) << run.describe();
+        EXPECT_TRUE (run.says (c.says)) << run.describe();
+    }
+}
 } // namespace
 
 TEST_P (NonUtf8PathsAbiTest, BinaryInterfaceTestsPassAndNothingIsMadeButTheirSettings)
@@ -225,16 +246,9 @@ TEST (NonUtf8PathsHost, InAWorkingFolderNamedInLatin1AbsolutePathsWorkAndRelativ
     fs::create_directory (working);
     fs::copy_file (HostRunner::vst2Library(), working / "Pelmora.so");
 
-    struct Case
-    {
-        const char* what;
-        std::vector<std::string> args;
-        int exitCode;
-        std::string says;
-    };
-
     const auto refusal = [] (const std::string& path) { return "the relative path \"" + path + "\" can't be found"; };
-    const Case cases[] {
+    const auto rootBefore = rootNames();
+    expectHostRuns (working, home, {
         { "the VST3 bundle by its absolute path", { "info", HostRunner::vst3Bundle() }, 0, "name: Pelmora" },
         { "the VST2 library by its absolute path", { "info", HostRunner::vst2Library() }, 0, "name: Pelmora" },
         { "a signal written to an absolute path", { "generate", (scratch / "signal.wav").string() }, 0, "wrote " },
@@ -242,17 +256,7 @@ TEST (NonUtf8PathsHost, InAWorkingFolderNamedInLatin1AbsolutePathsWorkAndRelativ
         { "a state written to a relative path", { "get-state", HostRunner::vst2Library(), "state.bin" }, 1, refusal ("state.bin") },
         { "a relative --input", { "render", HostRunner::vst2Library(), (scratch / "out.wav").string(), "--input", "in.wav" },
           1, refusal ("in.wav") },
-    };
-
-    const auto rootBefore = rootNames();
-
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.what);
-        const auto run = HostRunner::runInFolder (working.string(), home.string(), c.args);
-        EXPECT_EQ (run.exitCode, c.exitCode) << run.describe();
-        EXPECT_TRUE (run.says (c.says)) << run.describe();
-    }
+    });
 
     // Nothing was resolved against "/" (the tests may run as root).
     EXPECT_EQ (rootNames(), rootBefore);
@@ -271,29 +275,13 @@ TEST (NonUtf8PathsHost, AnArgumentThatIsNotUtf8IsRefusedAndRelativeArgumentsWork
     fs::create_directory (plugins);
     fs::copy_file (HostRunner::vst2Library(), plugins / "Pelmora.so");
 
-    struct Case
-    {
-        const char* what;
-        std::vector<std::string> args;
-        int exitCode;
-        std::string says;
-    };
-
-    const Case cases[] {
+    expectHostRuns (scratch, home, {
         { "a plug-in in a folder named in Latin-1", { "info", (plugins / "Pelmora.so").string() }, 1, "argument 2 is not UTF-8" },
         { "an output file so named", { "generate", latin1Name + ".wav" }, 1, "argument 2 is not UTF-8" },
-        { "an option's value so named", { "generate", "signal.wav", "--seconds", "0.1", "--x", latin1Name }, 1,
-          "argument 6 is not UTF-8" },
+        { "an input file so named", { "render", HostRunner::vst2Library(), "out.wav", "--input", latin1Name + ".wav" }, 1,
+          "argument 5 is not UTF-8" },
         { "a relative output path", { "generate", "signal.wav", "--seconds", "0.1" }, 0, "wrote " },
-    };
-
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.what);
-        const auto run = HostRunner::runInFolder (scratch.string(), home.string(), c.args);
-        EXPECT_EQ (run.exitCode, c.exitCode) << run.describe();
-        EXPECT_TRUE (run.says (c.says)) << run.describe();
-    }
+    });
 
     EXPECT_EQ (treeOf (scratch), (std::set<std::string> { "home", "plug-ins " + latin1Name, "plug-ins " + latin1Name + "/Pelmora.so",
                                                          "signal.wav" }));
