@@ -186,10 +186,19 @@ void FileTreeBrowser::comboBoxChanged (juce::ComboBox* box)
 
     const int index = box->getSelectedId() - 1;
 
-    if (juce::isPositiveAndBelow (index, locationPaths.size()) && locationPaths[index].isNotEmpty())
+    if (juce::isPositiveAndBelow (index, locationPaths.size()))
     {
-        if (juce::File::isAbsolutePath (locationPaths[index]))
+        // A user folder that is unknown (the home folder's path is not UTF-8) shows no folder.
+        if (locationPaths[index].isEmpty())
+        {
+            rootPath = {};
+            contents->setDirectory ({}, true, true);
+        }
+        else if (juce::File::isAbsolutePath (locationPaths[index]))
+        {
             setRoot (juce::File (locationPaths[index]));
+        }
+
         return;
     }
 

@@ -29,9 +29,13 @@ bool isEntryName (const juce::String& entryName)
 }
 
 /** The entry of exactly that name in the folder. The framework's getChildFile would read a
-    leading "~" as the home folder, so the path is joined here. */
+    leading "~" as the home folder, so the path is joined here. Without a folder there is no
+    entry (the children of an empty path would lie under "/"). */
 juce::File entryIn (const juce::File& folder, const juce::String& entryName)
 {
+    if (folder.getFullPathName().isEmpty())
+        return {};
+
     return juce::File (juce::File::addTrailingSeparator (folder.getFullPathName()) + entryName);
 }
 
@@ -260,9 +264,17 @@ void PluginPresetTree::addPreset()
         return;
     }
 
+    // Without a preset folder (the user's application data folder is unknown) nothing is written.
+    const auto folder = getTargetFolder();
+
+    if (folder == juce::File())
+    {
+        showNotice ("Could not write preset file " + name + "." + presetExtension, "Add Preset");
+        return;
+    }
+
     // Each name is tried once, in turn. The writer never replaces, so a name that another
     // instance took after the check here is passed over too, and both presets are kept.
-    const auto folder = getTargetFolder();
     auto result = CheckedFileWriter::NewFileResult::nameTaken;
     juce::File target;
 

@@ -81,7 +81,8 @@ public:
 
     /** The file a name would be saved to: NAME.EXT in the selected folder (else in the preset
         folder), or the first free NAME(n).EXT, n = 1 ... 99, when NAME.EXT exists (a file or a
-        folder); null when all are taken, the name is empty or it holds a "/". Any other name is
+        folder); null when all are taken, the name is empty or it holds a "/", and when there is
+        no preset folder (the user's application data folder is unknown). Any other name is
         the file's name as typed (a backslash and a leading "~" included). */
     juce::File choosePresetFile (const juce::String& name) const;
 

@@ -61,10 +61,15 @@ juce::PropertiesFile::Options makeOptions (const juce::String& applicationName, 
 juce::File settingsFileIn (const juce::String& folderName, const juce::String& applicationName)
 {
     // The framework would put the folder straight into the home folder on Linux; the settings
-    // belong in the user's application data folder (~/.config or $XDG_CONFIG_HOME).
-    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
-        .getChildFile (folderName)
-        .getChildFile (applicationName + ".settings");
+    // belong in the user's application data folder (~/.config or $XDG_CONFIG_HOME). Without one
+    // that is known and absolute (a home folder whose path is not UTF-8), there is no settings
+    // file: the children of an empty path would lie under "/".
+    const auto dataFolder = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
+
+    if (! dataFolder.getFullPathName().startsWithChar ('/'))
+        return {};
+
+    return dataFolder.getChildFile (folderName).getChildFile (applicationName + ".settings");
 }
 } // namespace
 
@@ -94,8 +99,10 @@ PluginProperties::PluginProperties (const juce::String& applicationName, const j
                                         juce::Time::currentTimeMillis() - leftoverAgeMs, 0, maxSettingsFolderEntries);
 
     // A refused file is kept aside under another name, so that the values saved at closing do
-    // not overwrite the user's settings; when it cannot be moved, the values stay in memory only.
-    if (SettingsFileCheck::check (file) == SettingsFileCheck::Verdict::refused && ! SettingsFileCheck::moveAside (file))
+    // not overwrite the user's settings; when it cannot be moved, the values stay in memory only,
+    // as they do when there is no settings file at all.
+    if (file == juce::File()
+        || (SettingsFileCheck::check (file) == SettingsFileCheck::Verdict::refused && ! SettingsFileCheck::moveAside (file)))
     {
         fileToRead = juce::File();
         options.doNotSave = true;

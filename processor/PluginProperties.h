@@ -24,12 +24,14 @@ public:
     juce::PropertiesFile* operator->() noexcept { return propertiesFile.get(); }
 
     /** Where the settings live: the properties file's own path, also when a refused file there
-        could not be moved aside and the values are kept in memory only. */
+        could not be moved aside and the values are kept in memory only. Empty when the user's
+        application data folder is unknown: the values are then kept in memory only. */
     const juce::File& getSettingsFile() const noexcept { return settingsFile; }
 
     /** The settings file these names give: "<vendor> <application>/<application>.settings" in the
         user's application data folder when that file exists, otherwise the nested folders
-        "<vendor>/<application>/<application>.settings". */
+        "<vendor>/<application>/<application>.settings". None (an empty path) when that folder is
+        unknown or not an absolute path. */
     static juce::File chooseSettingsFile (const juce::String& applicationName, const juce::String& vendorName);
 
     /** Stores "ScaleFactor" and, with a container, resizes the editor window around it and zooms

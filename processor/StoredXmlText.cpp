@@ -1,5 +1,7 @@
 #include "processor/StoredXmlText.h"
 
+#include "platform/StrictUtf8.h"
+
 #include <cstring>
 #include <limits>
 
@@ -463,42 +465,7 @@ std::size_t textLength (const char* data, std::size_t numBytes) noexcept
 
 bool isValidUtf8 (const char* data, std::size_t numBytes) noexcept
 {
-    const auto* p = reinterpret_cast<const unsigned char*> (data);
-    const auto* end = p + textLength (data, numBytes);
-
-    while (p < end)
-    {
-        const auto lead = *p++;
-
-        if (lead < 0x80)
-            continue;
-
-        int extra;
-        juce::uint32 code, minimum;
-
-        if ((lead & 0xe0) == 0xc0)      { extra = 1; code = lead & 0x1fu; minimum = 0x80; }
-        else if ((lead & 0xf0) == 0xe0) { extra = 2; code = lead & 0x0fu; minimum = 0x800; }
-        else if ((lead & 0xf8) == 0xf0) { extra = 3; code = lead & 0x07u; minimum = 0x10000; }
-        else return false;
-
-        if (end - p < extra)
-            return false;
-
-        for (int i = 0; i < extra; ++i)
-        {
-            const auto next = *p++;
-
-            if ((next & 0xc0) != 0x80)
-                return false;
-
-            code = (code << 6) | (next & 0x3fu);
-        }
-
-        if (code < minimum || ! isValidCharacter (code))
-            return false;
-    }
-
-    return true;
+    return isStrictUtf8 (data, numBytes);
 }
 
 int nestingDepth (const juce::String& text, int limit)

@@ -102,7 +102,10 @@ VelkorAudioProcessor::VelkorAudioProcessor()
     presetSwitch = new PresetSwitchParameter (*this);
     addParameter (presetSwitch);
 
-    setupPresetFolder (appProperties->getSettingsFile().getParentDirectory().getChildFile ("Presets"), "PelmoraPreset");
+    // The presets lie beside the settings; without a settings file there is no preset folder.
+    const auto& settingsFile = appProperties->getSettingsFile();
+    setupPresetFolder (settingsFile != juce::File() ? settingsFile.getParentDirectory().getChildFile ("Presets") : juce::File(),
+                       "PelmoraPreset");
 
     project = std::make_unique<QxLib::ConvPluginMainFunctionalityAndData> (readMaxImpulseChannels());
 

@@ -823,22 +823,49 @@ struct Command
 {
     const char* name;
     int numPositional;
+    int numPathPositional; // the leading positional arguments that name files
     const char* options;
 };
 
 const Command commands[] = {
-    { "info",      1, "rate block" },
-    { "render",    2, "input seconds channels block rate bits state project param switch hold-restore hold-limit" },
-    { "impulse",   1, "channels seconds rate" },
-    { "generate",  1, "channels seconds rate" },
-    { "compare",   2, "tolerance" },
-    { "get-state", 2, "param rate block project" },
-    { "set-state", 2, "save rate block" },
-    { "layout",   -2, "rate block" },
-    { "snapshot",  2, "wait rate block" },
-    { "reload",    1, "cycles channels block rate project" },
-    { "instances", 1, "count channels block rate seconds project" },
+    { "info",      1, 1, "rate block" },
+    { "render",    2, 2, "input seconds channels block rate bits state project param switch hold-restore hold-limit" },
+    { "impulse",   1, 1, "channels seconds rate" },
+    { "generate",  1, 1, "channels seconds rate" },
+    { "compare",   2, 2, "tolerance" },
+    { "get-state", 2, 2, "param rate block project" },
+    { "set-state", 2, 2, "save rate block" },
+    { "layout",   -2, 1, "rate block" },
+    { "snapshot",  2, 2, "wait rate block" },
+    { "reload",    1, 1, "cycles channels block rate project" },
+    { "instances", 1, 1, "count channels block rate seconds project" },
 };
+
+const char* const pathOptions[] = { "input", "state", "project", "save" };
+
+/** A relative path among the command's file arguments, when the working folder is unknown (its
+    path is not UTF-8, or it is gone): the framework would resolve it against "/". Empty
+    otherwise. */
+juce::String findUnresolvablePath (const Arguments& arguments, const Command& command)
+{
+    if (juce::File::getCurrentWorkingDirectory() != juce::File())
+        return {};
+
+    juce::StringArray paths;
+
+    for (int i = 0; i < juce::jmin (command.numPathPositional, arguments.positional.size()); ++i)
+        paths.add (arguments.positional[i]);
+
+    for (auto* option : pathOptions)
+        if (arguments.has (option))
+            paths.add (arguments.get (option));
+
+    for (const auto& path : paths)
+        if (! juce::File::isAbsolutePath (path))
+            return path;
+
+    return {};
+}
 }
 
 //==============================================================================
@@ -879,7 +906,8 @@ juce::String HostCommands::usage()
            "                              check that each gives what a lone instance gives\n"
            "\n"
            "PLUGIN is a VST3 bundle (.vst3) or a VST2 shared object (.so). Every command that loads a plug-in\n"
-           "also takes --rate HZ and --block N.\n"
+           "also takes --rate HZ and --block N. Arguments must be UTF-8; a relative path is taken from the\n"
+           "working folder, and refused when that folder's path is not UTF-8.\n"
            "Exit codes: 0 done, 1 usage error, 2 plug-in not loadable, 3 file or processing error,\n"
            "4 check failed (audio or state differs, layout refused, instances interfere), 77 no X display.\n";
 }
@@ -909,6 +937,13 @@ int HostCommands::run (const juce::StringArray& args)
     if (! arguments.parse (rest, juce::StringArray::fromTokens (command->options, false), error))
     {
         complain (error);
+        return usageError;
+    }
+
+    if (const auto path = findUnresolvablePath (arguments, *command); path.isNotEmpty())
+    {
+        complain ("the working folder is unknown (its path is not UTF-8, or it is gone), so the relative path \""
+                  + path + "\" can't be found; give it as an absolute path");
         return usageError;
     }
 

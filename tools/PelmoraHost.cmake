@@ -15,7 +15,8 @@ target_sources(PelmoraHost PRIVATE
     WavFiles.cpp
     EditorSnapshot.cpp
     X11ScreenGrab.cpp
-    "${PROJECT_SOURCE_DIR}/platform/CheckedFileWriter.cpp")
+    "${PROJECT_SOURCE_DIR}/platform/CheckedFileWriter.cpp"
+    "${PROJECT_SOURCE_DIR}/platform/StrictUtf8.cpp")
 
 target_include_directories(PelmoraHost PRIVATE
     "${CMAKE_CURRENT_SOURCE_DIR}"

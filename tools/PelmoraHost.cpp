@@ -3,8 +3,11 @@
 // (see HostCommands). It starts as a framework application, so that the main thread is a real
 // message thread with X error handling, which hosted editors need under a bare Xvfb.
 #include "HostCommands.h"
+#include "platform/StrictUtf8.h"
 
 #include <juce_events/juce_events.h>
+
+#include <cstdio>
 
 class PelmoraHostApplication : public juce::JUCEApplicationBase
 {
@@ -36,6 +39,17 @@ public:
 
 int main (int argc, char* argv[])
 {
+    // The framework makes its strings of the arguments without checking that they are UTF-8,
+    // and bytes that are not overflow those strings: such an argument is refused first.
+    for (int i = 1; i < argc; ++i)
+    {
+        if (! QxLib::isStrictUtf8 (argv[i]))
+        {
+            std::fprintf (stderr, "PelmoraHost: argument %d is not UTF-8; only UTF-8 arguments (and paths) are accepted\n", i);
+            return HostCommands::usageError;
+        }
+    }
+
     juce::JUCEApplicationBase::createInstance = [] () -> juce::JUCEApplicationBase* { return new PelmoraHostApplication(); };
     return juce::JUCEApplicationBase::main (argc, const_cast<const char**> (argv));
 }

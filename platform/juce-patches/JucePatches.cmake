@@ -11,7 +11,11 @@
 #    module's headers are the same in both places and other targets may keep the installed ones.
 #  - The core module (juce_core), the same way: copied whole, its source compiled from the copy
 #    by every target that compiles the module (the shared-code library and the test host), once
-#    each; its patch mends sources only.
+#    each. Its patches mend sources and one private header, juce_posix_SharedCode.h, which only
+#    the module's source includes. A header is mended only when it is private in that sense (no
+#    header of the framework and no other module includes it; checked below): a header that the
+#    module's public header reaches is also read, from the installed copy, by targets that only
+#    include the module.
 # Every other module stays as installed.
 #
 # vst3-wrapper.patch mends, in the VST3 wrapper:
@@ -83,13 +87,31 @@
 # strict UTF-8 (a Latin-1 "voil\xE0", an overlong 0xC0 0x80) was decoded to a shorter string and
 # its raw bytes copied past that string's end, a heap overflow as long as the rest of the name.
 # Such an entry is now skipped and the listing goes on; the file stays on disk, never listed.
+# The strict check (isStrictUTF8) is defined in juce_core.cpp, before it includes the module's
+# other sources, so that every one of them can use it.
+#
+# system-names.patch mends the same overflow wherever else the core module made a String from
+# bytes that the system hands over: the environment (HOME, TMPDIR, USER, http_proxy and every
+# SystemStats::getEnvironmentVariable), the working folder (getcwd), link targets (readlink, the
+# host's path through /proc/self/exe included), the loaded module's own path (dladdr), the user
+# database (pw_dir for "~" and "~user", pw_name), the lines of ~/.config/user-dirs.dirs, the
+# program name (argv[0]), the locale's names and the lines of a stack backtrace. A home folder
+# named in Latin-1 corrupted the heap as the settings folder was looked up, in every instance.
+# Bytes that are not strict UTF-8 now count as absent; the patch file's header names each place
+# (file and function) and what absent means there. Three rules follow: a HOME that is set but not
+# an absolute UTF-8 path leaves the home folder unknown (the user database is asked only when
+# HOME is unset, so the settings never move to another folder); with the home folder unknown, a
+# path starting with "~" is empty, never "/.config" or "/Documents"; with the working folder
+# unknown, a relative path is empty, never resolved against "/". File::isSymbolicLink now asks
+# lstat, so that a link whose target can't be named is still a link and is never followed.
 
 set(PELMORA_JUCE_PATCHES
     "${CMAKE_CURRENT_LIST_DIR}/vst3-wrapper.patch"
     "${CMAKE_CURRENT_LIST_DIR}/vst2-wrapper.patch"
     "${CMAKE_CURRENT_LIST_DIR}/file-list-names.patch"
     "${CMAKE_CURRENT_LIST_DIR}/sub-folder-lists.patch"
-    "${CMAKE_CURRENT_LIST_DIR}/directory-names.patch")
+    "${CMAKE_CURRENT_LIST_DIR}/directory-names.patch"
+    "${CMAKE_CURRENT_LIST_DIR}/system-names.patch")
 set(PELMORA_PATCHED_JUCE_DIR "${CMAKE_BINARY_DIR}/juce-patched")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PELMORA_JUCE_PATCHES})
 
@@ -102,6 +124,28 @@ function(pelmora_juce_copied_files out)
     list(APPEND files juce_audio_processors/format_types/juce_VST3Common.h)
     list(SORT files)
     set(${out} ${files} PARENT_SCOPE)
+endfunction()
+
+# True when a framework header is included only by source files (.cpp, .mm) of its own module:
+# no header includes it (so the module's public header never reaches it) and no other module
+# does. Every file that includes it is then compiled from the patched copy.
+function(pelmora_juce_header_is_private relative out)
+    get_filename_component(name "${relative}" NAME)
+    string(REGEX MATCH "^[^/]+" module "${relative}")
+    string(REPLACE "." "\\." name_pattern "${name}")
+    file(GLOB_RECURSE candidates LIST_DIRECTORIES false RELATIVE "${JUCE_MODULES_DIR}"
+         "${JUCE_MODULES_DIR}/*.h" "${JUCE_MODULES_DIR}/*.hpp" "${JUCE_MODULES_DIR}/*.c"
+         "${JUCE_MODULES_DIR}/*.cpp" "${JUCE_MODULES_DIR}/*.m" "${JUCE_MODULES_DIR}/*.mm")
+    set(private TRUE)
+    foreach(candidate IN LISTS candidates)
+        file(STRINGS "${JUCE_MODULES_DIR}/${candidate}" includes
+             REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]*/)?${name_pattern}[>\"]")
+        if(includes AND NOT (candidate MATCHES "^${module}/" AND candidate MATCHES "\\.(cpp|mm)$"))
+            set(private FALSE)
+            break()
+        endif()
+    endforeach()
+    set(${out} ${private} PARENT_SCOPE)
 endfunction()
 
 function(pelmora_apply_juce_patch)
@@ -159,10 +203,15 @@ function(pelmora_apply_juce_patch)
                 message(FATAL_ERROR "JUCE patch ${patch}: ${relative} is not in the copied sources")
             endif()
             # Targets outside the plug-in wrappers include the GUI and core modules' installed
-            # headers.
+            # headers: only their sources, and headers that only those sources include, are
+            # taken from the patched copy by every target.
             if(relative MATCHES "^(juce_gui_basics|juce_core)/" AND NOT relative MATCHES "\\.cpp$")
-                message(FATAL_ERROR "JUCE patch ${patch}: ${relative} is not a source; only the GUI "
-                                    "and core modules' sources are taken from the patched copy")
+                pelmora_juce_header_is_private("${relative}" private)
+                if(NOT private)
+                    message(FATAL_ERROR "JUCE patch ${patch}: ${relative} is a header that other headers "
+                                        "or modules include; only the GUI and core modules' sources, "
+                                        "and headers only they include, are taken from the patched copy")
+                endif()
             endif()
             file(READ "${file}" text)
             string(REPLACE "\r\n" "\n" text "${text}")

@@ -4,6 +4,7 @@
 #include "support/MessageLoop.h"
 #include "support/MouseEvents.h"
 #include "support/NonUtf8Names.h"
+#include "support/ScopedEnvironment.h"
 
 using QxLib::FileSystemRoot;
 using QxLib::FileSystemRootProvider;
@@ -182,6 +183,32 @@ TEST_F (FileTreeBrowserTest, MissingRootShowsAnEmptyTree)
 
     browser.setRoot (folder.getChildFile ("missing"));
     EXPECT_TRUE (waitForRows (browser, 0));
+}
+
+TEST_F (FileTreeBrowserTest, WithTheHomeFolderNotInUtf8TheUserFoldersShowNothing)
+{
+    const auto latin1Home = makeRawFolder (folder, latin1FolderName());
+    ASSERT_FALSE (latin1Home.empty());
+    ASSERT_TRUE (folder.getChildFile ("a.wav").create().wasOk());
+    ScopedEnvironmentVariable variable ("HOME", latin1Home);
+
+    auto roots = std::make_shared<TableRoots> (std::initializer_list<FileSystemRoot> { { "/", Drive::fixed, {} } });
+    FileTreeBrowser browser (true, "*.wav", true, {}, roots);
+    auto& box = browser.getLocationBox();
+    EXPECT_EQ (browser.getLocationNames(), juce::StringArray ({ "/ [Hard Drive]", "Documents", "Desktop", "Music" }));
+    EXPECT_EQ (browser.getLocationPaths(), juce::StringArray ({ "/", "", "", "" }));
+
+    for (const int id : { 2, 3, 4 })
+    {
+        browser.setRoot (folder);
+        ASSERT_TRUE (waitForRows (browser, 1));
+
+        box.setSelectedId (id, juce::sendNotificationSync);
+        SCOPED_TRACE (box.getText());
+        EXPECT_EQ (browser.getRootPath(), "");
+        EXPECT_EQ (browser.getContents().getDirectory(), juce::File());
+        EXPECT_TRUE (waitForRows (browser, 0));
+    }
 }
 
 TEST_F (FileTreeBrowserTest, LayoutKeepsTheBarWhenTheBoxIsHidden)

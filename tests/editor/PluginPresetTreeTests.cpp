@@ -400,6 +400,32 @@ TEST_F (PresetTreeTest, RefusesWhenNoNameIsFreeAndTellsWhenAWriteFails)
         EXPECT_EQ (f.loadFileAsString(), "old") << f.getFileName();
 }
 
+TEST_F (PresetTreeTest, WithoutAPresetFolderListsNothingAndASaveTellsItFailed)
+{
+    PELMORA_REQUIRE_DISPLAY();
+
+    // As when the user's application data folder is unknown: the processor has no preset folder.
+    tree.reset();
+    processor.reset();
+    processor = std::make_unique<PresetProcessor> (juce::File(), log);
+    ASSERT_EQ (processor->getPresetFolder(), juce::File());
+    tree = std::make_unique<PluginPresetTree> (processor.get());
+    tree->setSize (300, 400);
+
+    const auto rootEntries = rawNamesIn (std::string ("/"));
+    EXPECT_TRUE (waitForRows (0));
+    EXPECT_EQ (tree->choosePresetFile ("Hall"), juce::File());
+
+    click (tree->getAddButton());
+    enterName ("Hall");
+    auto* dialog = tree->getDialogSlot().getDialog();
+    ASSERT_NE (dialog, nullptr);
+    auto* label = dynamic_cast<juce::Label*> (dialog->getContent());
+    ASSERT_NE (label, nullptr);
+    EXPECT_EQ (label->getText(), "Could not write preset file Hall.PelmoraPreset");
+    EXPECT_EQ (rawNamesIn (std::string ("/")), rootEntries) << "nothing is written under \"/\"";
+}
+
 TEST_F (PresetTreeTest, OnlyNamesThatLeaveThePresetFolderAreRefused)
 {
     PELMORA_REQUIRE_DISPLAY();

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -25,6 +26,17 @@ std::string quote (const std::string& text)
 
     return quoted + "'";
 }
+
+std::string homePrefix (const std::string& home)
+{
+    return "env HOME=" + quote (home) + " XDG_CONFIG_HOME=" + quote (home + "/.config") + " ";
+}
+
+std::string fromEnvironmentOr (const char* name, const char* fallback)
+{
+    const char* value = std::getenv (name);
+    return value != nullptr && *value != 0 ? value : fallback;
+}
 }
 
 const PluginFormat pluginFormats[2] = { { "VST3", HostRunner::vst3Bundle }, { "VST2", HostRunner::vst2Library } };
@@ -41,9 +53,12 @@ HostRun HostRunner::run (const std::vector<std::string>& args)
 
 HostRun HostRunner::runWithHome (const std::string& home, const std::vector<std::string>& args, int timeoutSeconds)
 {
-    return runCommandLine ("env HOME=" + quote (home) + " XDG_CONFIG_HOME=" + quote (home + "/.config")
-                               + " timeout " + std::to_string (timeoutSeconds) + " ",
-                           args);
+    return runCommandLine (homePrefix (home) + "timeout " + std::to_string (timeoutSeconds) + " ", args);
+}
+
+HostRun HostRunner::runInFolder (const std::string& folder, const std::string& home, const std::vector<std::string>& args)
+{
+    return runCommandLine ("cd " + quote (folder) + " && " + homePrefix (home), args);
 }
 
 HostRun HostRunner::runOnPrivateDisplay (const std::vector<std::string>& args)
@@ -84,17 +99,17 @@ HostRun HostRunner::runCommandLine (const std::string& prefix, const std::vector
 std::string HostRunner::vst3Bundle()
 {
     // The library sits in Pelmora.vst3/Contents/x86_64-linux/.
-    return std::filesystem::path (PELMORA_VST3_LIBRARY).parent_path().parent_path().parent_path().string();
+    return std::filesystem::path (vst3Library()).parent_path().parent_path().parent_path().string();
 }
 
 std::string HostRunner::vst3Library()
 {
-    return PELMORA_VST3_LIBRARY;
+    return fromEnvironmentOr ("PELMORA_ABI_VST3_LIBRARY", PELMORA_VST3_LIBRARY);
 }
 
 std::string HostRunner::vst2Library()
 {
-    return PELMORA_VST2_LIBRARY;
+    return fromEnvironmentOr ("PELMORA_ABI_VST2_LIBRARY", PELMORA_VST2_LIBRARY);
 }
 
 std::string HostRunner::scratchFile (const std::string& name)

@@ -28,6 +28,10 @@ struct HostRunner
         stops it after timeoutSeconds (exit code 124 then). */
     static HostRun runWithHome (const std::string& home, const std::vector<std::string>& args, int timeoutSeconds);
 
+    /** Runs PelmoraHost as runWithHome does (without a time limit), in the working folder at
+        that raw path (its name need not be UTF-8). */
+    static HostRun runInFolder (const std::string& folder, const std::string& home, const std::vector<std::string>& args);
+
     /** Runs PelmoraHost on a virtual X display of its own (xvfb-run), so that no other window
         can cover what it shows. */
     static HostRun runOnPrivateDisplay (const std::vector<std::string>& args);
@@ -35,6 +39,8 @@ struct HostRunner
     /** True when xvfb-run can be found. */
     static bool canStartPrivateDisplay();
 
+    /** The plug-ins of this build; or, where PELMORA_ABI_VST3_LIBRARY or PELMORA_ABI_VST2_LIBRARY
+        names one, that copy (a test runs the binary-interface tests on a copy elsewhere). */
     static std::string vst3Bundle();
     static std::string vst3Library();   // the binary inside the bundle
     static std::string vst2Library();

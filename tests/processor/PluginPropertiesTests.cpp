@@ -16,7 +16,9 @@
 #include "support/AgedFiles.h"
 #include "support/HangGuard.h"
 #include "support/MessageLoop.h"
+#include "support/NonUtf8Names.h"
 #include "support/Sanitizers.h"
+#include "support/ScopedEnvironment.h"
 #include "support/SilentProcessor.h"
 #include "support/ThreadCpuTime.h"
 #include "support/TimeLimits.h"
@@ -87,6 +89,35 @@ TEST_F (TemporaryHome, AnExistingFileInTheSingleFolderIsKept)
         if (c.fileExists)
             EXPECT_EQ (properties->getValue ("PROP_DEFAULTFOLDER"), "/tmp/impulses");
     }
+}
+
+TEST_F (TemporaryHome, WithoutAKnownApplicationDataFolderTheValuesStayInMemoryAndNothingIsWritten)
+{
+    // The framework's paths from an unknown home folder are empty, and an empty folder's
+    // children lie under "/": nothing may be made there (the tests may run as root).
+    const auto rootEntries = PelmoraTest::rawNamesIn (std::string ("/"));
+    const auto latin1Home = PelmoraTest::makeRawFolder (home, PelmoraTest::latin1FolderName());
+    ASSERT_FALSE (latin1Home.empty());
+
+    for (const auto& value : { latin1Home, std::string ("relative"), std::string() })
+    {
+        SCOPED_TRACE (value);
+        PelmoraTest::ScopedEnvironmentVariable variable ("HOME", value);
+        EXPECT_EQ (PluginProperties::chooseSettingsFile ("Pelmora", "Orvane"), juce::File());
+
+        PluginProperties properties ("Pelmora", "Orvane");
+        auto& settings = properties.getPropertiesFile();
+        EXPECT_EQ (properties.getSettingsFile(), juce::File());
+        EXPECT_EQ (settings.getFile(), juce::File());
+
+        settings.setValue ("max_ir_channels", 200);
+        EXPECT_EQ (settings.getIntValue ("max_ir_channels"), 200);
+        EXPECT_FALSE (settings.save());
+    }
+
+    EXPECT_TRUE (PelmoraTest::rawNamesIn (latin1Home).empty());
+    EXPECT_EQ (PelmoraTest::rawNamesIn (home), std::set<std::string> { PelmoraTest::latin1FolderName() });
+    EXPECT_EQ (PelmoraTest::rawNamesIn (std::string ("/")), rootEntries);
 }
 
 TEST_F (TemporaryHome, KeysAreCaseInsensitiveAndChangesAreForwarded)

@@ -3,6 +3,8 @@
 #include "processor/PelmoraAppProperties.h"
 #include "processor/VelkorAudioProcessor.h"
 #include "support/AllocationCounter.h"
+#include "support/NonUtf8Names.h"
+#include "support/ScopedEnvironment.h"
 #include "support/TimeLimits.h"
 
 TEST (VelkorAudioProcessor, IdentityMatchesThePlugIn)
@@ -159,6 +161,37 @@ TEST (VelkorAudioProcessor, PresetFolderSkinAndVersion)
     const auto skin = juce::parseXML (propertyText ("GUIAPPEARANCE"));
     ASSERT_NE (skin, nullptr);
     EXPECT_TRUE (skin->hasTagName ("CurrentState"));
+}
+
+TEST (VelkorAudioProcessor, WithAHomeFolderNotInUtf8ItRunsOnDefaultsAndMakesNoFolders)
+{
+    const auto root = juce::File::createTempFile ("latin1-home");
+    ASSERT_TRUE (root.createDirectory().wasOk());
+    const auto home = PelmoraTest::makeRawFolder (root, PelmoraTest::latin1FolderName());
+    ASSERT_FALSE (home.empty());
+    const auto rootEntries = PelmoraTest::rawNamesIn (std::string ("/"));
+
+    {
+        PelmoraTest::ScopedEnvironmentVariable variable ("HOME", home);
+        VelkorAudioProcessor p;
+        EXPECT_EQ (p.getPresetFolder(), juce::File());
+        EXPECT_EQ (p.getApplicationProperties()->getSettingsFile(), juce::File());
+        EXPECT_EQ (p.getProject().getMaxImpulseChannels(), 25);
+
+        prepare (p, 2, 2);
+        auto buffer = makeSignal (2, 512, 7);
+        juce::MidiBuffer midi;
+        p.processBlock (buffer, midi);
+
+        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+                ASSERT_TRUE (std::isfinite (buffer.getSample (ch, i)));
+    }
+
+    // No settings or preset folder in the home folder, none under "/" in its place.
+    EXPECT_EQ (PelmoraTest::rawNamesIn (home).count (".config"), 0u);
+    EXPECT_EQ (PelmoraTest::rawNamesIn (std::string ("/")), rootEntries);
+    PelmoraTest::removeRawTree (root);
 }
 
 TEST (VelkorAudioProcessor, DefaultFolderIsTheFullPathOfTheStoredFolder)

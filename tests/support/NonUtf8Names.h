@@ -25,10 +25,29 @@ inline std::vector<std::string> nonUtf8Names()
              std::string ("x\xC0\x80") + std::string (200, 'A') + ".PelmoraPreset" };
 }
 
+/** A home folder's name in Latin-1, as an older system or account has it: "h", a grave-accented
+    "a" (0xE0) and 200 "A". */
+inline std::string latin1FolderName() { return std::string ("h\xE0") + std::string (200, 'A'); }
+
+/** The raw path of that name in the folder. */
+inline std::string rawPathIn (const juce::File& folder, const std::string& name)
+{
+    return std::string (folder.getFullPathName().toRawUTF8()) + "/" + name;
+}
+
+/** Creates a folder of that raw name in the folder and returns its raw path (empty when it
+    can't be made). */
+inline std::string makeRawFolder (const juce::File& folder, const std::string& name)
+{
+    const auto path = rawPathIn (folder, name);
+    std::error_code error;
+    return std::filesystem::create_directory (path, error) ? path : std::string();
+}
+
 /** Creates a file of that raw name in the folder, holding a few bytes; false when it can't. */
 inline bool makeRawFile (const juce::File& folder, const std::string& name)
 {
-    const auto path = std::string (folder.getFullPathName().toRawUTF8()) + "/" + name;
+    const auto path = rawPathIn (folder, name);
     const int fd = ::open (path.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
 
     if (fd < 0)
@@ -48,12 +67,13 @@ inline bool makeNonUtf8Files (const juce::File& folder)
     return true;
 }
 
-/** The names of the folder's entries as the system lists them, without "." and "..". */
-inline std::set<std::string> rawNamesIn (const juce::File& folder)
+/** The names of the entries of the folder at that raw path as the system lists them, without
+    "." and "..". */
+inline std::set<std::string> rawNamesIn (const std::string& folder)
 {
     std::set<std::string> names;
 
-    if (auto* dir = ::opendir (folder.getFullPathName().toRawUTF8()))
+    if (auto* dir = ::opendir (folder.c_str()))
     {
         while (auto* entry = ::readdir (dir))
             if (std::string (entry->d_name) != "." && std::string (entry->d_name) != "..")
@@ -63,6 +83,12 @@ inline std::set<std::string> rawNamesIn (const juce::File& folder)
     }
 
     return names;
+}
+
+/** The names of the folder's entries as the system lists them, without "." and "..". */
+inline std::set<std::string> rawNamesIn (const juce::File& folder)
+{
+    return rawNamesIn (std::string (folder.getFullPathName().toRawUTF8()));
 }
 
 /** Removes the folder with everything in it, whatever the names (the framework's listings leave

@@ -1,0 +1,289 @@
+// Our deliverables where the system's names are not UTF-8, as a home folder, a plug-in folder or
+// a working folder named in Latin-1 on an older system or account has them. The binary-interface
+// tests of each format run in a child process with such a HOME, on a copy of the plug-in in such
+// a folder, in such a working folder; the test host runs in such a working folder and is given
+// such an argument. Each runs, or refuses with a message, and nothing is made anywhere else.
+#include "HostRunner.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+extern char** environ;
+
+namespace
+{
+namespace fs = std::filesystem;
+
+/** The reproducer's home folder name: "h", a Latin-1 grave-accented "a" (0xE0), 200 "A". */
+const std::string latin1Name = std::string ("h\xE0") + std::string (200, 'A');
+
+/** Every path under the folder, relative to it, as raw bytes. */
+std::set<std::string> treeOf (const fs::path& folder)
+{
+    std::set<std::string> paths;
+    std::error_code error;
+
+    for (fs::recursive_directory_iterator it (folder, error), end; ! error && it != end; it.increment (error))
+        paths.insert (it->path().string().substr (folder.string().size() + 1));
+
+    return paths;
+}
+
+/** The names in the root folder, where a path built from an empty folder would lead. */
+std::set<std::string> rootNames()
+{
+    std::set<std::string> names;
+    std::error_code error;
+
+    for (fs::directory_iterator it ("/", error), end; ! error && it != end; it.increment (error))
+        names.insert (it->path().filename().string());
+
+    return names;
+}
+
+/** Runs this test program again in a child process, for the tests the filter names, in the
+    working folder, with the environment changed (an empty value removes the variable). */
+HostRun runTestsInChild (const std::string& filter, const std::vector<std::pair<std::string, std::string>>& changes,
+                         const fs::path& workingFolder)
+{
+    std::vector<std::string> environment;
+
+    for (char** entry = environ; *entry != nullptr; ++entry)
+    {
+        const std::string text (*entry);
+        const auto name = text.substr (0, text.find ('='));
+
+        if (std::none_of (changes.begin(), changes.end(), [&] (const auto& change) { return change.first == name; }))
+            environment.push_back (text);
+    }
+
+    for (const auto& [name, value] : changes)
+        if (! value.empty())
+            environment.push_back (name + "=" + value);
+
+    std::vector<char*> envp;
+    for (auto& entry : environment)
+        envp.push_back (entry.data());
+    envp.push_back (nullptr);
+
+    std::string program ("/proc/self/exe"), filterArgument ("--gtest_filter=" + filter);
+    const std::string folder (workingFolder.string());
+    char* argv[] = { program.data(), filterArgument.data(), nullptr };
+
+    HostRun run;
+    int output[2];
+
+    if (::pipe (output) != 0)
+        return run;
+
+    const auto pid = ::fork();
+
+    if (pid == 0)
+    {
+        // Only calls that are safe between fork and exec in a program with threads.
+        ::dup2 (output[1], STDOUT_FILENO);
+        ::dup2 (output[1], STDERR_FILENO);
+        ::close (output[0]);
+        ::close (output[1]);
+
+        if (::chdir (folder.c_str()) == 0)
+            ::execve (program.c_str(), argv, envp.data());
+
+        ::_exit (127);
+    }
+
+    ::close (output[1]);
+    std::array<char, 4096> buffer;
+
+    for (ssize_t n; (n = ::read (output[0], buffer.data(), buffer.size())) != 0;)
+    {
+        if (n > 0)
+            run.output.append (buffer.data(), (size_t) n);
+        else if (errno != EINTR)
+            break;
+    }
+
+    ::close (output[0]);
+    int status = 0;
+
+    while (pid > 0 && ::waitpid (pid, &status, 0) < 0 && errno == EINTR) {}
+
+    run.exitCode = pid < 0 ? -1 : WIFEXITED (status) ? WEXITSTATUS (status) : 128 + WTERMSIG (status);
+    return run;
+}
+
+/** A fresh, empty throwaway folder for the running test. */
+fs::path throwawayFolder()
+{
+    const fs::path folder = HostRunner::scratchFile ("throwaway");
+    fs::remove_all (folder);
+    fs::create_directories (folder);
+    return folder;
+}
+
+class NonUtf8PathsAbiTest : public PluginFormatTest
+{
+};
+
+/** A test host command line, and how the host ends it. */
+struct HostCase
+{
+    const char* what;
+    std::vector<std::string> args;
+    int exitCode;
+    std::string says;
+};
+
+/** Runs each case's command line in the working folder, with HOME in the given folder. */
+void expectHostRuns (const fs::path& workingFolder, const fs::path& home, const std::vector<HostCase>& cases)
+{
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto run = HostRunner::runInFolder (workingFolder.string(), home.string(), c.args);
+        EXPECT_EQ (run.exitCode, c.exitCode) << run.describe();
+        EXPECT_TRUE (run.says (c.says)) << run.describe();
+    }
+}
+} // namespace
+
+TEST_P (NonUtf8PathsAbiTest, BinaryInterfaceTestsPassAndNothingIsMadeButTheirSettings)
+{
+    const auto vst3 = GetParam().label == "VST3";
+    const auto* filter = vst3 ? "Vst3WrapperAbi.AnnouncesSixteenChannelsEachWayThatReadBackAsAnnounced:"
+                                "Vst3WrapperAbi.ProcessesEachHostOrderChannelForChannelWithoutAllocating"
+                              : "Vst2WrapperAbi.ProcessReplacingPassesSixteenChannelsThroughTheDryPath:"
+                                "Vst2WrapperAbi.ChunkIsTheProjectTextAndComesBackAsSet";
+
+    struct Case
+    {
+        const char* what;
+        bool latin1Home, latin1PluginFolder, latin1WorkingFolder;
+    };
+
+    const Case cases[] {
+        { "a home folder named in Latin-1", true, false, false },
+        { "the plug-in in a folder named in Latin-1", false, true, false },
+        { "home, plug-in and working folder named in Latin-1", true, true, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto scratch = throwawayFolder();
+        const std::string homeName = c.latin1Home ? latin1Name : "home";
+        const auto plugins = scratch / (c.latin1PluginFolder ? "plug-ins " + latin1Name : std::string ("plug-ins"));
+        const auto working = scratch / (c.latin1WorkingFolder ? "work " + latin1Name : std::string ("work"));
+
+        for (const auto& folder : { scratch / homeName, plugins, working })
+            fs::create_directory (folder);
+
+        fs::path library;
+
+        if (vst3)
+        {
+            fs::copy (HostRunner::vst3Bundle(), plugins / "Pelmora.vst3", fs::copy_options::recursive);
+            library = plugins / "Pelmora.vst3" / fs::relative (HostRunner::vst3Library(), HostRunner::vst3Bundle());
+        }
+        else
+        {
+            fs::copy_file (HostRunner::vst2Library(), plugins / "Pelmora.so");
+            library = plugins / "Pelmora.so";
+        }
+
+        const auto before = treeOf (scratch);
+        const auto rootBefore = rootNames();
+        const auto run = runTestsInChild (filter,
+                                          { { "HOME", (scratch / homeName).string() }, { "XDG_CONFIG_HOME", {} },
+                                            { vst3 ? "PELMORA_ABI_VST3_LIBRARY" : "PELMORA_ABI_VST2_LIBRARY", library.string() } },
+                                          working);
+
+        EXPECT_EQ (run.exitCode, 0) << run.describe();
+        EXPECT_TRUE (run.says ("[  PASSED  ] 2 tests.")) << run.describe();
+
+        // With the home folder named in UTF-8 the settings and presets go there; with it named
+        // otherwise nothing of ours is made. Either way the desktop's own settings program,
+        // which the framework asks for the theme, may keep its cache in the home folder.
+        const auto after = treeOf (scratch);
+        const auto settings = homeName + "/.config";
+
+        for (const auto& path : after)
+        {
+            const auto made = before.count (path) == 0;
+            const auto desktopCache = path.rfind (homeName + "/.cache", 0) == 0;
+            const auto ours = ! c.latin1Home && path.rfind (settings, 0) == 0;
+            EXPECT_TRUE (! made || desktopCache || ours) << "made: " << path;
+        }
+
+        for (const auto& path : before)
+            EXPECT_EQ (after.count (path), 1u) << "gone: " << path;
+
+        EXPECT_EQ (after.count (settings + "/Orvane/Pelmora/Pelmora.settings"), c.latin1Home ? 0u : 1u);
+        EXPECT_EQ (rootNames(), rootBefore);
+        fs::remove_all (scratch);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Formats, NonUtf8PathsAbiTest, ::testing::ValuesIn (pluginFormats),
+                          [] (const auto& info) { return info.param.label; });
+
+TEST (NonUtf8PathsHost, InAWorkingFolderNamedInLatin1AbsolutePathsWorkAndRelativeOnesAreRefused)
+{
+    const auto scratch = throwawayFolder();
+    const auto home = scratch / "home";
+    const auto working = scratch / ("work " + latin1Name);
+    fs::create_directory (home);
+    fs::create_directory (working);
+    fs::copy_file (HostRunner::vst2Library(), working / "Pelmora.so");
+
+    const auto refusal = [] (const std::string& path) { return "the relative path \"" + path + "\" can't be found"; };
+    const auto rootBefore = rootNames();
+    expectHostRuns (working, home, {
+        { "the VST3 bundle by its absolute path", { "info", HostRunner::vst3Bundle() }, 0, "name: Pelmora" },
+        { "the VST2 library by its absolute path", { "info", HostRunner::vst2Library() }, 0, "name: Pelmora" },
+        { "a signal written to an absolute path", { "generate", (scratch / "signal.wav").string() }, 0, "wrote " },
+        { "the plug-in in the working folder by a relative path", { "info", "Pelmora.so" }, 1, refusal ("Pelmora.so") },
+        { "a state written to a relative path", { "get-state", HostRunner::vst2Library(), "state.bin" }, 1, refusal ("state.bin") },
+        { "a relative --input", { "render", HostRunner::vst2Library(), (scratch / "out.wav").string(), "--input", "in.wav" },
+          1, refusal ("in.wav") },
+    });
+
+    // Nothing was resolved against "/" (the tests may run as root).
+    EXPECT_EQ (rootNames(), rootBefore);
+    EXPECT_EQ (treeOf (working), std::set<std::string> { "Pelmora.so" });
+    EXPECT_TRUE (fs::exists (scratch / "signal.wav"));
+    EXPECT_FALSE (fs::exists (scratch / "out.wav"));
+    fs::remove_all (scratch);
+}
+
+TEST (NonUtf8PathsHost, AnArgumentThatIsNotUtf8IsRefusedAndRelativeArgumentsWorkWhereTheFolderIsKnown)
+{
+    const auto scratch = throwawayFolder();
+    const auto home = scratch / "home";
+    const auto plugins = scratch / ("plug-ins " + latin1Name);
+    fs::create_directory (home);
+    fs::create_directory (plugins);
+    fs::copy_file (HostRunner::vst2Library(), plugins / "Pelmora.so");
+
+    expectHostRuns (scratch, home, {
+        { "a plug-in in a folder named in Latin-1", { "info", (plugins / "Pelmora.so").string() }, 1, "argument 2 is not UTF-8" },
+        { "an output file so named", { "generate", latin1Name + ".wav" }, 1, "argument 2 is not UTF-8" },
+        { "an input file so named", { "render", HostRunner::vst2Library(), "out.wav", "--input", latin1Name + ".wav" }, 1,
+          "argument 5 is not UTF-8" },
+        { "a relative output path", { "generate", "signal.wav", "--seconds", "0.1" }, 0, "wrote " },
+    });
+
+    EXPECT_EQ (treeOf (scratch), (std::set<std::string> { "home", "plug-ins " + latin1Name, "plug-ins " + latin1Name + "/Pelmora.so",
+                                                         "signal.wav" }));
+    fs::remove_all (scratch);
+}
