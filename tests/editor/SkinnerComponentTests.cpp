@@ -313,7 +313,7 @@ TEST_F (SkinnerTest, EachPresetActionUpdatesThePanelAsOftenWithTwoHundredPresets
     {
         const char* name;
         std::function<void (SkinnerComponent&)> run;
-        juce::String ticked; // the name of the preset ticked afterwards
+        juce::String ticked; // the name of the preset ticked afterwards (empty: the defaults)
     };
 
     const auto updatesPerStep = [this] (int numPresets)
@@ -337,6 +337,7 @@ TEST_F (SkinnerTest, EachPresetActionUpdatesThePanelAsOftenWithTwoHundredPresets
               "Room 5" },
             { "delete", [] (SkinnerComponent& s) { s.getPresetSelectors()[0]->menuItemChosen (SkinnerComponent::PresetSelector::deleteItem); },
               "Room 5" },
+            { "reset", [] (SkinnerComponent& s) { s.resetButton.triggerClick(); }, {} },
         };
 
         std::vector<int> updates;
@@ -367,8 +368,8 @@ TEST_F (SkinnerTest, EachPresetActionUpdatesThePanelAsOftenWithTwoHundredPresets
             EXPECT_EQ (rowNames, storeNames) << step.name;
             EXPECT_TRUE (misplaced.isEmpty()) << step.name << ": " << misplaced.joinIntoString (", ");
             EXPECT_EQ (presets.getLastPresetSelected(), step.ticked) << step.name;
-            EXPECT_EQ (ticked, step.ticked + ";") << step.name;
-            EXPECT_FALSE (skinner.getDefaultsSelector().isTicked()) << step.name;
+            EXPECT_EQ (ticked, step.ticked.isEmpty() ? juce::String() : step.ticked + ";") << step.name;
+            EXPECT_EQ (skinner.getDefaultsSelector().isTicked(), step.ticked.isEmpty()) << step.name;
             EXPECT_EQ (skinner.getContent().getNumChildComponents(), skinner.getItems().size()) << step.name << ": no row left behind";
         }
 
@@ -379,8 +380,8 @@ TEST_F (SkinnerTest, EachPresetActionUpdatesThePanelAsOftenWithTwoHundredPresets
 
     const auto few = updatesPerStep (10);
     const auto many = updatesPerStep (200);
-    EXPECT_EQ (few, many) << "updates of the panel for add, select, move and delete";
-    EXPECT_EQ (few, std::vector<int> ({ 1, 1, 1, 1 })) << "each action lays out the list once";
+    EXPECT_EQ (few, many) << "updates of the panel for add, select, move, delete and reset";
+    EXPECT_EQ (few, std::vector<int> ({ 1, 1, 1, 1, 1 })) << "each action lays out the list once";
 }
 
 TEST_F (SkinnerTest, OptionButtonsAdjustAndResetTheColours)
