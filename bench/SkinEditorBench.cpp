@@ -11,6 +11,11 @@
 // the same span; presets = the number after the last run; added = 1 when the last add was kept
 // (a settings file that is full refuses it with a notice).
 //
+// On an 8-core AMD EPYC VM (family 26 model 2), Release, other builds running: one add costs
+// 0.04-0.05 s of CPU (0.06-0.07 s wall) with 300 presets and 0.17-0.19 s (0.24-0.27 s wall) with
+// 1,300; a select about as much. When the rows were rebuilt one panel update per row, an add took
+// 1.1 s (2.2 s wall) with 300 and 18 s (37 s wall) with 1,300.
+//
 //   xvfb-run -a build/bench/SkinEditorBench
 //   xvfb-run -a build/bench/SkinEditorBench --benchmark_filter=Add/1300
 #include "editor/SkinnerWindow.h"
