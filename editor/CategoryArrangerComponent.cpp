@@ -3,6 +3,9 @@
 #include "editor/InViewPortComponent.h"
 #include "gui/LabColour.h"
 
+#include <unordered_map>
+#include <unordered_set>
+
 namespace QxLib
 {
 namespace
@@ -82,7 +85,13 @@ void CategoryArrangerComponent::addOwnedItemLayout (ItemLayout* item)
         if (items[i]->component == c)
             detachItem (i, false);
 
-    items.add (owned.release());
+    appendItemLayout (std::move (owned));
+}
+
+void CategoryArrangerComponent::appendItemLayout (std::unique_ptr<ItemLayout> item)
+{
+    auto* c = item->component.getComponent();
+    items.add (item.release());
     content->addChildComponent (c);
 }
 
@@ -133,6 +142,68 @@ bool CategoryArrangerComponent::removeItem (juce::Component* component)
     return false;
 }
 
+void CategoryArrangerComponent::replaceItems (const juce::Array<juce::Component*>& componentsToRemove,
+                                              std::vector<std::unique_ptr<ItemLayout>> itemsToAdd)
+{
+    // Each listed component loses its last item, as removeItem would take it: one pass from the end.
+    std::unordered_map<juce::Component*, int> removalsLeft;
+    for (auto* c : componentsToRemove)
+        ++removalsLeft[c];
+
+    std::vector<ItemLayout*> keptReversed;
+    std::vector<std::unique_ptr<ItemLayout>> removed;
+    for (int i = items.size(); --i >= 0;)
+    {
+        auto* item = items.getUnchecked (i);
+        const auto left = removalsLeft.find (item->component.getComponent());
+        if (left != removalsLeft.end() && left->second > 0)
+        {
+            --left->second;
+            removed.emplace_back (item);
+        }
+        else
+        {
+            keptReversed.push_back (item);
+        }
+    }
+
+    items.clearQuick (false);
+    for (auto k = keptReversed.rbegin(); k != keptReversed.rend(); ++k)
+        items.add (*k);
+
+    std::unordered_set<juce::Component*> leaving;
+    for (const auto& item : removed)
+        if (auto* c = item->component.getComponent())
+            leaving.insert (c);
+    removed.clear();
+
+    // Walked from the end, the rows at the end of the list leave without moving the others.
+    for (int i = content->getNumChildComponents(); --i >= 0;)
+        if (leaving.count (content->getChildComponent (i)) > 0)
+            content->removeChildComponent (i);
+
+    for (int i = ownedComponents.size(); --i >= 0;)
+        if (leaving.count (ownedComponents.getUnchecked (i)) > 0)
+            ownedComponents.remove (i, true);
+
+    std::unordered_set<juce::Component*> withItem;
+    for (auto* item : items)
+        withItem.insert (item->component.getComponent());
+
+    for (auto& item : itemsToAdd)
+    {
+        if (item == nullptr || item->component == nullptr)
+            continue;
+
+        if (withItem.insert (item->component.getComponent()).second)
+            appendItemLayout (std::move (item));
+        else
+            addOwnedItemLayout (item.release()); // replaces the component's earlier item
+    }
+
+    refresh();
+}
+
 void CategoryArrangerComponent::showCategories (int id1, int id2, int id3, int id4, int id5, int id6, int id7)
 {
     juce::Array<int> ids;
@@ -163,6 +234,8 @@ void CategoryArrangerComponent::refresh()
 
 void CategoryArrangerComponent::showCategoryList (const juce::Array<int>& ids, bool force)
 {
+    ++numCategoryListsShown;
+
     if (ids != shownCategoryIds || force)
     {
         const int k = tabBar->getCurrentTabIndex();

@@ -12,7 +12,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <memory>
 #include <set>
+#include <vector>
 
 namespace QxLib
 {
@@ -77,8 +79,15 @@ public:
     juce::TextButton* addCommandButton (const juce::String& buttonText, const juce::String& itemName, int commandId,
                                         juce::BorderSize<int> border);
 
-    /** Detaches the last item of the component (deleting the component when the panel owns it). */
+    /** Detaches the last item of the component (deleting the component when the panel owns it),
+        then refreshes. */
     bool removeItem (juce::Component* component);
+
+    /** Removes the items of these components as removeItem does, appends these items as addItem
+        does, and then refreshes once. Linear in the number of items, where a removeItem and an
+        addItem per item would lay the whole list out again for each. */
+    void replaceItems (const juce::Array<juce::Component*>& componentsToRemove,
+                       std::vector<std::unique_ptr<ItemLayout>> itemsToAdd);
 
     /** Tabs for the non-zero ids in this order. */
     void showCategories (int id1, int id2 = 0, int id3 = 0, int id4 = 0, int id5 = 0, int id6 = 0, int id7 = 0);
@@ -90,6 +99,10 @@ public:
     Category* getSelectedCategory() const;
     void updateContentBounds();
     void notifyVisibleItems();
+
+    /** How often showCategoryList has run: each run goes through every item, so this counts the
+        work an update of the panel costs. */
+    int getNumCategoryListsShown() const noexcept { return numCategoryListsShown; }
 
     /** Called for every item component that is visible after the items were arranged. */
     virtual void itemBecameVisible (juce::Component* component) = 0;
@@ -138,6 +151,7 @@ public:
 
 private:
     void addOwnedItemLayout (ItemLayout* item);
+    void appendItemLayout (std::unique_ptr<ItemLayout> item);
     void detachItem (int index, bool deleteOwnedComponent);
 
     class myChangeListener : public juce::ChangeListener
@@ -162,6 +176,7 @@ private:
     InViewPortComponent* content = nullptr;
     SkinColourReference backgroundColour;
     int startOffset;
+    int numCategoryListsShown = 0;
     juce::SharedResourcePointer<SkinDb::SkinStoreInternal> store;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CategoryArrangerComponent)

@@ -114,16 +114,21 @@ SkinnerComponent::~SkinnerComponent()
 
 void SkinnerComponent::refreshPresetSelectors()
 {
-    for (auto* selector : presetSelectors)
-        removeItem (selector);
-    presetSelectors.clear();
+    // One update of the panel for all rows: row by row, each removal and addition would lay out
+    // the whole list again.
+    const juce::Array<juce::Component*> oldRows (presetSelectors.begin(), presetSelectors.size());
+    juce::OwnedArray<PresetSelector> rows;
+    std::vector<std::unique_ptr<ItemLayout>> rowItems;
 
     auto& presets = store->getPresetStore (groupSet);
     for (int i = 0; i < presets.getNumPresets(); ++i)
     {
-        auto* selector = presetSelectors.add (new PresetSelector (presets.getPresetName (i), *this));
-        addItem (new ItemLayout (selector, 30, 1000, false, border (3, 10, 3, 10), {}, presetsCategory));
+        auto* selector = rows.add (new PresetSelector (presets.getPresetName (i), *this));
+        rowItems.push_back (std::make_unique<ItemLayout> (selector, 30, 1000, false, border (3, 10, 3, 10), juce::String(), presetsCategory));
     }
+
+    replaceItems (oldRows, std::move (rowItems));
+    presetSelectors.swapWith (rows);
 }
 
 void SkinnerComponent::applyAdjustment()

@@ -123,6 +123,76 @@ TEST_F (CategoryArrangerTest, RemovingDeletesOnlyThePanelsOwnComponents)
     EXPECT_FALSE (panel.removeItem (&a));
 }
 
+TEST (CategoryArrangerBatch, ReplacingItemsAtOnceEndsAsRemovingAndAddingOneByOneWithOneRefresh)
+{
+    // Two panels given the same items; one is changed item by item, the other in one batch.
+    struct Side
+    {
+        Side()
+        {
+            panel.addCategory (new Category (1, "One", false, 100));
+            panel.addCategory (new Category (2, "Two", false, 50));
+            for (const auto* name : { "a", "b", "c", "d", "e" })
+                components.add (new juce::Component (name))->setSize (10, 10);
+            label = panel.addLabel ("Presets:", {}, { 1, 2, 3, 4 }, 1);
+            panel.addItem (new ItemLayout (component ("a"), 30, 1000, false, {}, "A", 1));
+            panel.addItem (new ItemLayout (component ("b"), 20, 1000, false, {}, {}, 1));
+            panel.addItem (new ItemLayout (component ("c"), 25, 1000, false, { 5, 0, 5, 0 }, {}, 2));
+            panel.showCategories (1, 2);
+        }
+
+        juce::Component* component (const char* name)
+        {
+            for (auto* c : components)
+                if (c->getName() == name)
+                    return c;
+            return nullptr;
+        }
+
+        /** What the panel shows: per item its component and, when visible, where. */
+        std::string shown()
+        {
+            juce::StringArray lines;
+            for (auto* item : panel.getItems())
+                if (auto* c = item->component.getComponent())
+                    lines.add (c->getName() + (c->isVisible() ? " at " + c->getBounds().toString() : juce::String (" hidden"))
+                               + (c->getParentComponent() == &panel.getContent() ? "" : " detached"));
+            lines.add ("content children " + juce::String (panel.getContent().getNumChildComponents()));
+            return lines.joinIntoString ("; ").toStdString();
+        }
+
+        Panel panel;
+        juce::OwnedArray<juce::Component> components;
+        juce::Component::SafePointer<juce::Label> label;
+    };
+
+    Side oneByOne, batch;
+    const auto toRemove = [] (Side& side) { return juce::Array<juce::Component*> { side.label.getComponent(), side.component ("b") }; };
+    const auto toAdd = [] (Side& side)
+    {
+        std::vector<std::unique_ptr<ItemLayout>> added;
+        added.push_back (std::make_unique<ItemLayout> (side.component ("d"), 40, 1000, false, juce::BorderSize<int> (2), "D", 1));
+        added.push_back (std::make_unique<ItemLayout> (side.component ("a"), 35, 1000, false, juce::BorderSize<int>(), juce::String(), 1)); // replaces a's item
+        added.push_back (std::make_unique<ItemLayout> (side.component ("b"), 15, 1000, false, juce::BorderSize<int>(), juce::String(), 2)); // removed, then back
+        added.push_back (std::make_unique<ItemLayout> (side.component ("e"), 30, 1000, false, juce::BorderSize<int>(), juce::String(), 1));
+        return added;
+    };
+
+    for (auto* c : toRemove (oneByOne))
+        EXPECT_TRUE (oneByOne.panel.removeItem (c));
+    for (auto& item : toAdd (oneByOne))
+        oneByOne.panel.addItem (item.release());
+
+    const int before = batch.panel.getNumCategoryListsShown();
+    batch.panel.replaceItems (toRemove (batch), toAdd (batch));
+    EXPECT_EQ (batch.panel.getNumCategoryListsShown() - before, 1);
+
+    EXPECT_EQ (batch.shown(), oneByOne.shown());
+    EXPECT_EQ (batch.shown(), "c hidden; d at 102 5 196 40; a at 0 47 300 35; b hidden; e at 0 82 300 30; content children 5");
+    EXPECT_EQ (batch.label.getComponent(), nullptr) << "the panel's own label is deleted";
+    EXPECT_EQ (oneByOne.label.getComponent(), nullptr);
+}
+
 TEST_F (CategoryArrangerTest, LaysOutRowsWithALabelColumn)
 {
     // Start offset 3; category 1 has label size 100; panel width 300.

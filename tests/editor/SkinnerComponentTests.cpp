@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "editor/InViewPortComponent.h"
 #include "editor/SkinnerComponent.h"
 #include "editor/SkinnerWindow.h"
 #include "gui/LabColour.h"
@@ -9,6 +10,7 @@
 #include "support/ReviewImage.h"
 #include "support/SkinStoreFixture.h"
 
+#include <functional>
 #include <vector>
 
 using QxLib::SkinnerComponent;
@@ -301,6 +303,85 @@ TEST_F (SkinnerTest, PresetMenuDeletesAndMovesUserPresets)
     skinner.getPresetSelectors()[0]->menuItemChosen (SkinnerComponent::PresetSelector::deleteItem);
     settle();
     EXPECT_EQ (rowTexts (skinner), juce::StringArray ({ "Default", "A" })) << "deleting the ticked preset ticks nothing";
+}
+
+TEST_F (SkinnerTest, EachPresetActionUpdatesThePanelAsOftenWithTwoHundredPresetsAsWithTen)
+{
+    // Each update of the panel goes through every item (visibility, layout), so one that happened
+    // per row would make an action cost the square of the number of presets.
+    struct Step
+    {
+        const char* name;
+        std::function<void (SkinnerComponent&)> run;
+        juce::String ticked; // the name of the preset ticked afterwards (empty: the defaults)
+    };
+
+    const auto updatesPerStep = [this] (int numPresets)
+    {
+        for (int i = 1; i <= numPresets; ++i)
+            store->addPresetFromCurrent ("Room " + juce::String (i), set);
+        store->selectPreset (set, "Room 3");
+
+        SkinnerComponent skinner (set);
+        skinner.setBounds (0, 0, 400, 420);
+        auto& presets = store->getPresetStore (set);
+
+        const Step steps[] = {
+            { "add", [] (SkinnerComponent& s)
+              {
+                  s.getNameInput().getEditor().setText ("Added");
+                  s.handleCommandMessage (SkinnerComponent::addPresetCommand);
+              }, "Added" },
+            { "select", [] (SkinnerComponent& s) { s.getPresetSelectors()[4]->select(); }, "Room 5" },
+            { "move", [] (SkinnerComponent& s) { s.getPresetSelectors()[4]->menuItemChosen (SkinnerComponent::PresetSelector::moveUpItem); },
+              "Room 5" },
+            { "delete", [] (SkinnerComponent& s) { s.getPresetSelectors()[0]->menuItemChosen (SkinnerComponent::PresetSelector::deleteItem); },
+              "Room 5" },
+            { "reset", [] (SkinnerComponent& s) { s.resetButton.triggerClick(); }, {} },
+        };
+
+        std::vector<int> updates;
+        for (const auto& step : steps)
+        {
+            const int before = skinner.getNumCategoryListsShown();
+            step.run (skinner);
+            settle();
+            updates.push_back (skinner.getNumCategoryListsShown() - before);
+
+            // The rows are the store's presets in order, shown and laid out one below the other,
+            // and only the selected one is ticked.
+            juce::StringArray rowNames, storeNames, misplaced;
+            juce::String ticked;
+            int y = skinner.getDefaultsSelector().getY();
+            for (auto* row : skinner.getPresetSelectors())
+            {
+                rowNames.add (row->getPresetName());
+                y += 36;
+                if (row->getParentComponent() != &skinner.getContent() || ! row->isVisible() || row->getY() != y)
+                    misplaced.add (row->getPresetName());
+                if (row->isTicked())
+                    ticked << row->getPresetName() << ";";
+            }
+            for (int i = 0; i < presets.getNumPresets(); ++i)
+                storeNames.add (presets.getPresetName (i));
+
+            EXPECT_EQ (rowNames, storeNames) << step.name;
+            EXPECT_TRUE (misplaced.isEmpty()) << step.name << ": " << misplaced.joinIntoString (", ");
+            EXPECT_EQ (presets.getLastPresetSelected(), step.ticked) << step.name;
+            EXPECT_EQ (ticked, step.ticked.isEmpty() ? juce::String() : step.ticked + ";") << step.name;
+            EXPECT_EQ (skinner.getDefaultsSelector().isTicked(), step.ticked.isEmpty()) << step.name;
+            EXPECT_EQ (skinner.getContent().getNumChildComponents(), skinner.getItems().size()) << step.name << ": no row left behind";
+        }
+
+        // Back to a store without presets for the next round.
+        presets.setPresets (juce::ValueTree (presets.getPresets().getType()));
+        return updates;
+    };
+
+    const auto few = updatesPerStep (10);
+    const auto many = updatesPerStep (200);
+    EXPECT_EQ (few, many) << "updates of the panel for add, select, move, delete and reset";
+    EXPECT_EQ (few, std::vector<int> ({ 1, 1, 1, 1, 1 })) << "each action lays out the list once";
 }
 
 TEST_F (SkinnerTest, OptionButtonsAdjustAndResetTheColours)
