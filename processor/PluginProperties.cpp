@@ -61,9 +61,10 @@ juce::PropertiesFile::Options makeOptions (const juce::String& applicationName, 
 juce::File settingsFileIn (const juce::String& folderName, const juce::String& applicationName)
 {
     // The framework would put the folder straight into the home folder on Linux; the settings
-    // belong in the user's application data folder (~/.config or $XDG_CONFIG_HOME). Without one
-    // that is known and absolute (a home folder whose path is not UTF-8), there is no settings
-    // file: the children of an empty path would lie under "/".
+    // belong in the user's application data folder (~/.config, or the folder that
+    // ~/.config/user-dirs.dirs names as XDG_CONFIG_HOME). Without one that is known and absolute
+    // (a home folder whose path is not UTF-8), there is no settings file: the children of an
+    // empty path would lie under "/".
     const auto dataFolder = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
 
     if (! dataFolder.getFullPathName().startsWithChar ('/'))
@@ -94,9 +95,10 @@ PluginProperties::PluginProperties (const juce::String& applicationName, const j
 
     // A process killed during a save leaves the framework's temporary file for good; the
     // refused copy of a file ends differently and stays.
-    PlatformFiles::deleteFilesMatching (file.getParentDirectory().getFullPathName(),
-                                        [&file] (std::string_view name) { return isTemporarySettingsFileName (name, file); },
-                                        juce::Time::currentTimeMillis() - leftoverAgeMs, 0, maxSettingsFolderEntries);
+    if (file != juce::File())
+        PlatformFiles::deleteFilesMatching (file.getParentDirectory().getFullPathName(),
+                                            [&file] (std::string_view name) { return isTemporarySettingsFileName (name, file); },
+                                            juce::Time::currentTimeMillis() - leftoverAgeMs, 0, maxSettingsFolderEntries);
 
     // A refused file is kept aside under another name, so that the values saved at closing do
     // not overwrite the user's settings; when it cannot be moved, the values stay in memory only,
