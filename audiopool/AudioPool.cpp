@@ -4,9 +4,14 @@
 #include "audiopool/AudioPoolPlayItem.h"
 #include "platform/StoredPaths.h"
 #include "processor/NumberText.h"
+#include "processor/StoredXmlText.h"
 
 namespace QxLib
 {
+// The stored-text gate's bound for a whole text holds a value at its bound for one value (any
+// path) in each item the pool restores.
+static_assert (StoredXmlText::maxReferenceCost == (std::uint64_t) AudioPool::maxRestoredItems * StoredXmlText::maxAttributeReferenceCost);
+
 namespace
 {
 const juce::Identifier uniqueIdCounterId ("uniqueIdCounter");

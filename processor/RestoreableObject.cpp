@@ -76,8 +76,9 @@ std::unique_ptr<juce::XmlElement> parseStoredText (const juce::String& text)
 {
     // Measured in bytes: the text of a string made from bad bytes cannot be walked by character.
     const auto* raw = text.toRawUTF8();
+    const auto numBytes = std::strlen (raw);
 
-    if (! StoredXmlText::isValidUtf8 (raw, std::strlen (raw))
+    if (! StoredXmlText::isValidUtf8 (raw, numBytes) || ! StoredXmlText::isWithinReferenceBounds (raw, numBytes)
         || ! StoredXmlText::hasAcceptableStructure (text))
         return {};
 

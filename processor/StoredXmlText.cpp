@@ -2,11 +2,15 @@
 
 #include "platform/StrictUtf8.h"
 
+#include <climits>
 #include <cstring>
 #include <limits>
 
 namespace QxLib::StoredXmlText
 {
+// The longest path the system hands over, every byte of it written as "&quot;".
+static_assert (std::uint64_t (PATH_MAX) * PATH_MAX * 6 <= maxAttributeReferenceCost);
+
 namespace
 {
 using Chars = juce::String::CharPointerType;
@@ -482,6 +486,16 @@ bool hasAcceptableStructure (const juce::String& text)
     return ! walk.wasRefused() && walk.depthReached() <= maxNestingDepth;
 }
 
+bool isWithinReferenceBounds (const XmlReferenceCost::Cost& cost) noexcept
+{
+    return cost.largestAttribute <= maxAttributeReferenceCost && cost.total <= maxReferenceCost;
+}
+
+bool isWithinReferenceBounds (const char* text, std::size_t numBytes)
+{
+    return isWithinReferenceBounds (XmlReferenceCost::of (text, numBytes));
+}
+
 bool isAcceptable (const char* data, std::size_t numBytes)
 {
     if (! isValidUtf8 (data, numBytes))
@@ -489,7 +503,7 @@ bool isAcceptable (const char* data, std::size_t numBytes)
 
     const auto length = textLength (data, numBytes);
 
-    if (length > (std::size_t) std::numeric_limits<int>::max())
+    if (length > (std::size_t) std::numeric_limits<int>::max() || ! isWithinReferenceBounds (data, length))
         return false;
 
     return length == 0 || hasAcceptableStructure (juce::String::fromUTF8 (data, (int) length));

@@ -3,19 +3,35 @@
 // valid UTF-8 and descends recursively into nested elements, so a few hostile bytes could make it
 // read past its buffer or overflow the stack. A text passes the gate only when it is strict UTF-8,
 // nests elements no deeper than maxNestingDepth, has no document type declaration, ends no
-// earlier than its document element and uses only the predefined and well-formed numeric
-// character references where the parser reads references - all of which holds for everything
-// this system writes. RestoreableObject asks it before it parses anything.
+// earlier than its document element, uses only the predefined and well-formed numeric
+// character references where the parser reads references, and whose references cost the
+// parser's attribute reader no more than maxAttributeReferenceCost for one value and
+// maxReferenceCost for the text - all of which holds for everything this system writes.
+// RestoreableObject asks it before it parses anything.
 #pragma once
+
+#include "processor/XmlReferenceCost.h"
 
 #include <juce_core/juce_core.h>
 
 #include <cstddef>
+#include <cstdint>
 
 namespace QxLib::StoredXmlText
 {
 /** Deepest element nesting accepted; the deepest project the system writes nests 8 levels. */
 constexpr int maxNestingDepth = 64;
+
+/** Most that one attribute value may cost the framework's reader: its references times its length
+    in bytes (XmlReferenceCost). The writer writes a value of n bytes as at most n references in at
+    most 6 × n bytes (a '"' as "&quot;" is the costliest), so a path of 4,096 bytes costs at most
+    6 × 4,096², three quarters of this, whatever its characters. */
+constexpr std::uint64_t maxAttributeReferenceCost = std::uint64_t (1) << 27;
+
+/** Most that the attribute values of one text may cost the reader together (2^39): a value at
+    maxAttributeReferenceCost for each of the 4,096 items of the largest project the audio pool
+    restores (AudioPool checks that the numbers agree). */
+constexpr std::uint64_t maxReferenceCost = 4096 * maxAttributeReferenceCost;
 
 /** True when the bytes, up to numBytes or a zero byte, are strict UTF-8: no overlong forms, no
     surrogates, nothing above U+10FFFF, no truncated sequence. */
@@ -40,6 +56,15 @@ int nestingDepth (const juce::String& text, int limit = maxNestingDepth);
     nothing. The check takes time linear in the length of the text. */
 bool hasAcceptableStructure (const juce::String& text);
 
-/** Both checks on raw bytes (a zero byte ends the text). */
+/** True when the cost is within maxAttributeReferenceCost for the costliest value and
+    maxReferenceCost in all. */
+bool isWithinReferenceBounds (const XmlReferenceCost::Cost& cost) noexcept;
+
+/** True when what the references of this UTF-8 text cost the reader is within the bounds. The
+    text is walked once, in time linear in its length. */
+bool isWithinReferenceBounds (const char* text, std::size_t numBytes);
+
+/** All three checks on raw bytes (a zero byte ends the text): strict UTF-8, the reference
+    bounds and an acceptable structure. */
 bool isAcceptable (const char* data, std::size_t numBytes);
 } // namespace QxLib::StoredXmlText

@@ -1,8 +1,8 @@
 // What the framework's XML reader spends on the references inside attribute values. It builds a
 // value piece by piece in a string that it copies whole at every piece, so one attribute costs
 // about its references times its length: a few hundred kilobytes of "&lt;" in one value keep it
-// busy for minutes. The settings file check measures this cost, per attribute and over a text,
-// before anything parses the text.
+// busy for minutes. The stored-text gate and the settings file check measure this cost, per
+// attribute and over a text, before anything parses the text; each has its own bounds.
 #pragma once
 
 #include <cstddef>

@@ -2,77 +2,16 @@
 // through the host chunk of both deliverables: it is kept whole, so the state the host saves next
 // holds every stored item. Each run decodes about 2 GiB of samples, so these tests run alone.
 #include "HostRunner.h"
+#include "ProjectInState.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <iterator>
 #include <set>
 
 namespace
 {
-/** The framework's own base64 form of a memory block ("SIZE." then six bits a character, the
-    lowest bits first), as a VST3 host state holds the component state. */
-std::string decodeFrameworkBase64 (const std::string& text)
-{
-    static const std::string alphabet = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+";
-    const auto dot = text.find ('.');
-
-    if (dot == std::string::npos || dot == 0)
-        return {};
-
-    std::string bytes (std::stoul (text.substr (0, dot)), '\0');
-    size_t bit = 0;
-
-    for (size_t i = dot + 1; i < text.size(); ++i)
-    {
-        const auto value = alphabet.find (text[i]);
-
-        if (value == std::string::npos)
-            continue;
-
-        for (int b = 0; b < 6; ++b, ++bit)
-            if ((value >> b) & 1 && bit / 8 < bytes.size())
-                bytes[bit / 8] = (char) (bytes[bit / 8] | (1 << (bit % 8)));
-    }
-
-    return bytes;
-}
-
-/** The project text inside a host state: a VST2 bank holds it as it is, a VST3 state inside its
-    base64 component state. Empty when there is none. */
-std::string projectTextInState (const std::string& state)
-{
-    auto holder = state;
-    const auto open = state.find ("<IComponent>");
-    const auto close = state.find ("</IComponent>");
-
-    if (open != std::string::npos && close != std::string::npos && close > open)
-        holder = decodeFrameworkBase64 (state.substr (open + 12, close - open - 12));
-
-    const auto start = holder.find ("<VelkorProject");
-
-    if (start == std::string::npos)
-        return {};
-
-    const auto end = holder.find ('\0', start);
-    return holder.substr (start, end == std::string::npos ? std::string::npos : end - start);
-}
-
-/** The values of every attribute of that name, in text order. */
-std::vector<std::string> attributeValues (const std::string& text, const std::string& name)
-{
-    std::vector<std::string> values;
-    const auto key = " " + name + "=\"";
-
-    for (auto at = text.find (key); at != std::string::npos; at = text.find (key, at + 1))
-    {
-        const auto start = at + key.size();
-        values.push_back (text.substr (start, text.find ('"', start) - start));
-    }
-
-    return values;
-}
+using ProjectInState::attributeValues;
 
 class ProjectOverThePoolLimitTest : public PluginFormatTest
 {
@@ -106,7 +45,7 @@ TEST_P (ProjectOverThePoolLimitTest, EveryStoredItemIsInTheStateReadBack)
     const auto saved = HostRunner::run ({ "get-state", plugin(), state, "--project", project });
     ASSERT_EQ (saved.exitCode, 0) << saved.describe();
 
-    const auto text = projectTextInState (HostRunner::readFile (state));
+    const auto text = ProjectInState::projectText (HostRunner::readFile (state));
     ASSERT_FALSE (text.empty());
 
     const auto paths = attributeValues (text, "fileNameAbsolute");

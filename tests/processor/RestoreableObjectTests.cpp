@@ -263,3 +263,43 @@ TEST (RestoreableObjectTree, BinaryFormOfAnInvalidTreeIsEmptyNameAndTwoZeroCount
     juce::MemoryInputStream in (block, false);
     EXPECT_TRUE (juce::ValueTree::readFromStream (in).isEquivalentTo (tree));
 }
+
+TEST (RestoreableObjectXml, RefusesTextWhoseReferencesCostTheReaderTooMuchAndKeepsAnyPathWritten)
+{
+    // Whatever a path of 4,096 bytes holds, the text written for it passes the gate: '"' is the
+    // character whose reference costs the reader most.
+    Leaf quotes (juce::String::repeatedString ("\"", 4096), 1);
+    const auto written = quotes.toXmlString();
+    ASSERT_TRUE (written.contains ("&quot;"));
+
+    Leaf restored;
+    ASSERT_TRUE (restored.restoreFromXml (written));
+    EXPECT_EQ (restored.name, quotes.name);
+
+    // One value of 32,768 bytes: 4,096 references are the bound for one value, one more is over.
+    const auto withReferences = [] (int references, int length)
+    {
+        const auto refs = juce::String::repeatedString ("&lt;", references);
+        return "<Leaf name=\"" + refs + juce::String::repeatedString ("a", length - refs.length()) + "\"/>";
+    };
+
+    Leaf atBound;
+    ASSERT_TRUE (atBound.restoreFromXml (withReferences (4096, 32768)));
+    EXPECT_EQ (atBound.name.length(), 4096 + 16384);
+
+    // Over the bound, and the reproducer's 8 MiB of "&lt;" in one value: refused like any other
+    // refused text, changing nothing.
+    for (const auto& text : { withReferences (4097, 32768), withReferences (2 << 20, 8 << 20) })
+    {
+        SCOPED_TRACE (text.length());
+        Leaf target ("kept", 3);
+        target.createStateTree (target.getTypeName());
+        const auto before = target.getStateTree();
+
+        EXPECT_FALSE (target.restoreFromXml (text));
+        EXPECT_FALSE (target.isStateXml (text));
+        EXPECT_EQ (target.restores, 0);
+        EXPECT_TRUE (target.name == "kept") << "name of " << target.name.length() << " characters";
+        EXPECT_TRUE (target.getStateTree() == before);
+    }
+}

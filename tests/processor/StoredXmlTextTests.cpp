@@ -204,3 +204,51 @@ TEST (StoredXmlText, RefusesDeepNestingDeclarationsAndUnknownReferences)
         }
     }
 }
+
+TEST (StoredXmlText, BoundsWhatTheReferencesInAttributeValuesCostTheReader)
+{
+    // A value of 32,768 bytes with 4,096 references costs exactly the bound for one value (2^27);
+    // one reference more in the same length is over it.
+    const auto value = [] (std::size_t references, std::size_t length)
+    {
+        std::string text;
+        for (std::size_t i = 0; i < references; ++i)
+            text += "&lt;";
+        return text + std::string (length - text.size(), 'a');
+    };
+
+    static_assert (StoredXmlText::maxAttributeReferenceCost == 4096 * 32768);
+
+    struct Case
+    {
+        const char* what;
+        std::string text;
+        bool accepted;
+    };
+
+    const Case cases[] = {
+        { "a value at the bound", "<a x=\"" + value (4096, 32768) + "\"/>", true },
+        { "one reference more", "<a x=\"" + value (4097, 32768) + "\"/>", false },
+        { "the bound in a value below the first element", "<a><b/><b x='" + value (4096, 32768) + "'/></a>", true },
+        { "one more there", "<a><b/><b x='" + value (4097, 32768) + "'/></a>", false },
+        { "8 MiB of references in one value",
+          "<VelkorProject colorRotater=\"1\"><C a=\"" + value (2 << 20, 8 << 20) + "\"/></VelkorProject>", false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        EXPECT_EQ (accepts (c.text), c.accepted);
+    }
+
+    // The whole text may cost 4,096 values at the bound, and no more (a text that reaches it is
+    // at least 95 MB long, so the costs stand in for it here).
+    using Cost = QxLib::XmlReferenceCost::Cost;
+    constexpr auto attributeBound = StoredXmlText::maxAttributeReferenceCost;
+    constexpr auto textBound = StoredXmlText::maxReferenceCost;
+    static_assert (textBound == std::uint64_t (1) << 39);
+
+    EXPECT_TRUE (StoredXmlText::isWithinReferenceBounds (Cost { attributeBound, textBound }));
+    EXPECT_FALSE (StoredXmlText::isWithinReferenceBounds (Cost { attributeBound, textBound + 1 }));
+    EXPECT_FALSE (StoredXmlText::isWithinReferenceBounds (Cost { attributeBound + 1, attributeBound + 1 }));
+}

@@ -154,6 +154,8 @@ TEST_F (HostileInputTest, RefusedHostStatesLeaveThePreviousProjectPlaying)
           "<VelkorProject colorRotater=\"1\"><C s=\"<?\"&<n>&#x;?>" },
         { "... after a comment opened in a value", "<VelkorProject x=\"<!--\">&<b>&#x6;-->" },
         { "... after a CDATA section opened in a value", "<VelkorProject x=\"<![CDATA[\">&<b>&#x6;]]>" },
+        { "8 MiB of references in one attribute, minutes of the reader's time",
+          "<VelkorProject colorRotater=\"1\"><C a=\"" + juce::String::repeatedString ("&lt;", 2 << 20).toStdString() + "\"/></VelkorProject>" },
     };
 
     for (const auto& c : cases)
