@@ -8,9 +8,10 @@
 
 namespace QxLib
 {
-// The stored-text gate's bound for a whole text holds a value at its bound for one value (any
-// path) in each item the pool restores.
-static_assert (StoredXmlText::maxReferenceCost == (std::uint64_t) AudioPool::maxRestoredItems * StoredXmlText::maxAttributeReferenceCost);
+// The stored-text gate's bound for a whole text holds both paths of each item the pool restores
+// at the bound for one value (which holds any path).
+static_assert (StoredXmlText::maxReferenceCost
+               == StoredXmlText::pathValuesPerItem * (std::uint64_t) AudioPool::maxRestoredItems * StoredXmlText::maxAttributeReferenceCost);
 
 namespace
 {

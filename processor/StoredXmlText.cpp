@@ -493,7 +493,7 @@ bool isWithinReferenceBounds (const XmlReferenceCost::Cost& cost) noexcept
 
 bool isWithinReferenceBounds (const char* text, std::size_t numBytes)
 {
-    return isWithinReferenceBounds (XmlReferenceCost::of (text, numBytes));
+    return isWithinReferenceBounds (XmlReferenceCost::ofReadAndWrittenBack (text, numBytes));
 }
 
 bool isAcceptable (const char* data, std::size_t numBytes)

@@ -6,8 +6,9 @@
 // earlier than its document element, uses only the predefined and well-formed numeric
 // character references where the parser reads references, and whose references cost the
 // parser's attribute reader no more than maxAttributeReferenceCost for one value and
-// maxReferenceCost for the text - all of which holds for everything this system writes.
-// RestoreableObject asks it before it parses anything.
+// maxReferenceCost for the text, as read and as the framework writes its values back - all of
+// which holds for everything this system writes. RestoreableObject asks it before it parses
+// anything.
 #pragma once
 
 #include "processor/XmlReferenceCost.h"
@@ -23,15 +24,20 @@ namespace QxLib::StoredXmlText
 constexpr int maxNestingDepth = 64;
 
 /** Most that one attribute value may cost the framework's reader: its references times its length
-    in bytes (XmlReferenceCost). The writer writes a value of n bytes as at most n references in at
-    most 6 × n bytes (a '"' as "&quot;" is the costliest), so a path of 4,096 bytes costs at most
-    6 × 4,096², three quarters of this, whatever its characters. */
+    in bytes (XmlReferenceCost), as read and as written back. The writer writes a value of n bytes
+    as at most n references in at most 6 × n bytes (a '"' as "&quot;" is the costliest), so a path
+    of 4,096 bytes costs at most 6 × 4,096², three quarters of this, whatever its characters. */
 constexpr std::uint64_t maxAttributeReferenceCost = std::uint64_t (1) << 27;
 
-/** Most that the attribute values of one text may cost the reader together (2^39): a value at
-    maxAttributeReferenceCost for each of the 4,096 items of the largest project the audio pool
-    restores (AudioPool checks that the numbers agree). */
-constexpr std::uint64_t maxReferenceCost = 4096 * maxAttributeReferenceCost;
+/** The values of an audio pool item that hold its file's path: the absolute and the relative one. */
+constexpr std::uint64_t pathValuesPerItem = 2;
+
+/** Most that the attribute values of one text may cost the reader together (2^40): both paths of
+    each of the 4,096 items of the largest project the audio pool restores at the bound for one
+    value (AudioPool checks that the numbers agree). Paths of 4,096 bytes fill three quarters of
+    it; everything else a project holds (ids, routing, actions, levels, the preset switch's ten
+    paths) adds little. */
+constexpr std::uint64_t maxReferenceCost = pathValuesPerItem * 4096 * maxAttributeReferenceCost;
 
 /** True when the bytes, up to numBytes or a zero byte, are strict UTF-8: no overlong forms, no
     surrogates, nothing above U+10FFFF, no truncated sequence. */
@@ -60,8 +66,9 @@ bool hasAcceptableStructure (const juce::String& text);
     maxReferenceCost in all. */
 bool isWithinReferenceBounds (const XmlReferenceCost::Cost& cost) noexcept;
 
-/** True when what the references of this UTF-8 text cost the reader is within the bounds. The
-    text is walked once, in time linear in its length. */
+/** True when what the references of this UTF-8 text cost the reader, as read and as the
+    framework writes its values back, is within the bounds. The text is walked once, in time
+    linear in its length. */
 bool isWithinReferenceBounds (const char* text, std::size_t numBytes);
 
 /** All three checks on raw bytes (a zero byte ends the text): strict UTF-8, the reference

@@ -38,6 +38,82 @@ bool isReferenceChar (char c) noexcept
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '#';
 }
 
+/** How the framework's writer writes one character of an attribute value: the characters of its
+    table of legal ones as they are, "&", '"', "<" and ">" by name, every other as "&#N;" with N
+    in decimal. */
+struct Written
+{
+    std::uint64_t bytes = 1;
+    std::uint64_t references = 0;
+};
+
+Written writtenForm (std::uint32_t c) noexcept
+{
+    static constexpr std::string_view legalPunctuation = " .,;:-()_+=?!$#@[]/|*%~{}'\\";
+
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
+        || (c < 0x80 && legalPunctuation.find ((char) c) != std::string_view::npos))
+        return {};
+
+    switch (c)
+    {
+        case '&': return { 5, 1 };
+        case '"': return { 6, 1 };
+        case '<':
+        case '>': return { 4, 1 };
+        default:  break;
+    }
+
+    std::uint64_t digits = 1;
+
+    for (auto n = c; n >= 10; n /= 10)
+        ++digits;
+
+    return { 3 + digits, 1 };
+}
+
+/** The character a reference's name stands for (what comes between "&" and ";"), or the largest
+    character there is when the name is none the writer would give back as it is read. */
+std::uint32_t referencedCharacter (std::string_view name) noexcept
+{
+    constexpr std::uint32_t largest = 0x10ffff;
+
+    if (name == "lt")   return '<';
+    if (name == "gt")   return '>';
+    if (name == "amp")  return '&';
+    if (name == "quot") return '"';
+    if (name == "apos") return '\'';
+
+    if (name.size() < 2 || name[0] != '#')
+        return largest;
+
+    const bool hex = name[1] == 'x' || name[1] == 'X';
+    std::uint32_t value = 0;
+
+    for (auto c : name.substr (hex ? 2 : 1))
+    {
+        std::uint32_t digit;
+
+        if (c >= '0' && c <= '9')                digit = (std::uint32_t) (c - '0');
+        else if (hex && c >= 'a' && c <= 'f')    digit = (std::uint32_t) (c - 'a' + 10);
+        else if (hex && c >= 'A' && c <= 'F')    digit = (std::uint32_t) (c - 'A' + 10);
+        else                                     return largest;
+
+        value = value * (hex ? 16u : 10u) + digit;
+
+        if (value > largest)
+            return largest;
+    }
+
+    return value;
+}
+
+/** The largest character a UTF-8 sequence starting with this lead byte (0xc0 or above) holds. */
+std::uint32_t largestCharacterOf (unsigned char lead) noexcept
+{
+    return lead < 0xe0 ? 0x7ff : (lead < 0xf0 ? 0xffff : 0x10ffff);
+}
+
 /** Walks the first element of a text the way the parser reads well-formed markup, adding up
     what each attribute value costs. Each step either matches the parser's, or gives up: a
     reference is a short run ended by ";" (so the parser, which looks for a name's ";" as far
@@ -46,7 +122,8 @@ bool isReferenceChar (char c) noexcept
 class Walk
 {
 public:
-    Walk (const char* text, std::size_t numBytes) : p (text), end (text + numBytes) {}
+    Walk (const char* text, std::size_t numBytes, bool countWrittenBack)
+        : p (text), end (text + numBytes), writtenBack (countWrittenBack) {}
 
     /** False when the text is not walked to the end of its first element. */
     bool run()
@@ -149,6 +226,7 @@ private:
         if (p == start || p == end || *p != ';')
             return false;
 
+        lastReferenceName = std::string_view (start, (std::size_t) (p - start));
         ++p;
         return true;
     }
@@ -216,21 +294,42 @@ private:
         const auto quote = *p++;
         const auto start = p;
         std::uint64_t references = 0;
+        Written written { 0, 0 };
+
+        const auto add = [&written] (std::uint32_t c)
+        {
+            const auto w = writtenForm (c);
+            written.bytes += w.bytes;
+            written.references += w.references;
+        };
 
         while (p != end && *p != quote)
         {
             if (*p != '&')
-                ++p;
+            {
+                // A continuation byte belongs to the character its lead byte counted.
+                if (const auto byte = (unsigned char) *p++; writtenBack && byte < 0x80)
+                    add (byte);
+                else if (writtenBack && byte >= 0xc0)
+                    add (largestCharacterOf (byte));
+            }
             else if (skipReference())
+            {
                 ++references;
+
+                if (writtenBack)
+                    add (referencedCharacter (lastReferenceName));
+            }
             else
+            {
                 return false;
+            }
         }
 
         if (p == end)
             return false;
 
-        const auto attributeCost = references * (std::uint64_t) (p - start);
+        const auto attributeCost = std::max (references * (std::uint64_t) (p - start), written.references * written.bytes);
         cost.largestAttribute = std::max (cost.largestAttribute, attributeCost);
         cost.total += attributeCost;
         ++p;
@@ -276,18 +375,39 @@ private:
 
     const char* p;
     const char* const end;
+    const bool writtenBack;
+    std::string_view lastReferenceName;
 };
 } // namespace
 
 Cost of (const char* text, std::size_t numBytes)
 {
-    Walk walk (text, numBytes);
+    Walk walk (text, numBytes, false);
 
     if (walk.run())
         return walk.cost;
 
     const auto references = (std::uint64_t) std::count (text, text + numBytes, '&');
     const auto bound = references * (std::uint64_t) numBytes;
+    return { bound, bound };
+}
+
+Cost ofReadAndWrittenBack (const char* text, std::size_t numBytes)
+{
+    Walk walk (text, numBytes, true);
+
+    if (walk.run())
+        return walk.cost;
+
+    // Not walked: every character the writer could write as a reference counts the whole text,
+    // written at the longest reference.
+    std::uint64_t escaped = 0;
+
+    for (std::size_t i = 0; i < numBytes; ++i)
+        if (const auto c = (unsigned char) text[i]; c >= 0xc0 || (c < 0x80 && writtenForm (c).references > 0))
+            ++escaped;
+
+    const auto bound = escaped * writtenForm (0x10ffff).bytes * (std::uint64_t) numBytes;
     return { bound, bound };
 }
 } // namespace QxLib::XmlReferenceCost

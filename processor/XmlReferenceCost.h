@@ -26,4 +26,12 @@ struct Cost
     of letters, digits and "#" ended by ";"), the cost is the bound for any reading: the text's
     references times its whole length, for the largest attribute and the total alike. */
 Cost of (const char* text, std::size_t numBytes);
+
+/** As of, with each attribute counted at the larger of what reading it costs and what reading it
+    costs once the framework's writer has written its value again (every character outside ASCII
+    and "&", '"', "<", ">" as references, a character outside ASCII at the longest reference its
+    UTF-8 length allows). A text that passes a bound on this writes back a text that passes it
+    too, though it may hold its characters unescaped. Where the walk cannot follow the parser,
+    every character that the writer could escape counts the whole text at the longest reference. */
+Cost ofReadAndWrittenBack (const char* text, std::size_t numBytes);
 } // namespace QxLib::XmlReferenceCost

@@ -219,6 +219,14 @@ TEST (StoredXmlText, BoundsWhatTheReferencesInAttributeValuesCostTheReader)
 
     static_assert (StoredXmlText::maxAttributeReferenceCost == 4096 * 32768);
 
+    const auto cyrillic = [] (std::size_t letters)
+    {
+        std::string text;
+        for (std::size_t i = 0; i < letters; ++i)
+            text += "\xd0\x96"; // U+0416, written back as "&#1046;"
+        return text;
+    };
+
     struct Case
     {
         const char* what;
@@ -233,6 +241,13 @@ TEST (StoredXmlText, BoundsWhatTheReferencesInAttributeValuesCostTheReader)
         { "one more there", "<a><b/><b x='" + value (4097, 32768) + "'/></a>", false },
         { "8 MiB of references in one value",
           "<VelkorProject colorRotater=\"1\"><C a=\"" + value (2 << 20, 8 << 20) + "\"/></VelkorProject>", false },
+        // Raw characters cost nothing to read but are written back as references: a value is
+        // accepted only when its text written back would be, so that what the host saves next
+        // reads again. 4,729 '"' written as "&quot;" cost 4,729 × 28,374, within 2^27.
+        { "4,729 raw quotes", "<a x='" + std::string (4729, '"') + "'/>", true },
+        { "4,730 raw quotes", "<a x='" + std::string (4730, '"') + "'/>", false },
+        { "4,378 raw Cyrillic letters", "<a x=\"" + cyrillic (4378) + "\"/>", true },
+        { "4,379 raw Cyrillic letters", "<a x=\"" + cyrillic (4379) + "\"/>", false },
     };
 
     for (const auto& c : cases)
@@ -241,12 +256,15 @@ TEST (StoredXmlText, BoundsWhatTheReferencesInAttributeValuesCostTheReader)
         EXPECT_EQ (accepts (c.text), c.accepted);
     }
 
-    // The whole text may cost 4,096 values at the bound, and no more (a text that reaches it is
-    // at least 95 MB long, so the costs stand in for it here).
+    // The whole text may cost two values (an item's two paths) at the bound for each of 4,096
+    // items, and no more (a text that reaches it is at least 190 MB long, so the costs stand in
+    // for it here). 4,096 items whose two paths are 4,095 bytes of '"' are within it.
     using Cost = QxLib::XmlReferenceCost::Cost;
     constexpr auto attributeBound = StoredXmlText::maxAttributeReferenceCost;
     constexpr auto textBound = StoredXmlText::maxReferenceCost;
-    static_assert (textBound == std::uint64_t (1) << 39);
+    static_assert (textBound == std::uint64_t (1) << 40);
+    constexpr std::uint64_t quotePath = 4095 * (4095 * 6);
+    static_assert (quotePath <= attributeBound && 2 * 4096 * quotePath <= textBound);
 
     EXPECT_TRUE (StoredXmlText::isWithinReferenceBounds (Cost { attributeBound, textBound }));
     EXPECT_FALSE (StoredXmlText::isWithinReferenceBounds (Cost { attributeBound, textBound + 1 }));

@@ -50,3 +50,44 @@ TEST (XmlReferenceCost, CountsTheAttributesTheParserReadsAndBoundsWhatItCannotWa
         EXPECT_EQ (cost.total, c.walked ? c.total : bound);
     }
 }
+
+TEST (XmlReferenceCost, CountsEachValueAlsoAsTheWriterWritesItBack)
+{
+    struct Case
+    {
+        const char* what;
+        std::string text;
+        std::uint64_t largest, total;
+    };
+
+    // The writer writes "&", '"', "<", ">" by name, every character outside its table of legal
+    // ones as "&#N;" (N in decimal), and a character outside ASCII is counted at the longest
+    // reference of its UTF-8 length.
+    const Case cases[] {
+        { "a value written as it is read", "<a x=\"&lt;&lt;ab\"/>", 2 * 10, 2 * 10 },
+        { "a raw quote in single quotes", "<a x='\"ab'/>", 1 * 8, 1 * 8 },
+        { "raw '<' and '>' inside a value", "<a x='<>'/>", 2 * 8, 2 * 8 },
+        { "a raw character outside ASCII", "<a x=\"\xc3\xa9\xe2\x82\xac\xf0\x9f\x8e\xb5\"/>", 3 * (7 + 8 + 10), 3 * (7 + 8 + 10) },
+        { "a raw line end", "<a x=\"a\nb\"/>", 1 * 7, 1 * 7 },
+        { "references to legal characters come back as the characters", "<a x=\"&#97;&#x62;&apos;\"/>", 3 * 17, 3 * 17 },
+        { "the largest character", "<a x=\"&#x10FFFF;\"/>", 10, 10 },
+        { "values add up with the larger of their two costs", "<a x='\"'><b y=\"&lt;&#97;\"/></a>", 2 * 9, 6 + 2 * 9 },
+        { "references in text are no value", "<a>\xc3\xa9&lt;\"</a>", 0, 0 },
+        // Not walked (a name outside ASCII): the six characters the writer could escape ('<',
+        // the lead byte, two '"', '&', '>') count the whole text of 15 bytes at 10 bytes each.
+        { "a text the walk cannot follow", "<a\xc3\xa9 x=\"&lt;\"/>", 6 * 10 * 15, 6 * 10 * 15 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto cost = QxLib::XmlReferenceCost::ofReadAndWrittenBack (c.text.data(), c.text.size());
+        EXPECT_EQ (cost.largestAttribute, c.largest);
+        EXPECT_EQ (cost.total, c.total);
+
+        // What reading alone costs never exceeds it.
+        const auto read = QxLib::XmlReferenceCost::of (c.text.data(), c.text.size());
+        EXPECT_LE (read.largestAttribute, cost.largestAttribute);
+        EXPECT_LE (read.total, cost.total);
+    }
+}
