@@ -95,10 +95,10 @@ PluginProperties::PluginProperties (const juce::String& applicationName, const j
 
     // A process killed during a save leaves the framework's temporary file for good; the
     // refused copy of a file ends differently and stays.
-    if (file != juce::File())
-        PlatformFiles::deleteFilesMatching (file.getParentDirectory().getFullPathName(),
-                                            [&file] (std::string_view name) { return isTemporarySettingsFileName (name, file); },
-                                            juce::Time::currentTimeMillis() - leftoverAgeMs, 0, maxSettingsFolderEntries);
+    // Without a settings file the folder is empty, and nothing is removed.
+    PlatformFiles::deleteFilesMatching (file.getParentDirectory().getFullPathName(),
+                                        [&file] (std::string_view name) { return isTemporarySettingsFileName (name, file); },
+                                        juce::Time::currentTimeMillis() - leftoverAgeMs, 0, maxSettingsFolderEntries);
 
     // A refused file is kept aside under another name, so that the values saved at closing do
     // not overwrite the user's settings; when it cannot be moved, the values stay in memory only,

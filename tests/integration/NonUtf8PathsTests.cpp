@@ -237,14 +237,25 @@ TEST_P (NonUtf8PathsAbiTest, BinaryInterfaceTestsPassAndNothingIsMadeButTheirSet
 INSTANTIATE_TEST_SUITE_P (Formats, NonUtf8PathsAbiTest, ::testing::ValuesIn (pluginFormats),
                           [] (const auto& info) { return info.param.label; });
 
+namespace
+{
+/** Makes the scratch folder's "home" and a folder of this name holding a copy of the VST2 as
+    "Pelmora.so"; returns that folder. */
+fs::path folderWithTheVst2 (const fs::path& scratch, const std::string& name)
+{
+    const auto folder = scratch / name;
+    fs::create_directory (scratch / "home");
+    fs::create_directory (folder);
+    fs::copy_file (HostRunner::vst2Library(), folder / "Pelmora.so");
+    return folder;
+}
+} // namespace
+
 TEST (NonUtf8PathsHost, InAWorkingFolderNamedInLatin1AbsolutePathsWorkAndRelativeOnesAreRefused)
 {
     const auto scratch = throwawayFolder();
     const auto home = scratch / "home";
-    const auto working = scratch / ("work " + latin1Name);
-    fs::create_directory (home);
-    fs::create_directory (working);
-    fs::copy_file (HostRunner::vst2Library(), working / "Pelmora.so");
+    const auto working = folderWithTheVst2 (scratch, "work " + latin1Name);
 
     const auto refusal = [] (const std::string& path) { return "the relative path \"" + path + "\" can't be found"; };
     const auto rootBefore = rootNames();
@@ -270,10 +281,7 @@ TEST (NonUtf8PathsHost, AnArgumentThatIsNotUtf8IsRefusedAndRelativeArgumentsWork
 {
     const auto scratch = throwawayFolder();
     const auto home = scratch / "home";
-    const auto plugins = scratch / ("plug-ins " + latin1Name);
-    fs::create_directory (home);
-    fs::create_directory (plugins);
-    fs::copy_file (HostRunner::vst2Library(), plugins / "Pelmora.so");
+    const auto plugins = folderWithTheVst2 (scratch, "plug-ins " + latin1Name);
 
     expectHostRuns (scratch, home, {
         { "a plug-in in a folder named in Latin-1", { "info", (plugins / "Pelmora.so").string() }, 1, "argument 2 is not UTF-8" },
