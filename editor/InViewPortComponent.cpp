@@ -38,11 +38,14 @@ void InViewPortComponent::resized()
         roomWidth = ownerWidth;
         roomHeight = visibleHeight;
 
+        // The viewport shows a scroll bar over the whole side once the content (as the last layout
+        // sized it) no longer fits, so every row leaves room for it, not only the rows below the
+        // first screen.
         if (! item->fill)
         {
-            if (! horizontal && pos > visibleHeight)
+            if (! horizontal && getHeight() > visibleHeight)
                 roomWidth -= scrollBar;
-            if (horizontal && pos > ownerWidth)
+            if (horizontal && getWidth() > ownerWidth)
                 roomHeight -= scrollBar;
         }
 

@@ -391,22 +391,28 @@ TEST_F (CategoryArrangerTest, AComboBoxWritesItsSelectedIndex)
     box.removeListener (&panel.nested);
 }
 
-TEST_F (CategoryArrangerTest, ItemsBelowTheVisibleHeightLeaveRoomForTheScrollBar)
+TEST_F (CategoryArrangerTest, EveryItemLeavesRoomForTheScrollBarOnceTheContentIsTallerThanTheView)
 {
-    // Visible height 370, start offset 3: the fifth item of height 100 starts at 403.
-    juce::OwnedArray<juce::Component> rows;
-    for (int i = 0; i < 5; ++i)
-        panel.addItem (new ItemLayout (rows.add (new juce::Component()), 100, 1000, false, {}, {}, 1));
-    panel.showCategories (1);
-    panel.resized();
-
+    // Visible height 370, start offset 3: three items of height 100 fit, five do not, and then the
+    // viewport's scroll bar stands beside every row, the first ones included.
     const int thickness = panel.getViewport().getScrollBarThickness();
     ASSERT_GT (thickness, 0);
-    for (int i = 0; i < 4; ++i)
-        EXPECT_EQ (rows[i]->getWidth(), 300) << i;
-    EXPECT_EQ (rows[4]->getWidth(), 300 - thickness);
-    EXPECT_EQ (panel.getContent().contentWidth, 300 - thickness);
 
-    for (auto* r : rows)
-        panel.removeItem (r);
+    for (const int numRows : { 3, 5, 3 })
+    {
+        SCOPED_TRACE (numRows);
+        juce::OwnedArray<juce::Component> rows;
+        for (int i = 0; i < numRows; ++i)
+            panel.addItem (new ItemLayout (rows.add (new juce::Component()), 100, 1000, false, {}, {}, 1));
+        panel.showCategories (1);
+        panel.resized();
+
+        const int expectedWidth = numRows > 3 ? 300 - thickness : 300;
+        for (int i = 0; i < numRows; ++i)
+            EXPECT_EQ (rows[i]->getWidth(), expectedWidth) << i;
+        EXPECT_EQ (panel.getContent().contentWidth, expectedWidth);
+
+        for (auto* r : rows)
+            panel.removeItem (r);
+    }
 }

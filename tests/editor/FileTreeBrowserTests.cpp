@@ -4,6 +4,7 @@
 #include "support/MessageLoop.h"
 #include "support/MouseEvents.h"
 #include "support/NonUtf8Names.h"
+#include "support/ReviewImage.h"
 #include "support/ScopedEnvironment.h"
 
 using QxLib::FileSystemRoot;
@@ -209,6 +210,9 @@ TEST_F (FileTreeBrowserTest, WithTheHomeFolderNotInUtf8TheUserFoldersShowNothing
         EXPECT_EQ (browser.getContents().getDirectory(), juce::File());
         EXPECT_TRUE (waitForRows (browser, 0));
     }
+
+    browser.setSize (300, 300);
+    PelmoraTest::writeReviewImage (browser.createComponentSnapshot (browser.getLocalBounds()), "file-browser-unknown-user-folder");
 }
 
 TEST_F (FileTreeBrowserTest, LayoutKeepsTheBarWhenTheBoxIsHidden)

@@ -423,7 +423,9 @@ TEST_F (PresetTreeTest, WithoutAPresetFolderListsNothingAndASaveTellsItFailed)
     auto* label = dynamic_cast<juce::Label*> (dialog->getContent());
     ASSERT_NE (label, nullptr);
     EXPECT_EQ (label->getText(), "Could not write preset file Hall.PelmoraPreset");
+    EXPECT_TRUE (label->isShowing()) << "the notice is seen";
     EXPECT_EQ (rawNamesIn (std::string ("/")), rootEntries) << "nothing is written under \"/\"";
+    PelmoraTest::writeReviewImage (tree->createComponentSnapshot (tree->getLocalBounds()), "preset-tree-without-folder-save");
 }
 
 TEST_F (PresetTreeTest, OnlyNamesThatLeaveThePresetFolderAreRefused)

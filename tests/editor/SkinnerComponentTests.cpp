@@ -371,6 +371,10 @@ TEST_F (SkinnerTest, EachPresetActionUpdatesThePanelAsOftenWithTwoHundredPresets
             EXPECT_EQ (ticked, step.ticked.isEmpty() ? juce::String() : step.ticked + ";") << step.name;
             EXPECT_EQ (skinner.getDefaultsSelector().isTicked(), step.ticked.isEmpty()) << step.name;
             EXPECT_EQ (skinner.getContent().getNumChildComponents(), skinner.getItems().size()) << step.name << ": no row left behind";
+
+            if (numPresets > 10)
+                PelmoraTest::writeReviewImage (skinner.createComponentSnapshot (skinner.getLocalBounds()),
+                                               juce::String ("skin-editor-many-presets-") + step.name);
         }
 
         // Back to a store without presets for the next round.
