@@ -7,9 +7,23 @@
 
 #include <cmath>
 #include <new>
+#include <unordered_set>
 
 namespace QxLib
 {
+// Every text the project writes passes the stored-text gate again: a project at every restore
+// limit, many times over for names and elements and twice for attributes, with the largest
+// plug-in data it keeps.
+static_assert (StoredXmlText::maxDistinctNames
+               >= 8 * ConvPluginMainFunctionalityAndData::writtenAtRestoreLimits().distinctNames
+                      + ConvPluginMainFunctionalityAndData::maxPluginData.distinctNames);
+static_assert (StoredXmlText::maxElements
+               >= 8 * ConvPluginMainFunctionalityAndData::writtenAtRestoreLimits().elements
+                      + ConvPluginMainFunctionalityAndData::maxPluginData.elements);
+static_assert (StoredXmlText::maxAttributes
+               >= 2 * ConvPluginMainFunctionalityAndData::writtenAtRestoreLimits().attributes
+                      + ConvPluginMainFunctionalityAndData::maxPluginData.attributes);
+
 namespace
 {
 const juce::Identifier audioPoolId ("audioPool");
@@ -20,6 +34,90 @@ const juce::Identifier colorRotaterId ("colorRotater");
 const juce::Identifier pluginDataContainerId ("PluginDataContainer");
 
 constexpr double referenceSampleRate = 44100.0;
+
+/** Counts a tree as the framework's writer writes it (each tree an element, each property an
+    attribute, binary data under the name "base64:" and the property's name), up to the first
+    count past its bound. */
+class WrittenTreeCounter
+{
+public:
+    explicit WrittenTreeCounter (const StoredXmlText::ParsedCounts& bounds) : limits (bounds) {}
+
+    /** False once a count passes its bound. */
+    bool addElement (const juce::ValueTree& tree)
+    {
+        ++counts.elements;
+        addName (tree.getType().toString());
+        return isWithin();
+    }
+
+    bool addProperty (const juce::ValueTree& tree, int index)
+    {
+        const auto name = tree.getPropertyName (index);
+        ++counts.attributes;
+        addName (tree[name].isBinaryData() ? "base64:" + name.toString() : name.toString());
+        return isWithin();
+    }
+
+    /** The tree, its properties and everything inside it. */
+    bool addWhole (const juce::ValueTree& tree)
+    {
+        if (! addElement (tree))
+            return false;
+
+        for (int i = 0; i < tree.getNumProperties(); ++i)
+            if (! addProperty (tree, i))
+                return false;
+
+        for (const auto& child : tree)
+            if (! addWhole (child))
+                return false;
+
+        return true;
+    }
+
+private:
+    void addName (const juce::String& name)
+    {
+        if (names.insert (name).second)
+            ++counts.distinctNames;
+    }
+
+    bool isWithin() const noexcept
+    {
+        return counts.elements <= limits.elements && counts.attributes <= limits.attributes
+            && counts.distinctNames <= limits.distinctNames;
+    }
+
+    const StoredXmlText::ParsedCounts limits;
+    StoredXmlText::ParsedCounts counts;
+    std::unordered_set<juce::String> names;
+};
+
+/** The stored plug-in data container whole when it is within the bounds; otherwise a container
+    of the same type whose one child, of the stored first child's type, holds that child's
+    properties in stored order as far as the bounds allow. */
+juce::ValueTree keptPluginData (const juce::ValueTree& stored, const StoredXmlText::ParsedCounts& bounds)
+{
+    if (WrittenTreeCounter (bounds).addWhole (stored))
+        return stored;
+
+    juce::ValueTree kept (stored.getType());
+
+    if (stored.getNumChildren() == 0)
+        return kept;
+
+    const auto data = stored.getChild (0);
+    juce::ValueTree keptData (data.getType());
+    WrittenTreeCounter counter (bounds);
+
+    if (counter.addElement (kept) && counter.addElement (keptData))
+        for (int i = 0; i < data.getNumProperties() && counter.addProperty (data, i); ++i)
+            keptData.setProperty (data.getPropertyName (i), data[data.getPropertyName (i)], nullptr);
+
+    kept.appendChild (keptData, nullptr);
+    return kept;
+}
 } // namespace
 
 std::atomic<void (*)()> ConvPluginMainFunctionalityAndData::restoreHook { nullptr };
@@ -85,8 +183,10 @@ void ConvPluginMainFunctionalityAndData::readChildTree (juce::ValueTree& tree)
 {
     const auto stored = stateTree.getChildWithName (tree.getType());
 
+    // The plug-in data is written back whole with the project, so only as much of it is kept as
+    // lets the written text pass the stored-text gate again.
     if (stored.isValid())
-        tree = stored;
+        tree = keptPluginData (stored, maxPluginData);
     else
         tree.removeAllChildren (nullptr);
 }

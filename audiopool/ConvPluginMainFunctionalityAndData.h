@@ -16,6 +16,7 @@
 #include "audiopool/ZConvParameter.h"
 #include "engine/ConvBufferGenerator.h"
 #include "engine/ZConvContainer.h"
+#include "processor/StoredXmlText.h"
 
 #include <juce_events/juce_events.h>
 
@@ -40,6 +41,34 @@ public:
     ~ConvPluginMainFunctionalityAndData() override;
 
     juce::Identifier getTypeName() const override;
+
+    //==============================================================================
+    /** What the project writes at every restore limit: the audio pool's maxRestoredItems items,
+        the mapping's maxRestoredEntries entries, maxRestoredRows rows in each mixer array (the
+        six routing matrices, each entry's gains and metronome mix) and the plug-in data the
+        processor stores (its ten preset-switch paths). The stored-text gate's count bounds hold
+        it many times over, with the largest plug-in data kept beside it, so that every text the
+        project writes reads again. */
+    static constexpr StoredXmlText::ParsedCounts writtenAtRestoreLimits()
+    {
+        constexpr std::uint64_t items = AudioPool::maxRestoredItems;
+        constexpr std::uint64_t entries = TriggerActionMapping::maxRestoredEntries;
+        constexpr std::uint64_t rows = ChannelMixerArray<int>::maxRestoredRows;
+        constexpr std::uint64_t mixerArrays = 6 + 2 * entries;
+
+        // A pool item is one element of six attributes. An entry is seven elements (the entry,
+        // its play plan, gains, metronome, metronome mix, MIDI note and trigger) with 34
+        // attributes beside the rows of its two mixer arrays. A mixer array has an attribute for its size and one
+        // for each row, named by the row's index. The rest is 15 elements with 14 attributes, and
+        // 74 names are the writers' own.
+        return { 15 + items + 7 * entries, 14 + 6 * items + 34 * entries + mixerArrays * (rows + 1), 74 + rows };
+    }
+
+    /** The most that the plug-in data of a restored project (with the container it is stored in)
+        may hold to be kept whole: far more than the processor stores, little beside the
+        stored-text gate's bounds. Larger plug-in data keeps only its own properties, in stored
+        order, as far as these bounds allow. */
+    static constexpr StoredXmlText::ParsedCounts maxPluginData { 1024, 16384, 512 };
 
     //==============================================================================
     /** The project as XML text (host chunk and preset files), with pluginData as its plug-in

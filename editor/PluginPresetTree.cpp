@@ -273,6 +273,15 @@ void PluginPresetTree::addPreset()
         return;
     }
 
+    // A preset larger than a load reads could never be loaded again.
+    if ((juce::int64) state.getSize() > QXAudioProcessor::maxStateFileBytes)
+    {
+        showNotice ("Could not write preset file " + name + "." + presetExtension + ": the project is larger than "
+                        + juce::String (QXAudioProcessor::maxStateFileBytes / (1024 * 1024)) + " MiB",
+                    "Add Preset");
+        return;
+    }
+
     // Each name is tried once, in turn. The writer never replaces, so a name that another
     // instance took after the check here is passed over too, and both presets are kept.
     auto result = CheckedFileWriter::NewFileResult::nameTaken;

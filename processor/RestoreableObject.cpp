@@ -79,7 +79,7 @@ std::unique_ptr<juce::XmlElement> parseStoredText (const juce::String& text)
     const auto numBytes = std::strlen (raw);
 
     if (! StoredXmlText::isValidUtf8 (raw, numBytes) || ! StoredXmlText::isWithinReferenceBounds (raw, numBytes)
-        || ! StoredXmlText::hasAcceptableStructure (text))
+        || ! StoredXmlText::hasAcceptableStructureAndCounts (text))
         return {};
 
     juce::XmlDocument document (text);

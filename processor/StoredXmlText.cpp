@@ -5,6 +5,8 @@
 #include <climits>
 #include <cstring>
 #include <limits>
+#include <string_view>
+#include <unordered_set>
 
 namespace QxLib::StoredXmlText
 {
@@ -42,17 +44,28 @@ bool isValidCharacter (juce::int64 code) noexcept
 }
 
 /** Length of a well-formed reference at p ("&amp;", "&#65;", "&#x41;"), 0 when it is not one.
-    The parser reads a well-formed one over exactly this many characters. */
-int wellFormedReferenceLength (Chars p)
+    The parser reads a well-formed one over exactly this many characters; character is set to
+    the one it stands for. */
+int wellFormedReferenceLength (Chars p, juce::juce_wchar& character)
 {
     ++p;
 
-    for (auto* name : { "amp;", "quot;", "apos;", "lt;", "gt;" })
+    struct Named
     {
-        const auto length = (int) std::strlen (name);
+        const char* name;
+        char character;
+    };
 
-        if (p.compareIgnoreCaseUpTo (juce::CharPointer_ASCII (name), length) == 0)
+    for (const auto& named : { Named { "amp;", '&' }, Named { "quot;", '"' }, Named { "apos;", '\'' },
+                               Named { "lt;", '<' }, Named { "gt;", '>' } })
+    {
+        const auto length = (int) std::strlen (named.name);
+
+        if (p.compareIgnoreCaseUpTo (juce::CharPointer_ASCII (named.name), length) == 0)
+        {
+            character = named.character;
             return 1 + length;
+        }
     }
 
     if (*p != '#')
@@ -80,8 +93,54 @@ int wellFormedReferenceLength (Chars p)
         value = value * (hex ? 16 : 10) + digit;
     }
 
-    return digits > 0 && isValidCharacter (value) ? length + 1 : 0;
+    if (digits == 0 || ! isValidCharacter (value))
+        return 0;
+
+    character = (juce::juce_wchar) value;
+    return length + 1;
 }
+
+/** Counts what the parser makes as the walk passes it, each count up to its bound + 1. */
+class ParsedCounter
+{
+public:
+    /** False once a count is past its bound. */
+    bool addElement (Chars nameStart, Chars nameEnd)
+    {
+        ++counts.elements;
+        return addName (nameStart, nameEnd) && isWithinCountBounds (counts);
+    }
+
+    bool addAttribute (Chars nameStart, Chars nameEnd)
+    {
+        ++counts.attributes;
+        return addName (nameStart, nameEnd) && isWithinCountBounds (counts);
+    }
+
+    /** A text or CDATA element: an element with one attribute, named "text". */
+    bool addTextElement()
+    {
+        static const juce::String textName ("text");
+        ++counts.elements;
+        ++counts.attributes;
+        return addName (textName.getCharPointer(), textName.getCharPointer().findTerminatingNull())
+            && isWithinCountBounds (counts);
+    }
+
+    const ParsedCounts& getCounts() const noexcept { return counts; }
+
+private:
+    bool addName (Chars start, Chars end)
+    {
+        if (names.emplace (start.getAddress(), (std::size_t) (end.getAddress() - start.getAddress())).second)
+            ++counts.distinctNames;
+
+        return counts.distinctNames <= maxDistinctNames;
+    }
+
+    ParsedCounts counts;
+    std::unordered_set<std::string_view> names;
+};
 
 /** The search for one closer ("-->", "?>", "]]>", ">"), remembering where it failed: no closer
     follows that point, so every later search from there fails at once. However many openers
@@ -119,7 +178,12 @@ private:
 class ParserWalk
 {
 public:
-    ParserWalk (const juce::String& text, int depthLimit) : input (text.getCharPointer()), limit (depthLimit) {}
+    /** With a counter, the walk also counts what the parser makes and stops once a count passes
+        its bound. */
+    ParserWalk (const juce::String& text, int depthLimit, ParsedCounter* parsedCounter = nullptr)
+        : input (text.getCharPointer()), limit (depthLimit), counter (parsedCounter)
+    {
+    }
 
     void run()
     {
@@ -228,14 +292,24 @@ private:
 
     /** Past a reference the parser reads, refusing the text unless the reference is well
         formed. */
-    void readReference()
+    juce::juce_wchar readReference()
     {
-        const auto length = wellFormedReferenceLength (input);
+        juce::juce_wchar character = 0;
+        const auto length = wellFormedReferenceLength (input, character);
 
         if (length == 0)
             refused = true;
         else
             input += length;
+
+        return character;
+    }
+
+    /** Refuses the text once what the parser makes passes a bound. */
+    void count (bool withinBounds)
+    {
+        if (! withinBounds)
+            refused = true;
     }
 
     void skipQuotedString()
@@ -294,6 +368,14 @@ private:
                 return Tag::none;
         }
 
+        if (counter != nullptr)
+        {
+            count (counter->addElement (input, end));
+
+            if (refused)
+                return Tag::none;
+        }
+
         input = end;
 
         for (;;)
@@ -320,7 +402,9 @@ private:
             if (! isIdentifierChar (c))
                 return Tag::closed;
 
-            input = findEndOfToken (input);
+            const auto nameStart = input;
+            const auto nameEnd = findEndOfToken (input);
+            input = nameEnd;
             skipWhiteSpace();
 
             if (refused)
@@ -340,6 +424,14 @@ private:
 
             if (*input != '"' && *input != '\'')
                 return Tag::closed;
+
+            if (counter != nullptr)
+            {
+                count (counter->addAttribute (nameStart, nameEnd));
+
+                if (refused)
+                    return Tag::none;
+            }
 
             skipQuotedString();
         }
@@ -378,7 +470,11 @@ private:
                 }
 
                 input += close + 3;
-                return true;
+
+                if (counter != nullptr)
+                    count (counter->addTextElement());
+
+                return ! refused;
             }
 
             switch (readStartTag())
@@ -392,6 +488,9 @@ private:
         }
 
         input = beforeWhiteSpace;
+
+        // The parser makes a text element of the run when anything in it is not white space.
+        bool hasContent = false;
 
         for (;;)
         {
@@ -424,7 +523,10 @@ private:
                     return false;
                 }
 
-                return true;
+                if (hasContent && counter != nullptr)
+                    count (counter->addTextElement());
+
+                return ! refused;
             }
 
             if (c == 0)
@@ -435,13 +537,16 @@ private:
 
             if (c == '&')
             {
-                readReference();
+                const auto character = readReference();
 
                 if (refused)
                     return false;
+
+                hasContent = hasContent || ! juce::CharacterFunctions::isWhitespace (character);
             }
             else
             {
+                hasContent = hasContent || ! juce::CharacterFunctions::isWhitespace (c);
                 ++input;
             }
         }
@@ -449,6 +554,7 @@ private:
 
     Chars input;
     const int limit;
+    ParsedCounter* const counter;
     bool outOfData = false;
     bool refused = false;
     int depth = 0;
@@ -484,6 +590,28 @@ bool hasAcceptableStructure (const juce::String& text)
     ParserWalk walk (text, maxNestingDepth);
     walk.run();
     return ! walk.wasRefused() && walk.depthReached() <= maxNestingDepth;
+}
+
+ParsedCounts countParsed (const juce::String& text)
+{
+    ParsedCounter counter;
+    ParserWalk walk (text, maxNestingDepth, &counter);
+    walk.run();
+    return counter.getCounts();
+}
+
+bool hasAcceptableStructureAndCounts (const juce::String& text)
+{
+    ParsedCounter counter;
+    ParserWalk walk (text, maxNestingDepth, &counter);
+    walk.run();
+    return ! walk.wasRefused() && walk.depthReached() <= maxNestingDepth;
+}
+
+bool isWithinCountBounds (const ParsedCounts& counts) noexcept
+{
+    return counts.elements <= maxElements && counts.attributes <= maxAttributes
+        && counts.distinctNames <= maxDistinctNames;
 }
 
 bool isWithinReferenceBounds (const XmlReferenceCost::Cost& cost) noexcept

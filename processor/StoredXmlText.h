@@ -8,7 +8,9 @@
 // parser's attribute reader no more than maxAttributeReferenceCost for one value and
 // maxReferenceCost for the text, as read and as the framework writes its values back - all of
 // which holds for everything this system writes. RestoreableObject asks it before it parses
-// anything.
+// anything, and also bounds how many elements, attributes and names the parser would make: each
+// costs the parser and the tree made from its result memory and time, and every new name is
+// inserted into the framework's process-wide pool of names, a sorted array.
 #pragma once
 
 #include "processor/XmlReferenceCost.h"
@@ -39,6 +41,32 @@ constexpr std::uint64_t pathValuesPerItem = 2;
     paths) adds little. */
 constexpr std::uint64_t maxReferenceCost = pathValuesPerItem * 4096 * maxAttributeReferenceCost;
 
+/** What the framework's parser makes of a text: its elements (a text or CDATA element among
+    them, with its one attribute), their attributes, and the distinct names of both, which the
+    parser keeps in the process-wide pool of names. */
+struct ParsedCounts
+{
+    std::uint64_t elements = 0;
+    std::uint64_t attributes = 0;
+    std::uint64_t distinctNames = 0;
+};
+
+/** Most distinct element and attribute names in one text: many times the names of a project at
+    every restore limit (the project checks that the numbers agree). */
+constexpr std::uint64_t maxDistinctNames = 4096;
+
+/** Most elements in one text (2^19): many times those of a project at every restore limit. */
+constexpr std::uint64_t maxElements = std::uint64_t (1) << 19;
+
+/** Most attributes in one text (5 × 2^20): twice those of a project at every restore limit, with
+    room for the plug-in data it keeps. A project holds mostly rows of mixer arrays, one
+    attribute each, so a bound of many times this would let a text of one element with tens of
+    millions of attributes through. */
+constexpr std::uint64_t maxAttributes = std::uint64_t (5) << 20;
+
+/** True when every count is within its bound. */
+bool isWithinCountBounds (const ParsedCounts& counts) noexcept;
+
 /** True when the bytes, up to numBytes or a zero byte, are strict UTF-8: no overlong forms, no
     surrogates, nothing above U+10FFFF, no truncated sequence. */
 bool isValidUtf8 (const char* data, std::size_t numBytes) noexcept;
@@ -61,6 +89,15 @@ int nestingDepth (const juce::String& text, int limit = maxNestingDepth);
     character. A "<?", "<!--" or "<![CDATA[" inside a quoted attribute value is text and hides
     nothing. The check takes time linear in the length of the text. */
 bool hasAcceptableStructure (const juce::String& text);
+
+/** What the parser would make of valid UTF-8 text, walked as hasAcceptableStructure walks it, as
+    far as the walk gets: it stops at anything hasAcceptableStructure refuses, and once a count
+    passes its bound (that count is then its bound + 1). */
+ParsedCounts countParsed (const juce::String& text);
+
+/** hasAcceptableStructure, and the parser would make no more than the count bounds allow. The
+    walk stops as soon as a count passes its bound. */
+bool hasAcceptableStructureAndCounts (const juce::String& text);
 
 /** True when the cost is within maxAttributeReferenceCost for the costliest value and
     maxReferenceCost in all. */

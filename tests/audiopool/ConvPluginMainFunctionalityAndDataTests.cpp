@@ -527,9 +527,13 @@ TEST_F (ProjectTest, RunningOutOfMemoryInARestoreKeepsThePreviousProject)
     juce::MemoryBlock chunk;
     other.writeState (chunk, juce::ValueTree ("PluginData"), {});
 
-    // Every place in the restore where an allocation can fail, one at a time (sampled).
+    // Every place in the restore where an allocation can fail, one at a time. The framework's
+    // change broadcasters allocate in their noexcept constructors, where a failure ends the
+    // process: those allocations are left alone.
+    PelmoraTest::neverFailAllocationsWhere ([] { juce::ChangeBroadcaster broadcaster; });
+    project.setRestoreSettleTime (0);
     int failures = 0, keptPrevious = 0;
-    for (std::size_t index = 0; index < 20000; index += 7)
+    for (std::size_t index = 0; index < 20000; ++index)
     {
         SCOPED_TRACE (index);
         const auto previous = project.toXmlString();
@@ -744,4 +748,183 @@ TEST_F (ProjectTest, FilesLeftOutByTheMemoryLimitAreSilentAndListedWhileTheRestP
     EXPECT_GT (output.getMagnitude (0, 0, kernelLength), 0.4f);
     EXPECT_LT (maxError, 1.0e-4);
     EXPECT_LT (output.getMagnitude (1, 0, output.getNumSamples()), 1.0e-6f) << "silent but for rounding in the engine";
+}
+
+namespace
+{
+/** A project at every restore limit: the pool's most items (with files that are not there), the
+    mapping's most entries, and the most rows in each routing matrix and in each entry's gains and
+    metronome mix. */
+std::string projectAtTheRestoreLimits()
+{
+    constexpr int rows = ChannelMixerArray<int>::maxRestoredRows;
+
+    const auto mixerArray = [] (const std::string& name)
+    {
+        auto text = "<" + name + " sizeIns=\"" + std::to_string (rows) + "\"";
+        for (int i = 0; i < rows; ++i)
+            text += " " + std::to_string (i) + "=\"1;0\"";
+        return text + "/>";
+    };
+
+    std::string text = "<VelkorProject colorRotater=\"1\"><audioPool uniqueIdCounter=\""
+                       + std::to_string (AudioPool::maxRestoredItems) + "\"><AudioPoolItemList>";
+
+    for (int id = 1; id <= AudioPool::maxRestoredItems; ++id)
+        text += "<AudioPoolItem fileNameAbsolute=\"/missing/" + std::to_string (id) + ".wav\" uniqueID=\"" + std::to_string (id) + "\"/>";
+
+    text += "</AudioPoolItemList></audioPool><convArray>";
+
+    for (const auto* name : { "matrix", "looseConnectionsInput", "looseConnectionsOutput", "outputRerouting",
+                              "inputRerouting", "removedConnections" })
+        text += mixerArray (name);
+
+    text += "</convArray><impulseChannelMapping><KeyMappingList>";
+    const auto action = "<Action codeNum=\"1\" atype=\"1\">" + mixerArray ("ChannelMixerArray") + "<metronome on=\"1\">"
+                        + mixerArray ("mixConfig") + "</metronome></Action>";
+
+    for (int k = 0; k < TriggerActionMapping::maxRestoredEntries; ++k)
+        text += "<TriggerAction>" + action + "<Trigger codeNum=\"" + std::to_string (k) + "\" ttype=\"20\"/></TriggerAction>";
+
+    return text + "</KeyMappingList></impulseChannelMapping><parameters dry=\"-6\" wet=\"-24\"/></VelkorProject>";
+}
+
+bool readProject (ConvPluginMainFunctionalityAndData& project, const std::string& text, juce::ValueTree& pluginData)
+{
+    return project.readState (text.data(), (int) text.size(), pluginData, {});
+}
+
+juce::String writtenProject (ConvPluginMainFunctionalityAndData& project, const juce::ValueTree& pluginData)
+{
+    juce::MemoryBlock chunk;
+    project.writeState (chunk, pluginData, {});
+    return chunk.toString();
+}
+} // namespace
+
+// The stored-text gate bounds what the parser makes of a text; everything the project writes must
+// pass it again. At every restore limit the project writes the figures it declares (a change that
+// adds names, elements or attributes shows here), far within the gate's bounds. Its plug-in data
+// is written back whole, so a text whose bulk is plug-in data at the gate's bounds, restored over
+// such a project, keeps only as much of it as lets the written text pass the gate.
+TEST_F (ProjectTest, EveryTextItWritesPassesTheGateAgainAtEveryRestoreLimit)
+{
+    project.setRestoreSettleTime (0);
+    juce::ValueTree pluginData ("PluginData");
+    ASSERT_TRUE (readProject (project, projectAtTheRestoreLimits(), pluginData));
+
+    for (int k = 0; k < 10; ++k)
+        pluginData.setProperty ("PresetSwitchAbs" + juce::String (k), "/p/" + juce::String (k) + ".PelmoraPreset", nullptr);
+
+    const auto atLimits = StoredXmlText::countParsed (writtenProject (project, pluginData));
+    constexpr auto declared = ConvPluginMainFunctionalityAndData::writtenAtRestoreLimits();
+    EXPECT_EQ (atLimits.elements, declared.elements);
+    EXPECT_EQ (atLimits.attributes, declared.attributes);
+    EXPECT_EQ (atLimits.distinctNames, declared.distinctNames);
+    EXPECT_LE (8 * atLimits.elements, StoredXmlText::maxElements);
+    EXPECT_LE (8 * atLimits.distinctNames, StoredXmlText::maxDistinctNames);
+    EXPECT_LE (2 * atLimits.attributes, StoredXmlText::maxAttributes);
+
+    // Plug-in data that takes the whole of each bound: a preset-switch path, distinct attribute
+    // names, then children, the first with the attributes that are left.
+    constexpr auto names = StoredXmlText::maxDistinctNames, elements = StoredXmlText::maxElements,
+                   attributes = StoredXmlText::maxAttributes;
+    const auto distinctAttributes = names - 6; // beside VelkorProject, the container, PluginData, the path, c and x
+    std::string heavy = "<VelkorProject><PluginDataContainer><PluginData PresetSwitchAbs0=\"/p/heavy.PelmoraPreset\"";
+    for (std::uint64_t i = 0; i < distinctAttributes; ++i)
+        heavy += " d" + std::to_string (i) + "=\"\"";
+    heavy += "><c";
+    for (std::uint64_t i = 0; i < attributes - 1 - distinctAttributes; ++i)
+        heavy += " x=\"\"";
+    heavy += "/>";
+    for (std::uint64_t i = 0; i < elements - 4; ++i)
+        heavy += "<c/>";
+    heavy += "</PluginData></PluginDataContainer></VelkorProject>";
+
+    const auto heavyCounts = StoredXmlText::countParsed (heavy);
+    ASSERT_EQ (heavyCounts.elements, elements);
+    ASSERT_EQ (heavyCounts.attributes, attributes);
+    ASSERT_EQ (heavyCounts.distinctNames, names);
+
+    // The project keeps its own content (the text has none of it) and takes the plug-in data.
+    ASSERT_TRUE (readProject (project, heavy, pluginData));
+    EXPECT_EQ (pluginData["PresetSwitchAbs0"].toString(), "/p/heavy.PelmoraPreset");
+
+    // Every check of the gate, as a restore makes them.
+    const auto written = writtenProject (project, pluginData);
+    const auto* bytes = written.toRawUTF8();
+    const auto numBytes = written.getNumBytesAsUTF8();
+    EXPECT_TRUE (StoredXmlText::isWithinCountBounds (StoredXmlText::countParsed (written)));
+    EXPECT_TRUE (StoredXmlText::isValidUtf8 (bytes, numBytes));
+    EXPECT_TRUE (StoredXmlText::isWithinReferenceBounds (bytes, numBytes));
+    EXPECT_TRUE (StoredXmlText::hasAcceptableStructureAndCounts (written));
+}
+
+// Plug-in data within its bounds is kept whole; larger plug-in data keeps its own properties, in
+// stored order, as far as the bounds go, and nothing below it.
+TEST_F (ProjectTest, PluginDataIsKeptWholeWithinItsBoundsAndOtherwiseItsPropertiesAsFarAsTheyGo)
+{
+    constexpr auto bounds = ConvPluginMainFunctionalityAndData::maxPluginData;
+
+    const auto pluginDataText = [] (std::uint64_t properties, std::uint64_t children, const std::string& child,
+                                    const std::string& lastChild = {})
+    {
+        std::string text = "<VelkorProject><PluginDataContainer><PluginData PresetSwitchAbs0=\"/p/0.PelmoraPreset\"";
+        for (std::uint64_t i = 0; i < properties; ++i)
+            text += " p" + std::to_string (i) + "=\"" + std::to_string (i) + "\"";
+        text += ">";
+        for (std::uint64_t i = 0; i < children; ++i)
+            text += child;
+        return text + lastChild + "</PluginData></PluginDataContainer></VelkorProject>";
+    };
+
+    // 129 children of 127 attributes and the path make the bound for attributes.
+    static_assert (bounds.attributes == 1 + 129 * 127);
+    std::string wideChild = "<c";
+    for (int i = 0; i < 127; ++i)
+        wideChild += " x" + std::to_string (i) + "=\"\"";
+    wideChild += "/>";
+
+    struct Case
+    {
+        const char* what;
+        std::string text;
+        int properties;
+        int children;
+    };
+
+    // Names: the container, PluginData and the path's name beside those of the case.
+    const Case cases[] = {
+        { "children inside it", pluginDataText (2, 2, "<Extra a=\"1\"><Deeper/></Extra>"), 3, 2 },
+        { "elements at the bound", pluginDataText (0, bounds.elements - 2, "<c/>"), 1, (int) bounds.elements - 2 },
+        { "one element more", pluginDataText (0, bounds.elements - 1, "<c/>"), 1, 0 },
+        { "attributes at the bound", pluginDataText (0, 129, wideChild), 1, 129 },
+        { "one attribute more", pluginDataText (0, 129, wideChild, "<c x0=\"\"/>"), 1, 0 },
+        { "names at the bound", pluginDataText (bounds.distinctNames - 3, 0, {}), (int) bounds.distinctNames - 2, 0 },
+        { "one name more, in a child", pluginDataText (bounds.distinctNames - 3, 1, "<c/>"), (int) bounds.distinctNames - 2, 0 },
+        { "one name more, in a property", pluginDataText (bounds.distinctNames - 2, 0, {}), (int) bounds.distinctNames - 2, 0 },
+    };
+
+    project.setRestoreSettleTime (0);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        juce::ValueTree pluginData ("PluginData");
+        ASSERT_TRUE (readProject (project, c.text, pluginData));
+        EXPECT_EQ (pluginData.getNumProperties(), c.properties);
+        EXPECT_EQ (pluginData.getNumChildren(), c.children);
+        EXPECT_EQ (pluginData["PresetSwitchAbs0"].toString(), "/p/0.PelmoraPreset");
+
+        if (c.children == 2)
+            EXPECT_TRUE (pluginData.getChild (0).getChild (0).hasType ("Deeper"));
+
+        // What is written holds exactly what is kept.
+        ConvPluginMainFunctionalityAndData other (numImpulseChannels);
+        other.setRestoreSettleTime (0);
+        const auto written = writtenProject (project, pluginData);
+        juce::ValueTree again ("PluginData");
+        ASSERT_TRUE (other.readState (written.toRawUTF8(), (int) written.getNumBytesAsUTF8(), again, {}));
+        EXPECT_TRUE (again.isEquivalentTo (pluginData));
+    }
 }

@@ -355,18 +355,22 @@ TEST_F (PresetTreeTest, RefusesWhenNoNameIsFreeAndTellsWhenAWriteFails)
 
     const auto longName = juce::String::repeatedString ("x", 250);
     const auto noticeForLongName = "Could not write preset file " + longName + ".PelmoraPreset";
+    const auto largest = (int) QxLib::QXAudioProcessor::maxStateFileBytes;
 
     struct Case
     {
         const char* name;
         const char* notice;
-        bool diskFillsUp; // the disk takes 16 KiB of a 256 KiB state
+        int stateBytes;   // 0: the state as it is
+        bool diskFillsUp; // the disk takes 16 KiB of the state
     };
 
+    // A preset larger than a load reads is not written: it could never be loaded again.
     const Case cases[] {
-        { "Hall", "Could not write preset file Hall.PelmoraPreset", false },
-        { longName.toRawUTF8(), noticeForLongName.toRawUTF8(), false }, // longer than a file name may be
-        { "Big", "Could not write preset file Big.PelmoraPreset", true },
+        { "Hall", "Could not write preset file Hall.PelmoraPreset", 0, false },
+        { longName.toRawUTF8(), noticeForLongName.toRawUTF8(), 0, false }, // longer than a file name may be
+        { "Big", "Could not write preset file Big.PelmoraPreset", 256 * 1024, true },
+        { "Huge", "Could not write preset file Huge.PelmoraPreset: the project is larger than 64 MiB", largest + 1, false },
     };
 
     for (const auto& c : cases)
@@ -374,9 +378,11 @@ TEST_F (PresetTreeTest, RefusesWhenNoNameIsFreeAndTellsWhenAWriteFails)
         SCOPED_TRACE (c.name);
         click (tree->getAddButton());
 
+        if (c.stateBytes > 0)
+            processor->state = juce::String::repeatedString ("s", c.stateBytes);
+
         if (c.diskFillsUp)
         {
-            processor->state = juce::String::repeatedString ("s", 256 * 1024);
             PelmoraTest::ScopedFileSizeLimit cut (16 * 1024);
             enterName (c.name);
         }
@@ -393,11 +399,21 @@ TEST_F (PresetTreeTest, RefusesWhenNoNameIsFreeAndTellsWhenAWriteFails)
         EXPECT_EQ (label->getText(), c.notice);
     }
 
-    // Hidden files included: a cut write leaves neither the preset nor its temporary file.
+    // Hidden files included: a cut write and a refused size leave neither the preset nor its
+    // temporary file.
     EXPECT_FALSE (preset ("Big").exists());
+    EXPECT_FALSE (preset ("Huge").exists());
     EXPECT_EQ (presets.findChildFiles (juce::File::findFiles, true, "*").size(), 100);
     for (const auto& f : presets.findChildFiles (juce::File::findFiles, true, "*"))
         EXPECT_EQ (f.loadFileAsString(), "old") << f.getFileName();
+
+    // Exactly the size a load reads is written.
+    processor->state = juce::String::repeatedString ("s", largest);
+    click (tree->getAddButton());
+    enterName ("Largest");
+    ASSERT_TRUE (preset ("Largest").existsAsFile());
+    EXPECT_EQ (preset ("Largest").getSize(), (juce::int64) largest);
+    EXPECT_EQ (presets.findChildFiles (juce::File::findFiles, true, "*").size(), 101);
 }
 
 TEST_F (PresetTreeTest, WithoutAPresetFolderListsNothingAndASaveTellsItFailed)

@@ -1,7 +1,9 @@
-// Hostile numbers in a project, restored through the host chunk of both deliverables: an action's
-// volume and pan beyond their faders, numbers that are not finite, and an exponent too long for
-// the number parser. Each plays exactly as the project with the limit or the default written in.
+// Hostile projects, restored through the host chunk of both deliverables: an action's volume and
+// pan beyond their faders, numbers that are not finite, and an exponent too long for the number
+// parser, each playing exactly as the project with the limit or the default written in; and texts
+// of far more elements, attributes or names than any project, refused.
 #include "HostRunner.h"
+#include "ProjectInState.h"
 
 #include <gtest/gtest.h>
 
@@ -78,6 +80,49 @@ TEST_P (HostileProjectTest, ActionLevelsAndNumbersPlayAsTheirLimitsOrDefaults)
         const auto compared = HostRunner::run ({ "compare", expected, played });
         EXPECT_EQ (compared.exitCode, 0) << compared.describe();
         EXPECT_TRUE (compared.says ("max difference: 0.000000000")) << compared.output;
+    }
+}
+
+// Shapes that kept the restoring thread busy for minutes and took gigabytes before the stored-text
+// gate counted what the parser would make: the instance's project stays as it was.
+TEST_P (HostileProjectTest, TextsOfFarMoreElementsAttributesOrNamesThanAProjectAreRefused)
+{
+    const auto project = [] (const std::string& junk)
+    {
+        return "<VelkorProject colorRotater=\"1\">\n  <junk" + junk + "\n  <parameters dry=\"-6\" wet=\"-24\"/>\n</VelkorProject>\n";
+    };
+
+    std::string elements = ">", attributes, names;
+    elements.reserve (60 << 20);
+    for (int i = 0; i < 15000000; ++i)
+        elements += "<a/>";
+    elements += "</junk>";
+
+    attributes.reserve (60 << 20);
+    for (int i = 0; i < 12500000; ++i)
+        attributes += " a=\"\"";
+    attributes += "/>";
+
+    for (int i = 400000; i > 0; --i)
+        names += " a" + std::string (7 - std::to_string (i).size(), '0') + std::to_string (i) + "=\"\"";
+    names += "/>";
+
+    const std::pair<const char*, std::string> cases[] = {
+        { "60 MiB of empty elements", project (elements) },
+        { "60 MiB of empty attributes", project (attributes) },
+        { "400,000 attribute names in descending order", project (names) },
+    };
+
+    const auto untouched = ProjectInState::afterRestoring (plugin(), {}, "untouched");
+    ASSERT_FALSE (untouched.empty());
+    int index = 0;
+
+    for (const auto& [what, text] : cases)
+    {
+        SCOPED_TRACE (what);
+        const auto tag = "costly" + std::to_string (index++);
+        EXPECT_EQ (ProjectInState::afterRestoring (plugin(), ProjectInState::writeFile (tag + ".PelmoraPreset", text), tag),
+                   untouched);
     }
 }
 

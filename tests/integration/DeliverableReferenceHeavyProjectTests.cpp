@@ -28,28 +28,6 @@ std::string cyrillicPath (int item)
     return path;
 }
 
-std::string writeFile (const std::string& name, const std::string& text)
-{
-    const auto path = HostRunner::scratchFile (name);
-    std::ofstream (path, std::ios::binary) << text;
-    return path;
-}
-
-/** The project text in the state that get-state saves after restoring the project file (none for
-    an empty path). */
-std::string projectTextAfterRestoring (const std::string& plugin, const std::string& projectFile, const std::string& name)
-{
-    const auto state = HostRunner::scratchFile (name + ".state");
-    std::vector<std::string> args { "get-state", plugin, state };
-
-    if (! projectFile.empty())
-        args.insert (args.end(), { "--project", projectFile });
-
-    const auto run = HostRunner::run (args);
-    EXPECT_EQ (run.exitCode, 0) << run.describe();
-    return ProjectInState::projectText (HostRunner::readFile (state));
-}
-
 class ReferenceHeavyProjectTest : public PluginFormatTest
 {
 };
@@ -71,7 +49,7 @@ TEST_P (ReferenceHeavyProjectTest, AProjectThePluginCouldWriteComesBackWhole)
 
     project += "</AudioPoolItemList></audioPool><parameters dry=\"-oo\" wet=\"-6\"/></VelkorProject>";
 
-    const auto text = projectTextAfterRestoring (plugin(), writeFile ("cyrillic.PelmoraPreset", project), "cyrillic");
+    const auto text = ProjectInState::afterRestoring (plugin(), ProjectInState::writeFile ("cyrillic.PelmoraPreset", project), "cyrillic");
     ASSERT_FALSE (text.empty());
 
     // Every item comes back with its id and its path (the pool lists them in its own order).
@@ -95,8 +73,8 @@ TEST_P (ReferenceHeavyProjectTest, AValueOfEightMebibytesOfReferencesIsRefused)
         project += "&lt;";
     project += "\"/><parameters dry=\"-oo\" wet=\"-6\"/></VelkorProject>";
 
-    const auto refused = projectTextAfterRestoring (plugin(), writeFile ("heavy.PelmoraPreset", project), "heavy");
-    const auto untouched = projectTextAfterRestoring (plugin(), {}, "untouched");
+    const auto refused = ProjectInState::afterRestoring (plugin(), ProjectInState::writeFile ("heavy.PelmoraPreset", project), "heavy");
+    const auto untouched = ProjectInState::afterRestoring (plugin(), {}, "untouched");
     ASSERT_FALSE (untouched.empty());
     EXPECT_EQ (refused, untouched);
 }

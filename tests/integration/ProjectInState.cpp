@@ -1,5 +1,11 @@
 #include "ProjectInState.h"
 
+#include "HostRunner.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
 namespace ProjectInState
 {
 namespace
@@ -63,5 +69,24 @@ std::vector<std::string> attributeValues (const std::string& text, const std::st
     }
 
     return values;
+}
+std::string writeFile (const std::string& name, const std::string& text)
+{
+    const auto path = HostRunner::scratchFile (name);
+    std::ofstream (path, std::ios::binary) << text;
+    return path;
+}
+
+std::string afterRestoring (const std::string& plugin, const std::string& projectFile, const std::string& name)
+{
+    const auto state = HostRunner::scratchFile (name + ".state");
+    std::vector<std::string> args { "get-state", plugin, state };
+
+    if (! projectFile.empty())
+        args.insert (args.end(), { "--project", projectFile });
+
+    const auto run = HostRunner::run (args);
+    EXPECT_EQ (run.exitCode, 0) << run.describe();
+    return projectText (HostRunner::readFile (state));
 }
 } // namespace ProjectInState

@@ -13,4 +13,11 @@ std::string projectText (const std::string& state);
 
 /** The values of every attribute of that name, in text order, as written (references kept). */
 std::vector<std::string> attributeValues (const std::string& text, const std::string& name);
+
+/** Writes the text into a scratch file of the running test; returns its path. */
+std::string writeFile (const std::string& name, const std::string& text);
+
+/** The project text in the state that get-state saves after restoring the project file (none for
+    an empty path); name tells the state file apart. */
+std::string afterRestoring (const std::string& plugin, const std::string& projectFile, const std::string& name);
 } // namespace ProjectInState

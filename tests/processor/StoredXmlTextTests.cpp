@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 namespace StoredXmlText = QxLib::StoredXmlText;
@@ -269,4 +270,121 @@ TEST (StoredXmlText, BoundsWhatTheReferencesInAttributeValuesCostTheReader)
     EXPECT_TRUE (StoredXmlText::isWithinReferenceBounds (Cost { attributeBound, textBound }));
     EXPECT_FALSE (StoredXmlText::isWithinReferenceBounds (Cost { attributeBound, textBound + 1 }));
     EXPECT_FALSE (StoredXmlText::isWithinReferenceBounds (Cost { attributeBound + 1, attributeBound + 1 }));
+}
+
+TEST (StoredXmlText, CountsTheElementsAttributesAndNamesTheParserMakes)
+{
+    struct Case
+    {
+        const char* text;
+        std::uint64_t elements, attributes, names;
+    };
+
+    const Case cases[] = {
+        { "<a/>", 1, 0, 1 },
+        { "<a x=\"1\" y='2'><b x=\"3\"/><b/></a>", 3, 3, 4 },
+        { "<a x=\"<b c='1'>\"><!-- <b c='1'/> --></a>", 1, 1, 2 },   // markup in a value or a comment
+        { "<a/><b/><c/>", 1, 0, 1 },                                  // the parser stops after the root
+        { "<?xml version=\"1.0\"?><a/>", 1, 0, 1 },                   // the declaration makes nothing
+        // Text with anything but white space becomes an element with one attribute, "text".
+        { "<a>t<b/> u </a>", 4, 2, 3 },
+        { "<a> \r\n <b/>\t</a>", 2, 0, 2 },
+        { "<a>&#32;&#x9;<b/>&#65;</a>", 3, 1, 3 },                    // references count as what they stand for
+        { "<a>&amp;</a>", 2, 1, 2 },
+        { "<a><![CDATA[]]><![CDATA[<b/>]]></a>", 3, 2, 2 },           // every CDATA section, empty or not
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.text);
+        const auto counts = StoredXmlText::countParsed (c.text);
+        EXPECT_EQ (counts.elements, c.elements);
+        EXPECT_EQ (counts.attributes, c.attributes);
+        EXPECT_EQ (counts.distinctNames, c.names);
+
+        // What the framework makes of it.
+        const auto xml = juce::parseXML (juce::String (c.text));
+        ASSERT_NE (xml, nullptr);
+        std::uint64_t elements = 0, attributes = 0;
+        std::function<void (const juce::XmlElement&)> visit = [&] (const juce::XmlElement& e)
+        {
+            ++elements;
+            attributes += (std::uint64_t) e.getNumAttributes();
+            for (auto* child : e.getChildIterator())
+                visit (*child);
+        };
+        visit (*xml);
+        EXPECT_EQ (elements, c.elements);
+        EXPECT_EQ (attributes, c.attributes);
+    }
+}
+
+TEST (StoredXmlText, BoundsTheElementsAttributesAndDistinctNamesOfARestoredText)
+{
+    const auto withAttributes = [] (std::uint64_t count, bool distinct)
+    {
+        std::string text = "<r";
+        for (std::uint64_t i = 0; i < count; ++i)
+            text += distinct ? " a" + std::to_string (i) + "=\"\"" : std::string (" a=\"\"");
+        return text + "/>";
+    };
+
+    const auto withChildren = [] (const std::string& root, std::uint64_t count, const char* child)
+    {
+        auto text = root.substr (0, root.size() - 2) + ">";
+        for (std::uint64_t i = 0; i < count; ++i)
+            text += child;
+        return text + "</r>";
+    };
+
+    // As a hostile preset has them: 400,000 different attribute names in descending order, which
+    // kept the framework's pool of names busy for a quarter of an hour.
+    std::string descendingNames = "<VelkorProject colorRotater=\"1\">\n  <junk";
+    for (int i = 400000; i > 0; --i)
+        descendingNames += " a" + std::string (7 - std::to_string (i).size(), '0') + std::to_string (i) + "=\"\"";
+    descendingNames += "/>\n  <parameters dry=\"-6\" wet=\"-24\"/>\n</VelkorProject>\n";
+
+    constexpr auto names = StoredXmlText::maxDistinctNames;
+    constexpr auto elements = StoredXmlText::maxElements;
+    constexpr auto attributes = StoredXmlText::maxAttributes;
+
+    struct Case
+    {
+        const char* what;
+        std::string text;
+        bool accepted;
+    };
+
+    const Case cases[] = {
+        // The root's name and its attributes' names.
+        { "distinct names at the bound", withAttributes (names - 1, true), true },
+        { "one name more", withAttributes (names, true), false },
+        { "element names count with attribute names", withChildren (withAttributes (names - 2, true), 1, "<b/><b/>"), true },
+        { "one element name more", withChildren (withAttributes (names - 2, true), 1, "<b/><c/>"), false },
+        { "the 400,000 descending names", descendingNames, false },
+        { "elements at the bound", withChildren ("<r/>", elements - 1, "<a/>"), true },
+        { "one element more", withChildren ("<r/>", elements, "<a/>"), false },
+        { "text elements just within the bound", withChildren ("<r/>", elements / 2 - 1, "<a/>t"), true },
+        { "one text element more", withChildren ("<r/>", elements / 2, "<a/>t"), false },
+        { "attributes at the bound", withAttributes (attributes, false), true },
+        { "one attribute more", withAttributes (attributes + 1, false), false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const juce::String text (c.text);
+        EXPECT_EQ (StoredXmlText::hasAcceptableStructureAndCounts (text), c.accepted);
+
+        // The settings file's check and the plain structure check count nothing.
+        EXPECT_TRUE (StoredXmlText::hasAcceptableStructure (text));
+        EXPECT_TRUE (accepts (c.text));
+
+        // Counting stops one past the bound.
+        const auto counts = StoredXmlText::countParsed (text);
+        EXPECT_EQ (StoredXmlText::isWithinCountBounds (counts), c.accepted);
+        EXPECT_LE (counts.elements, elements + 1);
+        EXPECT_LE (counts.attributes, attributes + 1);
+        EXPECT_LE (counts.distinctNames, names + 1);
+    }
 }

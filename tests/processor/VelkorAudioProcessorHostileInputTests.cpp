@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../audiopool/AudioFileFixtures.h"
+#include "processor/StoredXmlText.h"
 #include "processor/VelkorAudioProcessor.h"
 #include "support/MessageLoop.h"
 #include "support/TimeLimits.h"
@@ -138,6 +139,16 @@ TEST_F (HostileInputTest, RefusedHostStatesLeaveThePreviousProjectPlaying)
     ASSERT_NE (cell, std::string::npos);
     badCell.insert (cell + 3, "1;\xfd");
 
+    std::string descendingNames = "<VelkorProject colorRotater=\"1\"><junk";
+    for (int i = 400000; i > 0; --i)
+        descendingNames += " a" + std::to_string (i) + "=\"\"";
+    descendingNames += "/></VelkorProject>";
+
+    std::string manyElements = "<VelkorProject colorRotater=\"1\">";
+    for (std::uint64_t i = 0; i < QxLib::StoredXmlText::maxElements; ++i)
+        manyElements += "<a/>";
+    manyElements += "</VelkorProject>";
+
     struct Case
     {
         const char* what;
@@ -156,6 +167,8 @@ TEST_F (HostileInputTest, RefusedHostStatesLeaveThePreviousProjectPlaying)
         { "... after a CDATA section opened in a value", "<VelkorProject x=\"<![CDATA[\">&<b>&#x6;]]>" },
         { "8 MiB of references in one attribute, minutes of the reader's time",
           "<VelkorProject colorRotater=\"1\"><C a=\"" + juce::String::repeatedString ("&lt;", 2 << 20).toStdString() + "\"/></VelkorProject>" },
+        { "400,000 attribute names in descending order, a quarter of an hour of the reader's time", descendingNames },
+        { "one element more than the most a text may hold", manyElements },
     };
 
     for (const auto& c : cases)

@@ -1,6 +1,9 @@
 #include "support/AllocationCounter.h"
 #include "support/Sanitizers.h"
 
+#include <algorithm>
+#include <array>
+#include <atomic>
 #include <cstdlib>
 #include <new>
 
@@ -32,12 +35,39 @@ thread_local std::size_t frees = 0;
 thread_local bool failureArmed = false;
 thread_local std::size_t allocationsUntilFailure = 0;
 
-bool shouldFail()
+// The places (return addresses into the caller of operator new) whose allocations never fail,
+// and the recording of the next one.
+std::array<std::atomic<void*>, 8> unfailingPlaces {};
+std::atomic<std::size_t> numUnfailingPlaces { 0 };
+thread_local bool recordingPlace = false;
+
+bool isUnfailing (void* place) noexcept
 {
+    const auto n = std::min (numUnfailingPlaces.load(), unfailingPlaces.size());
+    return std::any_of (unfailingPlaces.begin(), unfailingPlaces.begin() + (std::ptrdiff_t) n,
+                        [place] (const auto& p) { return p.load() == place; });
+}
+
+bool shouldFail (void* place)
+{
+    if (recordingPlace)
+    {
+        recordingPlace = false;
+
+        if (! isUnfailing (place) && numUnfailingPlaces.load() < unfailingPlaces.size())
+            unfailingPlaces[numUnfailingPlaces++].store (place);
+    }
+
     if (! failureArmed)
         return false;
 
-    if (allocationsUntilFailure-- > 0)
+    if (allocationsUntilFailure > 0)
+    {
+        --allocationsUntilFailure;
+        return false;
+    }
+
+    if (isUnfailing (place))
         return false;
 
     failureArmed = false;
@@ -157,11 +187,18 @@ ScopedAllocationFailure::~ScopedAllocationFailure()
 }
 
 bool ScopedAllocationFailure::hasFailed() const noexcept { return ! failureArmed; }
+
+void neverFailAllocationsWhere (void (*makeOne)())
+{
+    recordingPlace = true;
+    makeOne();
+    recordingPlace = false;
+}
 } // namespace PelmoraTest
 
 void* operator new (std::size_t size)
 {
-    if (shouldFail())
+    if (shouldFail (__builtin_return_address (0)))
         throw std::bad_alloc();
 
     if (auto* p = countedAllocate (size))
@@ -171,7 +208,7 @@ void* operator new (std::size_t size)
 
 void* operator new[] (std::size_t size)
 {
-    if (shouldFail())
+    if (shouldFail (__builtin_return_address (0)))
         throw std::bad_alloc();
 
     if (auto* p = countedAllocate (size))

@@ -53,6 +53,13 @@ struct ScopedAllocationFailure
     ScopedAllocationFailure& operator= (const ScopedAllocationFailure&) = delete;
 };
 
+/** Allocations made where makeOne makes its first one (through operator new) are never failed by
+    ScopedAllocationFailure, whichever index they have: the failure goes to the next allocation
+    instead. For places where the framework allocates inside a noexcept constructor (a
+    juce::ChangeBroadcaster's), so that a failure there ends any process whatever the code around
+    it does. Up to eight places. */
+void neverFailAllocationsWhere (void (*makeOne)());
+
 /** Total allocations counted on this thread while any counter was active. */
 std::size_t allocationsOnThisThread() noexcept;
 } // namespace PelmoraTest
