@@ -16,7 +16,11 @@
 #    header of the framework and no other module includes it; checked below): a header that the
 #    module's public header reaches is also read, from the installed copy, by targets that only
 #    include the module.
-# Every other module stays as installed.
+#  - The graphics module (juce_graphics) and the OpenGL module (juce_opengl), the same way: copied
+#    whole, their sources compiled from the copies. The graphics module is compiled by the
+#    shared-code library and the test host, the OpenGL module by the shared-code library alone.
+#    Their patch mends sources only.
+# Every other module stays as installed: a module is copied only when a patch mends it.
 #
 # vst3-wrapper.patch mends, in the VST3 wrapper:
 #  - a discrete channel set (our default buses) is announced as an arrangement that reads back as
@@ -104,6 +108,16 @@
 # path starting with "~" is empty, never "/.config" or "/Documents"; with the working folder
 # unknown, a relative path is empty, never resolved against "/". File::isSymbolicLink now asks
 # lstat, so that a link whose target can't be named is still a link and is never followed.
+#
+# graphics-system-names.patch mends the same overflow in the graphics modules. The font list read
+# JUCE_FONT_PATH unchecked as the first editor of a process was made, so a Latin-1 folder named in
+# it corrupted the heap (a host that asks whether a VST3 has an editor makes one); the variable is
+# now read through SystemStats::getEnvironmentVariable, which takes a value that is not UTF-8 as
+# unset, and the font folders that fonts.conf names are used. The OpenGL module made a String of
+# the driver's shading language version as each context started, to keep only its digits and
+# points; it now reads those from the bytes, so a driver whose text is not UTF-8 keeps its
+# version. The patch file's header names every other place in the modules our targets compile
+# where bytes from the system become a String, and why each is left as it is.
 
 set(PELMORA_JUCE_PATCHES
     "${CMAKE_CURRENT_LIST_DIR}/vst3-wrapper.patch"
@@ -111,16 +125,20 @@ set(PELMORA_JUCE_PATCHES
     "${CMAKE_CURRENT_LIST_DIR}/file-list-names.patch"
     "${CMAKE_CURRENT_LIST_DIR}/sub-folder-lists.patch"
     "${CMAKE_CURRENT_LIST_DIR}/directory-names.patch"
-    "${CMAKE_CURRENT_LIST_DIR}/system-names.patch")
+    "${CMAKE_CURRENT_LIST_DIR}/system-names.patch"
+    "${CMAKE_CURRENT_LIST_DIR}/graphics-system-names.patch")
 set(PELMORA_PATCHED_JUCE_DIR "${CMAKE_BINARY_DIR}/juce-patched")
+# The modules copied whole whose sources every target that compiles them takes from the copy.
+set(PELMORA_PATCHED_JUCE_MODULES juce_gui_basics juce_core juce_graphics juce_opengl)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PELMORA_JUCE_PATCHES})
 
 # The framework files copied into the build folder, relative to the modules folder.
 function(pelmora_juce_copied_files out)
-    file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE "${JUCE_MODULES_DIR}"
-         "${JUCE_MODULES_DIR}/juce_audio_plugin_client/*"
-         "${JUCE_MODULES_DIR}/juce_gui_basics/*"
-         "${JUCE_MODULES_DIR}/juce_core/*")
+    set(patterns "${JUCE_MODULES_DIR}/juce_audio_plugin_client/*")
+    foreach(module IN LISTS PELMORA_PATCHED_JUCE_MODULES)
+        list(APPEND patterns "${JUCE_MODULES_DIR}/${module}/*")
+    endforeach()
+    file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE "${JUCE_MODULES_DIR}" ${patterns})
     list(APPEND files juce_audio_processors/format_types/juce_VST3Common.h)
     list(SORT files)
     set(${out} ${files} PARENT_SCOPE)
@@ -202,14 +220,15 @@ function(pelmora_apply_juce_patch)
             if(NOT EXISTS "${file}")
                 message(FATAL_ERROR "JUCE patch ${patch}: ${relative} is not in the copied sources")
             endif()
-            # Targets outside the plug-in wrappers include the GUI and core modules' installed
+            # Targets outside the plug-in wrappers include the copied modules' installed
             # headers: only their sources, and headers that only those sources include, are
             # taken from the patched copy by every target.
-            if(relative MATCHES "^(juce_gui_basics|juce_core)/" AND NOT relative MATCHES "\\.cpp$")
+            string(REGEX MATCH "^[^/]+" module "${relative}")
+            if(module IN_LIST PELMORA_PATCHED_JUCE_MODULES AND NOT relative MATCHES "\\.cpp$")
                 pelmora_juce_header_is_private("${relative}" private)
                 if(NOT private)
                     message(FATAL_ERROR "JUCE patch ${patch}: ${relative} is a header that other headers "
-                                        "or modules include; only the GUI and core modules' sources, "
+                                        "or modules include; only the copied modules' sources, "
                                         "and headers only they include, are taken from the patched copy")
                 endif()
             endif()
@@ -252,10 +271,10 @@ foreach(format VST3 VST)
     target_include_directories(Pelmora_${format} BEFORE PRIVATE "${PELMORA_PATCHED_JUCE_DIR}")
 endforeach()
 
-# The GUI and core modules' sources come from their interface targets too, which every target
-# that compiles the module links (directly or through another module): each now compiles the
-# copy, in place of the installed source.
-foreach(module juce_gui_basics juce_core)
+# The copied modules' sources come from their interface targets too, which every target that
+# compiles the module links (directly or through another module): each now compiles the copy, in
+# place of the installed source.
+foreach(module IN LISTS PELMORA_PATCHED_JUCE_MODULES)
     get_target_property(module_sources ${module} INTERFACE_SOURCES)
     list(TRANSFORM module_sources
         REPLACE "^${JUCE_MODULES_DIR}/${module}/" "${PELMORA_PATCHED_JUCE_DIR}/${module}/")

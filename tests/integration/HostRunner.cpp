@@ -32,6 +32,8 @@ std::string homePrefix (const std::string& home)
     return "env HOME=" + quote (home) + " XDG_CONFIG_HOME=" + quote (home + "/.config") + " ";
 }
 
+const std::string privateDisplayPrefix = "xvfb-run -a -s '-screen 0 1280x1024x24' ";
+
 std::string fromEnvironmentOr (const char* name, const char* fallback)
 {
     const char* value = std::getenv (name);
@@ -63,7 +65,19 @@ HostRun HostRunner::runInFolder (const std::string& folder, const std::string& h
 
 HostRun HostRunner::runOnPrivateDisplay (const std::vector<std::string>& args)
 {
-    return runCommandLine ("xvfb-run -a -s '-screen 0 1280x1024x24' ", args);
+    return runCommandLine (privateDisplayPrefix, args);
+}
+
+HostRun HostRunner::runOnPrivateDisplayWith (const std::string& home,
+                                             const std::vector<std::pair<std::string, std::string>>& variables,
+                                             const std::vector<std::string>& args)
+{
+    auto prefix = privateDisplayPrefix + homePrefix (home);
+
+    for (const auto& [name, value] : variables)
+        prefix += name + "=" + quote (value) + " ";
+
+    return runCommandLine (prefix, args);
 }
 
 bool HostRunner::canStartPrivateDisplay()

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 struct HostRun
@@ -35,6 +36,13 @@ struct HostRunner
     /** Runs PelmoraHost on a virtual X display of its own (xvfb-run), so that no other window
         can cover what it shows. */
     static HostRun runOnPrivateDisplay (const std::vector<std::string>& args);
+
+    /** Runs PelmoraHost on a private display as runOnPrivateDisplay does, with HOME and the
+        settings folder inside home and these variables set to these raw values (they need not
+        be UTF-8). */
+    static HostRun runOnPrivateDisplayWith (const std::string& home,
+                                            const std::vector<std::pair<std::string, std::string>>& variables,
+                                            const std::vector<std::string>& args);
 
     /** True when xvfb-run can be found. */
     static bool canStartPrivateDisplay();

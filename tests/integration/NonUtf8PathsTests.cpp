@@ -1,8 +1,10 @@
 // Our deliverables where the system's names are not UTF-8, as a home folder, a plug-in folder or
 // a working folder named in Latin-1 on an older system or account has them. The binary-interface
 // tests of each format run in a child process with such a HOME, on a copy of the plug-in in such
-// a folder, in such a working folder; the test host runs in such a working folder and is given
-// such an argument. Each runs, or refuses with a message, and nothing is made anywhere else.
+// a folder, in such a working folder; the test host runs in such a working folder, is given such
+// an argument, and makes our editors with such a folder in JUCE_FONT_PATH or, with OpenGL on,
+// beside a driver whose version text is not UTF-8. Each runs, or refuses with a message, and
+// nothing is made anywhere else.
 #include "HostRunner.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +13,9 @@
 #include <array>
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <regex>
 #include <set>
 #include <string>
 #include <sys/wait.h>
@@ -293,5 +298,84 @@ TEST (NonUtf8PathsHost, AnArgumentThatIsNotUtf8IsRefusedAndRelativeArgumentsWork
 
     EXPECT_EQ (treeOf (scratch), (std::set<std::string> { "home", "plug-ins " + latin1Name, "plug-ins " + latin1Name + "/Pelmora.so",
                                                          "signal.wav" }));
+    fs::remove_all (scratch);
+}
+
+namespace
+{
+/** A test host command that makes our editor. */
+struct EditorCommand
+{
+    std::string label;
+    std::string command;   // "info" or "snapshot"
+    std::string (*plugin)();
+    std::string says;
+};
+
+// Asking whether a VST3 has an editor makes one, as every host's scan does.
+const EditorCommand editorCommands[] {
+    { "InfoOnTheVst3", "info", HostRunner::vst3Bundle, "editor: yes" },
+    { "SnapshotOfTheVst3", "snapshot", HostRunner::vst3Bundle, "wrote " },
+    { "SnapshotOfTheVst2", "snapshot", HostRunner::vst2Library, "wrote " },
+};
+
+void PrintTo (const EditorCommand& command, std::ostream* stream)
+{
+    *stream << command.label;
+}
+
+class NonUtf8FontPathHost : public ::testing::TestWithParam<EditorCommand>
+{
+};
+} // namespace
+
+TEST_P (NonUtf8FontPathHost, MakesOurEditor)
+{
+    if (! HostRunner::canStartPrivateDisplay())
+        GTEST_SKIP() << "no xvfb-run: no editor made";
+
+    const auto scratch = throwawayFolder();
+    fs::create_directory (scratch / "home");
+    std::vector<std::string> args { GetParam().command, GetParam().plugin() };
+
+    if (GetParam().command == "snapshot")
+        args.push_back ((scratch / "editor.png").string());
+
+    const auto run = HostRunner::runOnPrivateDisplayWith ((scratch / "home").string(),
+                                                          { { "JUCE_FONT_PATH", "/usr/share/fonts/" + latin1Name } }, args);
+    EXPECT_EQ (run.exitCode, 0) << run.describe();
+    EXPECT_TRUE (run.says (GetParam().says)) << run.describe();
+    fs::remove_all (scratch);
+}
+
+INSTANTIATE_TEST_SUITE_P (Commands, NonUtf8FontPathHost, ::testing::ValuesIn (editorCommands),
+                          [] (const auto& info) { return info.param.label; });
+
+TEST (NonUtf8DriverTextHost, TheVst2EditorDrawsThroughOpenGLWhereTheShadingLanguageVersionIsNotUtf8)
+{
+    if (! HostRunner::canStartPrivateDisplay())
+        GTEST_SKIP() << "no xvfb-run: no editor made";
+
+    const auto scratch = throwawayFolder();
+    const auto settingsFolder = scratch / "home" / ".config" / "Orvane" / "Pelmora";
+    fs::create_directories (settingsFolder);
+    std::ofstream (settingsFolder / "Pelmora.settings")
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n  <VALUE name=\"OpenGLEnabled\" val=\"1\"/>\n</PROPERTIES>\n";
+
+    const auto run = HostRunner::runOnPrivateDisplayWith ((scratch / "home").string(),
+                                                          { { "LD_PRELOAD", PELMORA_NON_UTF8_GLSL_VERSION_LIBRARY } },
+                                                          { "snapshot", HostRunner::vst2Library(), (scratch / "editor.png").string(),
+                                                            "--wait", "5000" });
+    EXPECT_EQ (run.exitCode, 0) << run.describe();
+
+    // The context starts on its own thread once the editor shows; where it had not started by the
+    // time the picture was taken, nothing was tested.
+    if (! run.says ("driver stand-in: shading language version given"))
+        GTEST_SKIP() << "the editor's OpenGL context did not start while it was shown: " << run.describe();
+
+    // The driver keeps its version: a context taken to have no shaders leaves one flat colour.
+    std::smatch match;
+    ASSERT_TRUE (std::regex_search (run.output, match, std::regex ("colours: ([0-9]+)"))) << run.describe();
+    EXPECT_GT (std::stoi (match[1]), 100) << run.describe();
     fs::remove_all (scratch);
 }
