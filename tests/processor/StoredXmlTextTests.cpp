@@ -338,7 +338,7 @@ TEST (StoredXmlText, BoundsTheElementsAttributesAndDistinctNamesOfARestoredText)
     };
 
     // As a hostile preset has them: 400,000 different attribute names in descending order, which
-    // kept the framework's pool of names busy for a quarter of an hour.
+    // kept the framework's pool of names busy for 15 s (twice as many, four times as long).
     std::string descendingNames = "<VelkorProject colorRotater=\"1\">\n  <junk";
     for (int i = 400000; i > 0; --i)
         descendingNames += " a" + std::string (7 - std::to_string (i).size(), '0') + std::to_string (i) + "=\"\"";

@@ -167,7 +167,7 @@ TEST_F (HostileInputTest, RefusedHostStatesLeaveThePreviousProjectPlaying)
         { "... after a CDATA section opened in a value", "<VelkorProject x=\"<![CDATA[\">&<b>&#x6;]]>" },
         { "8 MiB of references in one attribute, minutes of the reader's time",
           "<VelkorProject colorRotater=\"1\"><C a=\"" + juce::String::repeatedString ("&lt;", 2 << 20).toStdString() + "\"/></VelkorProject>" },
-        { "400,000 attribute names in descending order, a quarter of an hour of the reader's time", descendingNames },
+        { "400,000 attribute names in descending order, 15 s of the reader's time", descendingNames },
         { "one element more than the most a text may hold", manyElements },
     };
 
