@@ -83,11 +83,7 @@ private:
             ++counts.distinctNames;
     }
 
-    bool isWithin() const noexcept
-    {
-        return counts.elements <= limits.elements && counts.attributes <= limits.attributes
-            && counts.distinctNames <= limits.distinctNames;
-    }
+    bool isWithin() const noexcept { return counts.isWithin (limits); }
 
     const StoredXmlText::ParsedCounts limits;
     StoredXmlText::ParsedCounts counts;
@@ -113,7 +109,10 @@ juce::ValueTree keptPluginData (const juce::ValueTree& stored, const StoredXmlTe
 
     if (counter.addElement (kept) && counter.addElement (keptData))
         for (int i = 0; i < data.getNumProperties() && counter.addProperty (data, i); ++i)
-            keptData.setProperty (data.getPropertyName (i), data[data.getPropertyName (i)], nullptr);
+        {
+            const auto name = data.getPropertyName (i);
+            keptData.setProperty (name, data[name], nullptr);
+        }
 
     kept.appendChild (keptData, nullptr);
     return kept;

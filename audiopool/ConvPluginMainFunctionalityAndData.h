@@ -58,9 +58,9 @@ public:
 
         // A pool item is one element of six attributes. An entry is seven elements (the entry,
         // its play plan, gains, metronome, metronome mix, MIDI note and trigger) with 34
-        // attributes beside the rows of its two mixer arrays. A mixer array has an attribute for its size and one
-        // for each row, named by the row's index. The rest is 15 elements with 14 attributes, and
-        // 74 names are the writers' own.
+        // attributes beside the rows of its two mixer arrays. A mixer array has an attribute for
+        // its size and one for each row, named by the row's index. The rest is 15 elements with
+        // 14 attributes, and 74 names are the writers' own.
         return { 15 + items + 7 * entries, 14 + 6 * items + 34 * entries + mixerArrays * (rows + 1), 74 + rows };
     }
 

@@ -108,34 +108,33 @@ public:
     bool addElement (Chars nameStart, Chars nameEnd)
     {
         ++counts.elements;
-        return addName (nameStart, nameEnd) && isWithinCountBounds (counts);
+        addName ({ nameStart.getAddress(), (std::size_t) (nameEnd.getAddress() - nameStart.getAddress()) });
+        return isWithinCountBounds (counts);
     }
 
     bool addAttribute (Chars nameStart, Chars nameEnd)
     {
         ++counts.attributes;
-        return addName (nameStart, nameEnd) && isWithinCountBounds (counts);
+        addName ({ nameStart.getAddress(), (std::size_t) (nameEnd.getAddress() - nameStart.getAddress()) });
+        return isWithinCountBounds (counts);
     }
 
     /** A text or CDATA element: an element with one attribute, named "text". */
     bool addTextElement()
     {
-        static const juce::String textName ("text");
         ++counts.elements;
         ++counts.attributes;
-        return addName (textName.getCharPointer(), textName.getCharPointer().findTerminatingNull())
-            && isWithinCountBounds (counts);
+        addName ("text");
+        return isWithinCountBounds (counts);
     }
 
     const ParsedCounts& getCounts() const noexcept { return counts; }
 
 private:
-    bool addName (Chars start, Chars end)
+    void addName (std::string_view name)
     {
-        if (names.emplace (start.getAddress(), (std::size_t) (end.getAddress() - start.getAddress())).second)
+        if (names.insert (name).second)
             ++counts.distinctNames;
-
-        return counts.distinctNames <= maxDistinctNames;
     }
 
     ParsedCounts counts;
@@ -595,8 +594,7 @@ bool hasAcceptableStructure (const juce::String& text)
 ParsedCounts countParsed (const juce::String& text)
 {
     ParsedCounter counter;
-    ParserWalk walk (text, maxNestingDepth, &counter);
-    walk.run();
+    ParserWalk (text, maxNestingDepth, &counter).run();
     return counter.getCounts();
 }
 
@@ -606,12 +604,6 @@ bool hasAcceptableStructureAndCounts (const juce::String& text)
     ParserWalk walk (text, maxNestingDepth, &counter);
     walk.run();
     return ! walk.wasRefused() && walk.depthReached() <= maxNestingDepth;
-}
-
-bool isWithinCountBounds (const ParsedCounts& counts) noexcept
-{
-    return counts.elements <= maxElements && counts.attributes <= maxAttributes
-        && counts.distinctNames <= maxDistinctNames;
 }
 
 bool isWithinReferenceBounds (const XmlReferenceCost::Cost& cost) noexcept

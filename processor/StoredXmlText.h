@@ -49,6 +49,12 @@ struct ParsedCounts
     std::uint64_t elements = 0;
     std::uint64_t attributes = 0;
     std::uint64_t distinctNames = 0;
+
+    /** True when no count is above the bound's. */
+    constexpr bool isWithin (const ParsedCounts& bounds) const noexcept
+    {
+        return elements <= bounds.elements && attributes <= bounds.attributes && distinctNames <= bounds.distinctNames;
+    }
 };
 
 /** Most distinct element and attribute names in one text: many times the names of a project at
@@ -64,8 +70,11 @@ constexpr std::uint64_t maxElements = std::uint64_t (1) << 19;
     millions of attributes through. */
 constexpr std::uint64_t maxAttributes = std::uint64_t (5) << 20;
 
+/** The three bounds together. */
+constexpr ParsedCounts countBounds { maxElements, maxAttributes, maxDistinctNames };
+
 /** True when every count is within its bound. */
-bool isWithinCountBounds (const ParsedCounts& counts) noexcept;
+constexpr bool isWithinCountBounds (const ParsedCounts& counts) noexcept { return counts.isWithin (countBounds); }
 
 /** True when the bytes, up to numBytes or a zero byte, are strict UTF-8: no overlong forms, no
     surrogates, nothing above U+10FFFF, no truncated sequence. */

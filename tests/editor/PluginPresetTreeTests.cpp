@@ -397,6 +397,10 @@ TEST_F (PresetTreeTest, RefusesWhenNoNameIsFreeAndTellsWhenAWriteFails)
         auto* label = dynamic_cast<juce::Label*> (dialog->getContent());
         ASSERT_NE (label, nullptr) << c.name;
         EXPECT_EQ (label->getText(), c.notice);
+
+        // The notice's dialog, which the tree shows on the desktop.
+        if (c.stateBytes > largest)
+            writeReviewImage (dialog->createComponentSnapshot (dialog->getLocalBounds()), "preset-tree-too-large");
     }
 
     // Hidden files included: a cut write and a refused size leave neither the preset nor its
