@@ -127,11 +127,23 @@ HostRun runTestsInChild (const std::string& filter, const std::vector<std::pair<
     return run;
 }
 
-/** A fresh, empty throwaway folder for the running test. */
+/** Removes a throwaway folder. A program that an earlier case started may still be writing into
+    it (the desktop's settings program, which the framework asks for the scale factor and leaves
+    running when it is slow to answer, makes its cache in that case's home), so what can't be
+    removed is left. */
+void removeThrowawayFolder (const fs::path& folder)
+{
+    std::error_code ignored;
+    fs::remove_all (folder, ignored);
+}
+
+/** A fresh, empty throwaway folder for the running test, one that no earlier call gave: such a
+    straggler writes into its own case's folder, never into a later case's. */
 fs::path throwawayFolder()
 {
-    const fs::path folder = HostRunner::scratchFile ("throwaway");
-    fs::remove_all (folder);
+    static int calls = 0;
+    const fs::path folder = HostRunner::scratchFile ("throwaway-" + std::to_string (++calls));
+    removeThrowawayFolder (folder);
     fs::create_directories (folder);
     return folder;
 }
@@ -235,7 +247,7 @@ TEST_P (NonUtf8PathsAbiTest, BinaryInterfaceTestsPassAndNothingIsMadeButTheirSet
 
         EXPECT_EQ (after.count (settings + "/Orvane/Pelmora/Pelmora.settings"), c.latin1Home ? 0u : 1u);
         EXPECT_EQ (rootNames(), rootBefore);
-        fs::remove_all (scratch);
+        removeThrowawayFolder (scratch);
     }
 }
 
@@ -279,7 +291,7 @@ TEST (NonUtf8PathsHost, InAWorkingFolderNamedInLatin1AbsolutePathsWorkAndRelativ
     EXPECT_EQ (treeOf (working), std::set<std::string> { "Pelmora.so" });
     EXPECT_TRUE (fs::exists (scratch / "signal.wav"));
     EXPECT_FALSE (fs::exists (scratch / "out.wav"));
-    fs::remove_all (scratch);
+    removeThrowawayFolder (scratch);
 }
 
 TEST (NonUtf8PathsHost, AnArgumentThatIsNotUtf8IsRefusedAndRelativeArgumentsWorkWhereTheFolderIsKnown)
@@ -298,7 +310,7 @@ TEST (NonUtf8PathsHost, AnArgumentThatIsNotUtf8IsRefusedAndRelativeArgumentsWork
 
     EXPECT_EQ (treeOf (scratch), (std::set<std::string> { "home", "plug-ins " + latin1Name, "plug-ins " + latin1Name + "/Pelmora.so",
                                                          "signal.wav" }));
-    fs::remove_all (scratch);
+    removeThrowawayFolder (scratch);
 }
 
 namespace
@@ -345,7 +357,7 @@ TEST_P (NonUtf8FontPathHost, MakesOurEditor)
                                                           { { "JUCE_FONT_PATH", "/usr/share/fonts/" + latin1Name } }, args);
     EXPECT_EQ (run.exitCode, 0) << run.describe();
     EXPECT_TRUE (run.says (GetParam().says)) << run.describe();
-    fs::remove_all (scratch);
+    removeThrowawayFolder (scratch);
 }
 
 INSTANTIATE_TEST_SUITE_P (Commands, NonUtf8FontPathHost, ::testing::ValuesIn (editorCommands),
@@ -377,5 +389,5 @@ TEST (NonUtf8DriverTextHost, TheVst2EditorDrawsThroughOpenGLWhereTheShadingLangu
     std::smatch match;
     ASSERT_TRUE (std::regex_search (run.output, match, std::regex ("colours: ([0-9]+)"))) << run.describe();
     EXPECT_GT (std::stoi (match[1]), 100) << run.describe();
-    fs::remove_all (scratch);
+    removeThrowawayFolder (scratch);
 }
