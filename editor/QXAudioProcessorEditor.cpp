@@ -46,6 +46,9 @@ QXAudioProcessorEditor::QXAudioProcessorEditor (juce::AudioProcessor& processorT
 
     showBetaNoticeIfNeeded();
 
+    // Followed at once, also where a plug-in wrapper builds the editor on a thread that holds the
+    // message-manager lock (the VST3 wrapper, before the host has attached the view): the
+    // broadcaster sends only when the setting changes.
     changeListener.addAndNotify (&processor->getOpenGLSettingBroadcaster(), [this] { followOpenGLSetting(); });
 }
 

@@ -28,9 +28,10 @@ void ScopedChangeListener::addAndNotify (juce::ChangeBroadcaster* broadcaster, C
     if (broadcaster == nullptr || copy == nullptr)
         return;
 
-    if (auto* mm = juce::MessageManager::getInstanceWithoutCreating())
-        if (mm->isThisTheMessageThread())
-            copy();
+    // A thread that holds the message-manager lock may do whatever the message thread may: a
+    // plug-in wrapper builds its editor so before the host's thread has become the message thread.
+    if (juce::MessageManager::existsAndIsLockedByCurrentThread())
+        copy();
 }
 
 void ScopedChangeListener::removeAll()

@@ -23,8 +23,10 @@ public:
         (its owner calls removeAll before deleting it). */
     void add (juce::ChangeBroadcaster* broadcaster, Callback callback);
 
-    /** Like add, and when called on the message thread also runs the callback once at once, so
-        that the caller applies the current state immediately. The callback must not be empty. */
+    /** Like add, and when called on the message thread or on a thread that holds the
+        message-manager lock also runs the callback once at once, on the calling thread, so that
+        the caller applies the current state immediately. Elsewhere it only registers. The
+        callback must not be empty. */
     void addAndNotify (juce::ChangeBroadcaster* broadcaster, Callback callback);
 
     /** Detaches from every broadcaster and forgets all registrations; add works again later. */

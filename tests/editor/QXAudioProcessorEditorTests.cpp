@@ -180,6 +180,27 @@ TEST_F (EditorBase, UnderXvfbTheDriverTestPassesAndTheEditorRendersThroughOpenGL
     EXPECT_EQ (settings().getValue ("openGLErrorIndicatorFlag"), "1");
 }
 
+TEST_F (EditorBase, AnEditorBuiltOnAThreadHoldingTheMessageManagerLockFollowsTheOpenGLSetting)
+{
+    PELMORA_REQUIRE_DISPLAY();
+    EditorTestProcessor processor (properties.get());
+    settings().setValue ("OpenGLEnabled", true);
+
+    // As the VST3 wrapper builds the editor: on the host's thread, before the host has attached
+    // the view and that thread has become the message thread.
+    std::unique_ptr<TestEditor> editor;
+    runOnAnotherThreadHoldingTheMessageManagerLock ([&] { editor = std::make_unique<TestEditor> (processor); });
+    ASSERT_NE (editor, nullptr);
+
+    ASSERT_TRUE (checkerAppearedOnOpening (*editor));
+
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    auto& context = editor->getOpenGLContext();
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return context.getTargetComponent() == editor.get() && context.isAttached(); }));
+    EXPECT_EQ (editor->driverTestStarts, 1);
+}
+
 TEST_F (EditorBase, ARendererErrorSwitchesOpenGLOffForThisEditorAndIsReported)
 {
     PELMORA_REQUIRE_DISPLAY();

@@ -363,7 +363,14 @@ TEST_P (NonUtf8FontPathHost, MakesOurEditor)
 INSTANTIATE_TEST_SUITE_P (Commands, NonUtf8FontPathHost, ::testing::ValuesIn (editorCommands),
                           [] (const auto& info) { return info.param.label; });
 
-TEST (NonUtf8DriverTextHost, TheVst2EditorDrawsThroughOpenGLWhereTheShadingLanguageVersionIsNotUtf8)
+namespace
+{
+class NonUtf8DriverTextHost : public PluginFormatTest
+{
+};
+} // namespace
+
+TEST_P (NonUtf8DriverTextHost, OurEditorDrawsThroughOpenGLWhereTheShadingLanguageVersionIsNotUtf8)
 {
     if (! HostRunner::canStartPrivateDisplay())
         GTEST_SKIP() << "no xvfb-run: no editor made";
@@ -376,14 +383,17 @@ TEST (NonUtf8DriverTextHost, TheVst2EditorDrawsThroughOpenGLWhereTheShadingLangu
 
     const auto run = HostRunner::runOnPrivateDisplayWith ((scratch / "home").string(),
                                                           { { "LD_PRELOAD", PELMORA_NON_UTF8_GLSL_VERSION_LIBRARY } },
-                                                          { "snapshot", HostRunner::vst2Library(), (scratch / "editor.png").string(),
-                                                            "--wait", "5000" });
+                                                          { "snapshot", plugin(), (scratch / "editor.png").string(), "--wait", "5000" });
     EXPECT_EQ (run.exitCode, 0) << run.describe();
 
-    // The context starts on its own thread once the editor shows; where it had not started by the
-    // time the picture was taken, nothing was tested.
+    // With the setting on, the editor starts OpenGL about 100 ms after it opens, whichever thread
+    // the plug-in's wrapper built it on, and the driver makes a context for it.
+    ASSERT_TRUE (run.says ("driver stand-in: context made")) << "the editor never started OpenGL: " << run.describe();
+
+    // The context draws on its own thread once the editor shows; where it had not drawn by the
+    // time the picture was taken, nothing more was tested.
     if (! run.says ("driver stand-in: shading language version given"))
-        GTEST_SKIP() << "the editor's OpenGL context did not start while it was shown: " << run.describe();
+        GTEST_SKIP() << "the editor's OpenGL context did not draw while it was shown: " << run.describe();
 
     // The driver keeps its version: a context taken to have no shaders leaves one flat colour.
     std::smatch match;
@@ -391,3 +401,6 @@ TEST (NonUtf8DriverTextHost, TheVst2EditorDrawsThroughOpenGLWhereTheShadingLangu
     EXPECT_GT (std::stoi (match[1]), 100) << run.describe();
     removeThrowawayFolder (scratch);
 }
+
+INSTANTIATE_TEST_SUITE_P (Formats, NonUtf8DriverTextHost, ::testing::ValuesIn (pluginFormats),
+                          [] (const auto& info) { return info.param.label; });

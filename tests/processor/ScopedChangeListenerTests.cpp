@@ -1,8 +1,10 @@
 #include "processor/LockedString.h"
 #include "processor/ScopedChangeListener.h"
+#include "support/MessageLoop.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 using namespace QxLib;
@@ -77,26 +79,66 @@ TEST (ScopedChangeListener, DestructionDetachesFromEveryBroadcaster)
     EXPECT_EQ (calls, 0);
 }
 
-TEST (ScopedChangeListener, AddAndNotifyCallsAtOnceOnlyOnTheMessageThread)
+TEST (ScopedChangeListener, AddAndNotifyCallsAtOnceWhereTheMessageManagerIsLocked)
 {
     ASSERT_TRUE (juce::MessageManager::getInstance()->isThisTheMessageThread());
+
+    // Each registration counts its calls and notes the thread of its first.
+    struct Registration
+    {
+        const char* where;
+        void (*registerOn) (const std::function<void()>& registering);
+        bool atOnce;
+        std::atomic<int> calls { 0 };
+        std::thread::id registeredOn, firstCallOn;
+        int callsOnReturn = -1;
+    };
+
+    Registration registrations[] {
+        { "on the message thread", [] (const std::function<void()>& registering) { registering(); }, true },
+        // As a plug-in wrapper builds an editor before the host's thread is the message thread.
+        { "on another thread holding the message-manager lock",
+          [] (const std::function<void()>& registering) { PelmoraTest::runOnAnotherThreadHoldingTheMessageManagerLock (registering); }, true },
+        { "on another thread without the lock",
+          [] (const std::function<void()>& registering) { std::thread (registering).join(); }, false },
+    };
+
     Broadcaster a;
-    int calls = 0;
     ScopedChangeListener listener;
 
-    listener.addAndNotify (&a, [&] { ++calls; });
-    EXPECT_EQ (calls, 1) << "applied at once";
-    a.change();
-    EXPECT_EQ (calls, 2) << "and on every change";
+    for (auto& r : registrations)
+    {
+        r.registerOn ([&]
+        {
+            r.registeredOn = std::this_thread::get_id();
+            listener.addAndNotify (&a, [&]
+            {
+                if (++r.calls == 1)
+                    r.firstCallOn = std::this_thread::get_id();
+            });
+            r.callsOnReturn = r.calls;
+        });
+    }
 
-    int offThreadCalls = 0;
-    std::thread other ([&] { listener.addAndNotify (&a, [&] { ++offThreadCalls; }); });
-    other.join();
-    EXPECT_EQ (offThreadCalls, 0) << "off the message thread it only registers";
+    ASSERT_TRUE (PelmoraTest::deliverPendingMessages());
+
+    for (auto& r : registrations)
+    {
+        EXPECT_EQ (r.callsOnReturn, r.atOnce ? 1 : 0) << r.where;
+        EXPECT_EQ (r.calls, r.atOnce ? 1 : 0) << r.where << ": nothing more before a change";
+
+        if (r.atOnce)
+        {
+            EXPECT_EQ (r.firstCallOn, r.registeredOn) << r.where << ": applied on the registering thread";
+        }
+    }
 
     a.change();
-    EXPECT_EQ (offThreadCalls, 1);
-    EXPECT_EQ (calls, 3);
+
+    for (auto& r : registrations)
+    {
+        EXPECT_EQ (r.calls, r.atOnce ? 2 : 1) << r.where << ": and once on every change";
+    }
 }
 
 TEST (ScopedChangeListener, CallbackMayDeleteItsOwnListener)

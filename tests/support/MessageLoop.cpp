@@ -1,4 +1,5 @@
 #include "support/MessageLoop.h"
+#include "support/HangGuard.h"
 #include "support/TimeLimits.h"
 
 #include <juce_events/juce_events.h>
@@ -6,6 +7,7 @@
 
 #include <atomic>
 #include <memory>
+#include <thread>
 
 namespace juce
 {
@@ -104,6 +106,26 @@ bool runMessageLoopPastTimersOf (int periodMilliseconds)
     const auto arrived = postMark();
     const TimerMark mark (periodMilliseconds);
     return runMessageLoopUntil ([&] { return arrived->load() && mark.hasCalledBack(); });
+}
+
+void runOnAnotherThreadHoldingTheMessageManagerLock (const std::function<void()>& work)
+{
+    std::atomic<bool> done { false };
+    const HangGuard guard ("work on a thread holding the message-manager lock", hangBoundMilliseconds);
+
+    std::thread other ([&]
+    {
+        {
+            const juce::MessageManagerLock lock;
+            work();
+        }
+
+        done = true;
+    });
+
+    // Past the hang bound the guard ends the program while the join waits.
+    dispatchUntil ([&] { return done.load(); }, hangBoundMilliseconds);
+    other.join();
 }
 
 void paintPendingRepaints (juce::Component& component)

@@ -56,6 +56,12 @@ private:
     running at the call has called back by then. False only past the hang bound. */
 bool runMessageLoopPastTimersOf (int periodMilliseconds);
 
+/** Runs the work on another thread that holds the message-manager lock, as a plug-in wrapper
+    builds an editor on the host's thread before that thread has become the message thread, while
+    this (the message) thread runs the message loop, through which the lock is taken. Returns once
+    the other thread has ended; ends the test program past the hang bound. */
+void runOnAnotherThreadHoldingTheMessageManagerLock (const std::function<void()>& work);
+
 /** Delivers the pending messages, then paints at once whatever the component's window has left
     to repaint (unless the X server still owes the window an earlier paint), so that a count of
     paints taken afterwards seldom starts with an earlier request pending; one that does could
