@@ -361,20 +361,17 @@ TEST (EditorBaseBetaNotice, BetaVersionsGetTheNoticeThreeSecondsAfterOpening)
     beta.version = "0.9";
     closedEarly.version = "0.9";
 
-    const auto opened = juce::Time::getMillisecondCounter();
+    // The framework may call a timer up to its thread's pass (100 ms) early, so the clock is the
+    // order of timers: one made before the editors, a millisecond shorter, calls back before their
+    // three seconds are up; one of three seconds made after them calls back after.
+    const TimerMark justBeforeTheNotices (2999);
     TestEditor betaEditor (beta), releaseEditor (release);
     std::make_unique<TestEditor> (closedEarly).reset();
     const TimerMark afterTheNotices (3000);
 
-    juce::uint32 noticeSeenAt = 0;
-    ASSERT_TRUE (runMessageLoopUntil ([&]
-    {
-        if (noticeSeenAt == 0 && ! beta.getMessagesForUser().isEmpty())
-            noticeSeenAt = juce::Time::getMillisecondCounter();
-
-        return noticeSeenAt != 0 && afterTheNotices.hasCalledBack();
-    }));
-    EXPECT_GE (noticeSeenAt - opened, 3000u) << "not before 3 s";
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return justBeforeTheNotices.hasCalledBack(); }));
+    EXPECT_TRUE (beta.getMessagesForUser().isEmpty()) << "not before 3 s";
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return afterTheNotices.hasCalledBack(); }));
     EXPECT_EQ (beta.getMessagesForUser(),
                juce::StringArray ({ "This is a Beta-Version.", "Please send your feedback to:",
                                     QxLib::QXAudioProcessorEditor::supportEmailAddress }));
