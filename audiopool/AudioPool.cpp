@@ -4,15 +4,9 @@
 #include "audiopool/AudioPoolPlayItem.h"
 #include "platform/StoredPaths.h"
 #include "processor/NumberText.h"
-#include "processor/StoredXmlText.h"
 
 namespace QxLib
 {
-// The stored-text gate's bound for a whole text holds both paths of each item the pool restores
-// at the bound for one value (which holds any path).
-static_assert (StoredXmlText::maxReferenceCost
-               == StoredXmlText::pathValuesPerItem * (std::uint64_t) AudioPool::maxRestoredItems * StoredXmlText::maxAttributeReferenceCost);
-
 namespace
 {
 const juce::Identifier uniqueIdCounterId ("uniqueIdCounter");
@@ -332,12 +326,14 @@ void AudioPool::restoreState()
         uniqueIdCounter = NumberText::toInt (getProperty (uniqueIdCounterId, 0));
         items.clear();
 
-        for (int i = juce::jmin (getNumChildrenOf (itemListId), maxRestoredItems); --i >= 0;)
+        const auto list = getListTree (itemListId);
+
+        for (int i = juce::jmin (getNumChildrenOf (list), maxRestoredItems); --i >= 0;)
         {
             auto item = std::make_unique<AudioPoolItem> (this, -1, memoryInfo, settings.makePartThumbnails,
                                                          settings.samplesPerThumbnailBlock, timeBaseMs,
                                                          ! settings.cacheLimitEnabled);
-            restoreChildAt (itemListId, i, *item);
+            restoreChildAt (list, i, *item);
             uniqueIdCounter = juce::jmax (uniqueIdCounter, item->getUniqueID());
             items.add (item.release());
         }

@@ -4,6 +4,7 @@
 #include "audiopool/MemoryException.h"
 #include "audiopool/PlayPlanAction.h"
 #include "processor/NumberText.h"
+#include "processor/XmlReferenceCost.h"
 
 #include <cmath>
 #include <new>
@@ -24,6 +25,15 @@ static_assert (StoredXmlText::maxAttributes
                >= 2 * ConvPluginMainFunctionalityAndData::writtenAtRestoreLimits().attributes
                       + ConvPluginMainFunctionalityAndData::maxPluginData.attributes);
 
+// ... and within the bound for what the references of one text cost the reader, with every value
+// it keeps as it read it at the bound for one value, and the processor's paths far within the
+// plug-in data's own bound.
+static_assert (StoredXmlText::maxReferenceCost
+               >= ConvPluginMainFunctionalityAndData::referenceCostAtRestoreLimits()
+                      + ConvPluginMainFunctionalityAndData::maxPluginDataReferenceCost);
+static_assert (8 * ConvPluginMainFunctionalityAndData::processorPluginDataValues * StoredXmlText::maxAttributeReferenceCost
+               <= ConvPluginMainFunctionalityAndData::maxPluginDataReferenceCost);
+
 namespace
 {
 const juce::Identifier audioPoolId ("audioPool");
@@ -36,12 +46,15 @@ const juce::Identifier pluginDataContainerId ("PluginDataContainer");
 constexpr double referenceSampleRate = 44100.0;
 
 /** Counts a tree as the framework's writer writes it (each tree an element, each property an
-    attribute, binary data under the name "base64:" and the property's name), up to the first
-    count past its bound. */
+    attribute, binary data under the name "base64:" and the property's name), and what the
+    references of its values written so cost the reader, up to the first figure past its bound. */
 class WrittenTreeCounter
 {
 public:
-    explicit WrittenTreeCounter (const StoredXmlText::ParsedCounts& bounds) : limits (bounds) {}
+    WrittenTreeCounter (const StoredXmlText::ParsedCounts& bounds, std::uint64_t maxReferenceCost)
+        : limits (bounds), maxReferences (maxReferenceCost)
+    {
+    }
 
     /** False once a count passes its bound. */
     bool addElement (const juce::ValueTree& tree)
@@ -54,8 +67,20 @@ public:
     bool addProperty (const juce::ValueTree& tree, int index)
     {
         const auto name = tree.getPropertyName (index);
+        const auto& value = tree[name];
         ++counts.attributes;
-        addName (tree[name].isBinaryData() ? "base64:" + name.toString() : name.toString());
+
+        if (value.isBinaryData())
+        {
+            addName ("base64:" + name.toString()); // written in base64, which has no references
+        }
+        else
+        {
+            addName (name.toString());
+            const auto text = value.toString();
+            referenceCost += XmlReferenceCost::ofWrittenValue (text.toRawUTF8(), text.getNumBytesAsUTF8());
+        }
+
         return isWithin();
     }
 
@@ -83,19 +108,22 @@ private:
             ++counts.distinctNames;
     }
 
-    bool isWithin() const noexcept { return counts.isWithin (limits); }
+    bool isWithin() const noexcept { return counts.isWithin (limits) && referenceCost <= maxReferences; }
 
     const StoredXmlText::ParsedCounts limits;
+    const std::uint64_t maxReferences;
     StoredXmlText::ParsedCounts counts;
+    std::uint64_t referenceCost = 0;
     std::unordered_set<juce::String> names;
 };
 
 /** The stored plug-in data container whole when it is within the bounds; otherwise a container
     of the same type whose one child, of the stored first child's type, holds that child's
-    properties in stored order as far as the bounds allow. */
-juce::ValueTree keptPluginData (const juce::ValueTree& stored, const StoredXmlText::ParsedCounts& bounds)
+    properties in stored order up to the first that would take a figure past its bound. */
+juce::ValueTree keptPluginData (const juce::ValueTree& stored, const StoredXmlText::ParsedCounts& bounds,
+                                std::uint64_t maxReferenceCost)
 {
-    if (WrittenTreeCounter (bounds).addWhole (stored))
+    if (WrittenTreeCounter (bounds, maxReferenceCost).addWhole (stored))
         return stored;
 
     juce::ValueTree kept (stored.getType());
@@ -105,7 +133,7 @@ juce::ValueTree keptPluginData (const juce::ValueTree& stored, const StoredXmlTe
 
     const auto data = stored.getChild (0);
     juce::ValueTree keptData (data.getType());
-    WrittenTreeCounter counter (bounds);
+    WrittenTreeCounter counter (bounds, maxReferenceCost);
 
     if (counter.addElement (kept) && counter.addElement (keptData))
         for (int i = 0; i < data.getNumProperties() && counter.addProperty (data, i); ++i)
@@ -185,7 +213,7 @@ void ConvPluginMainFunctionalityAndData::readChildTree (juce::ValueTree& tree)
     // The plug-in data is written back whole with the project, so only as much of it is kept as
     // lets the written text pass the stored-text gate again.
     if (stored.isValid())
-        tree = keptPluginData (stored, maxPluginData);
+        tree = keptPluginData (stored, maxPluginData, maxPluginDataReferenceCost);
     else
         tree.removeAllChildren (nullptr);
 }

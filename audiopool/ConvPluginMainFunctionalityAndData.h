@@ -64,11 +64,35 @@ public:
         return { 15 + items + 7 * entries, 14 + 6 * items + 34 * entries + mixerArrays * (rows + 1), 74 + rows };
     }
 
+    /** The values the processor keeps in the plug-in data whatever a restore brought: its ten
+        preset-switch paths. */
+    static constexpr std::uint64_t processorPluginDataValues = 10;
+
+    /** What the references in the attribute values of a project at every restore limit may cost
+        the reader once written: each value the project keeps as it restored it and writes back
+        at the stored-text gate's bound for one value (both paths of each pool item, each mapping
+        entry's description, the processor's preset-switch paths), beside the plug-in data a
+        restore kept. The project's numbers, ids, levels, colours and matrix cells cost nothing. */
+    static constexpr std::uint64_t referenceCostAtRestoreLimits()
+    {
+        constexpr std::uint64_t items = AudioPool::maxRestoredItems;
+        constexpr std::uint64_t entries = TriggerActionMapping::maxRestoredEntries;
+
+        return (StoredXmlText::pathValuesPerItem * items + entries + processorPluginDataValues)
+             * StoredXmlText::maxAttributeReferenceCost;
+    }
+
     /** The most that the plug-in data of a restored project (with the container it is stored in)
         may hold to be kept whole: far more than the processor stores, little beside the
         stored-text gate's bounds. Larger plug-in data keeps only its own properties, in stored
         order, as far as these bounds allow. */
     static constexpr StoredXmlText::ParsedCounts maxPluginData { 1024, 16384, 512 };
+
+    /** The most that the references in the values of the plug-in data may cost the reader, as the
+        framework writes them (2^34, 128 values at the gate's bound for one), for it to be kept
+        whole; larger plug-in data is cut as for maxPluginData. The processor's ten paths cost
+        less than a twelfth of it. */
+    static constexpr std::uint64_t maxPluginDataReferenceCost = std::uint64_t (1) << 34;
 
     //==============================================================================
     /** The project as XML text (host chunk and preset files), with pluginData as its plug-in

@@ -182,10 +182,12 @@ void TriggerActionMapping::restoreState()
     const juce::ScopedLock sl (mappingLock);
     actions.clear();
 
-    for (int i = juce::jmin (getNumChildrenOf (keyMappingListId), maxRestoredEntries) - 1; i >= 0; --i)
+    const auto list = getListTree (keyMappingListId);
+
+    for (int i = juce::jmin (getNumChildrenOf (list), maxRestoredEntries) - 1; i >= 0; --i)
     {
         auto* action = actions.add (new TriggerAction());
-        restoreChildAt (keyMappingListId, i, *action);
+        restoreChildAt (list, i, *action);
     }
 
     sendChangeMessage();

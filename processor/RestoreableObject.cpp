@@ -183,14 +183,26 @@ void RestoreableObject::appendChild (const juce::Identifier& listName, Restoreab
 
 int RestoreableObject::getNumChildrenOf (const juce::Identifier& listName) const
 {
-    const auto list = stateTree.getChildWithName (listName);
-    return list.isValid() ? list.getNumChildren() : 0;
+    return getNumChildrenOf (getListTree (listName));
 }
 
 void RestoreableObject::restoreChildAt (const juce::Identifier& listName, int index, RestoreableObject& child)
 {
-    const auto list = stateTree.getChildWithName (listName);
+    restoreChildAt (getListTree (listName), index, child);
+}
 
+juce::ValueTree RestoreableObject::getListTree (const juce::Identifier& listName) const
+{
+    return stateTree.getChildWithName (listName);
+}
+
+int RestoreableObject::getNumChildrenOf (const juce::ValueTree& list)
+{
+    return list.isValid() ? list.getNumChildren() : 0;
+}
+
+void RestoreableObject::restoreChildAt (const juce::ValueTree& list, int index, RestoreableObject& child)
+{
     if (list.isValid() && index >= 0 && index < list.getNumChildren())
         child.restoreFromTree (list.getChild (index));
 }

@@ -92,6 +92,18 @@ protected:
     /** Restores the child from entry index of the list tree; nothing when out of range. */
     void restoreChildAt (const juce::Identifier& listName, int index, RestoreableObject& child);
 
+    /** The list tree listName; invalid when it does not exist. Finding it searches the state
+        tree's children, which a restored text may make many: a restore of a list's entries takes
+        the list once and each entry from it with the overloads below. */
+    juce::ValueTree getListTree (const juce::Identifier& listName) const;
+
+    /** Children of the list tree; 0 when it is invalid. */
+    static int getNumChildrenOf (const juce::ValueTree& list);
+
+    /** Restores the child from entry index of the list tree; nothing when the list is invalid or
+        the index out of range. */
+    static void restoreChildAt (const juce::ValueTree& list, int index, RestoreableObject& child);
+
     juce::CriticalSection lock;
     juce::ValueTree stateTree;
 

@@ -34,12 +34,14 @@ constexpr std::uint64_t maxAttributeReferenceCost = std::uint64_t (1) << 27;
 /** The values of an audio pool item that hold its file's path: the absolute and the relative one. */
 constexpr std::uint64_t pathValuesPerItem = 2;
 
-/** Most that the attribute values of one text may cost the reader together (2^40): both paths of
-    each of the 4,096 items of the largest project the audio pool restores at the bound for one
-    value (AudioPool checks that the numbers agree). Paths of 4,096 bytes fill three quarters of
-    it; everything else a project holds (ids, routing, actions, levels, the preset switch's ten
-    paths) adds little. */
-constexpr std::uint64_t maxReferenceCost = pathValuesPerItem * 4096 * maxAttributeReferenceCost;
+/** Most that the attribute values of one text may cost the reader together (3 × 2^39 + 2^35):
+    what a project at every restore limit writes back when every value it keeps as it read it
+    is at the bound for one value (both paths of each of its 4,096 pool items, the description
+    of each of its 4,096 mapping entries, the preset switch's ten paths), with the largest
+    plug-in data it keeps beside them (ConvPluginMainFunctionalityAndData checks that the
+    numbers agree). Its numbers, ids, levels and colours hold no character the writer escapes.
+    Paths of 4,096 bytes fill about half of it. */
+constexpr std::uint64_t maxReferenceCost = (std::uint64_t (3) << 39) + (std::uint64_t (1) << 35);
 
 /** What the framework's parser makes of a text: its elements (a text or CDATA element among
     them, with its one attribute), their attributes, and the distinct names of both, which the

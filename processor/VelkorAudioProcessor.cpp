@@ -13,6 +13,10 @@
 #include <cmath>
 #include <new>
 
+// The preset-switch paths, put back into the plug-in data after every restore, are among what the
+// project counts on writing beside the plug-in data it keeps.
+static_assert ((std::uint64_t) VelkorAudioProcessor::numPresetSlots <= QxLib::ConvPluginMainFunctionalityAndData::processorPluginDataValues);
+
 namespace
 {
 const juce::Identifier maxIrChannelsKey ("max_ir_channels");

@@ -114,6 +114,31 @@ std::uint32_t largestCharacterOf (unsigned char lead) noexcept
     return lead < 0xe0 ? 0x7ff : (lead < 0xf0 ? 0xffff : 0x10ffff);
 }
 
+/** One attribute value as the writer writes it, character by character. */
+struct WrittenValue
+{
+    void addCharacter (std::uint32_t c) noexcept
+    {
+        const auto w = writtenForm (c);
+        written.bytes += w.bytes;
+        written.references += w.references;
+    }
+
+    /** A byte of raw UTF-8: an ASCII character, or the lead byte of a character outside ASCII
+        (counted at the longest reference of its length); continuation bytes add nothing. */
+    void addRawByte (unsigned char byte) noexcept
+    {
+        if (byte < 0x80)
+            addCharacter (byte);
+        else if (byte >= 0xc0)
+            addCharacter (largestCharacterOf (byte));
+    }
+
+    std::uint64_t cost() const noexcept { return written.references * written.bytes; }
+
+    Written written { 0, 0 };
+};
+
 /** Walks the first element of a text the way the parser reads well-formed markup, adding up
     what each attribute value costs. Each step either matches the parser's, or gives up: a
     reference is a short run ended by ";" (so the parser, which looks for a name's ";" as far
@@ -294,31 +319,21 @@ private:
         const auto quote = *p++;
         const auto start = p;
         std::uint64_t references = 0;
-        Written written { 0, 0 };
-
-        const auto add = [&written] (std::uint32_t c)
-        {
-            const auto w = writtenForm (c);
-            written.bytes += w.bytes;
-            written.references += w.references;
-        };
+        WrittenValue written;
 
         while (p != end && *p != quote)
         {
             if (*p != '&')
             {
-                // A continuation byte belongs to the character its lead byte counted.
-                if (const auto byte = (unsigned char) *p++; writtenBack && byte < 0x80)
-                    add (byte);
-                else if (writtenBack && byte >= 0xc0)
-                    add (largestCharacterOf (byte));
+                if (const auto byte = (unsigned char) *p++; writtenBack)
+                    written.addRawByte (byte);
             }
             else if (skipReference())
             {
                 ++references;
 
                 if (writtenBack)
-                    add (referencedCharacter (lastReferenceName));
+                    written.addCharacter (referencedCharacter (lastReferenceName));
             }
             else
             {
@@ -329,7 +344,7 @@ private:
         if (p == end)
             return false;
 
-        const auto attributeCost = std::max (references * (std::uint64_t) (p - start), written.references * written.bytes);
+        const auto attributeCost = std::max (references * (std::uint64_t) (p - start), written.cost());
         cost.largestAttribute = std::max (cost.largestAttribute, attributeCost);
         cost.total += attributeCost;
         ++p;
@@ -390,6 +405,16 @@ Cost of (const char* text, std::size_t numBytes)
     const auto references = (std::uint64_t) std::count (text, text + numBytes, '&');
     const auto bound = references * (std::uint64_t) numBytes;
     return { bound, bound };
+}
+
+std::uint64_t ofWrittenValue (const char* value, std::size_t numBytes) noexcept
+{
+    WrittenValue written;
+
+    for (std::size_t i = 0; i < numBytes; ++i)
+        written.addRawByte ((unsigned char) value[i]);
+
+    return written.cost();
 }
 
 Cost ofReadAndWrittenBack (const char* text, std::size_t numBytes)

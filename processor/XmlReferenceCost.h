@@ -34,4 +34,10 @@ Cost of (const char* text, std::size_t numBytes);
     too, though it may hold its characters unescaped. Where the walk cannot follow the parser,
     every character that the writer could escape counts the whole text at the longest reference. */
 Cost ofReadAndWrittenBack (const char* text, std::size_t numBytes);
+
+/** What one attribute value costs the reader once the framework's writer has written it: the
+    value's characters (raw UTF-8, not markup) counted as ofReadAndWrittenBack counts a value
+    written back, its references times its length in bytes as written. For the values of a tree
+    that the system writes as they are. */
+std::uint64_t ofWrittenValue (const char* value, std::size_t numBytes) noexcept;
 } // namespace QxLib::XmlReferenceCost

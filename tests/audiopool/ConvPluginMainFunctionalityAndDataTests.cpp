@@ -3,7 +3,9 @@
 #include "AudioFileFixtures.h"
 #include "audiopool/AudioFileIssuesComponent.h"
 #include "audiopool/ConvPluginMainFunctionalityAndData.h"
+#include "processor/XmlReferenceCost.h"
 #include "support/AllocationCounter.h"
+#include "support/ThreadCpuTime.h"
 
 #include <algorithm>
 #include <cmath>
@@ -753,13 +755,12 @@ TEST_F (ProjectTest, FilesLeftOutByTheMemoryLimitAreSilentAndListedWhileTheRestP
 namespace
 {
 /** A project at every restore limit: the pool's most items (with files that are not there), the
-    mapping's most entries, and the most rows in each routing matrix and in each entry's gains and
-    metronome mix. */
-std::string projectAtTheRestoreLimits()
+    mapping's most entries, and rows in each routing matrix and in each entry's gains and
+    metronome mix, by default the most. With a value, both paths of every item and the description
+    of every entry are that value. */
+std::string projectAtTheRestoreLimits (int rows = ChannelMixerArray<int>::maxRestoredRows, const std::string& value = {})
 {
-    constexpr int rows = ChannelMixerArray<int>::maxRestoredRows;
-
-    const auto mixerArray = [] (const std::string& name)
+    const auto mixerArray = [rows] (const std::string& name)
     {
         auto text = "<" + name + " sizeIns=\"" + std::to_string (rows) + "\"";
         for (int i = 0; i < rows; ++i)
@@ -771,7 +772,9 @@ std::string projectAtTheRestoreLimits()
                        + std::to_string (AudioPool::maxRestoredItems) + "\"><AudioPoolItemList>";
 
     for (int id = 1; id <= AudioPool::maxRestoredItems; ++id)
-        text += "<AudioPoolItem fileNameAbsolute=\"/missing/" + std::to_string (id) + ".wav\" uniqueID=\"" + std::to_string (id) + "\"/>";
+        text += "<AudioPoolItem " + (value.empty() ? "fileNameAbsolute=\"/missing/" + std::to_string (id) + ".wav\""
+                                                   : "fileNameAbsolute=\"" + value + "\" fileNameRelative=\"" + value + "\"")
+              + " uniqueID=\"" + std::to_string (id) + "\"/>";
 
     text += "</AudioPoolItemList></audioPool><convArray>";
 
@@ -780,7 +783,8 @@ std::string projectAtTheRestoreLimits()
         text += mixerArray (name);
 
     text += "</convArray><impulseChannelMapping><KeyMappingList>";
-    const auto action = "<Action codeNum=\"1\" atype=\"1\">" + mixerArray ("ChannelMixerArray") + "<metronome on=\"1\">"
+    const auto description = value.empty() ? std::string() : " textDesc=\"" + value + "\"";
+    const auto action = "<Action codeNum=\"1\" atype=\"1\"" + description + ">" + mixerArray ("ChannelMixerArray") + "<metronome on=\"1\">"
                         + mixerArray ("mixConfig") + "</metronome></Action>";
 
     for (int k = 0; k < TriggerActionMapping::maxRestoredEntries; ++k)
@@ -860,18 +864,78 @@ TEST_F (ProjectTest, EveryTextItWritesPassesTheGateAgainAtEveryRestoreLimit)
     EXPECT_TRUE (StoredXmlText::hasAcceptableStructureAndCounts (written));
 }
 
+namespace
+{
+/** A path that, written, costs the reader all but 5,504 of the gate's bound for one value: 5,792
+    '>' written as "&gt;" in 23,172 bytes. Read, it costs nothing. */
+std::string pathAtTheValueBound()
+{
+    return "/" + std::string (5792, '>') + "abc";
+}
+} // namespace
+
+// What the references of a written text cost the reader stays within the gate's bound too: a
+// project at every restore limit whose values kept as read (both paths of each item, each entry's
+// description) are at the bound for one value each, restored with plug-in data over its own
+// bound for references, and given the processor's ten paths at the bound, writes a text the gate
+// accepts. Its plug-in data keeps its properties as far as its bound goes.
+TEST_F (ProjectTest, WhatTheReferencesOfEveryTextItWritesCostPassesTheGateAgainAtEveryRestoreLimit)
+{
+    const auto value = pathAtTheValueBound();
+    constexpr auto valueBound = StoredXmlText::maxAttributeReferenceCost;
+    const auto valueCost = XmlReferenceCost::ofWrittenValue (value.data(), value.size());
+    ASSERT_LE (valueCost, valueBound);
+    ASSERT_EQ (valueBound - valueCost, 5504u);
+
+    project.setRestoreSettleTime (0);
+    juce::ValueTree pluginData ("PluginData");
+    ASSERT_TRUE (readProject (project, projectAtTheRestoreLimits (0, value), pluginData));
+    ASSERT_EQ (project.getAudioPool().getNumItems(), AudioPool::maxRestoredItems);
+    ASSERT_EQ (project.getTriggerMapping().getNumActions(), TriggerActionMapping::maxRestoredEntries);
+
+    // 200 such values, far within the count bounds; the project keeps its own content.
+    std::string heavy = "<VelkorProject><PluginDataContainer><PluginData PresetSwitchAbs0=\"/p/heavy.PelmoraPreset\"";
+    for (int i = 0; i < 200; ++i)
+        heavy += " v" + std::to_string (i) + "=\"" + value + "\"";
+    heavy += "><c/></PluginData></PluginDataContainer></VelkorProject>";
+
+    ASSERT_TRUE (readProject (project, heavy, pluginData));
+    constexpr auto keptValues = ConvPluginMainFunctionalityAndData::maxPluginDataReferenceCost / valueBound;
+    EXPECT_EQ (pluginData.getNumProperties(), 1 + (int) keptValues);
+    EXPECT_EQ (pluginData.getNumChildren(), 0);
+    EXPECT_EQ (pluginData["PresetSwitchAbs0"].toString(), "/p/heavy.PelmoraPreset");
+    EXPECT_TRUE (pluginData.hasProperty ("v" + juce::String (keptValues - 1)));
+    EXPECT_FALSE (pluginData.hasProperty ("v" + juce::String (keptValues)));
+
+    // The processor puts its paths back beside what was kept.
+    for (std::uint64_t k = 0; k < ConvPluginMainFunctionalityAndData::processorPluginDataValues; ++k)
+        pluginData.setProperty ("PresetSwitchAbs" + juce::String (k), juce::String (value), nullptr);
+
+    const auto written = writtenProject (project, pluginData);
+    const auto* bytes = written.toRawUTF8();
+    const auto numBytes = written.getNumBytesAsUTF8();
+    const auto cost = XmlReferenceCost::ofReadAndWrittenBack (bytes, numBytes);
+    EXPECT_GT (cost.total, StoredXmlText::pathValuesPerItem * AudioPool::maxRestoredItems * valueBound) << "more than the paths";
+    EXPECT_LE (cost.total, StoredXmlText::maxReferenceCost);
+    EXPECT_LE (cost.largestAttribute, valueBound);
+    EXPECT_TRUE (StoredXmlText::isValidUtf8 (bytes, numBytes));
+    EXPECT_TRUE (StoredXmlText::isWithinReferenceBounds (bytes, numBytes));
+    EXPECT_TRUE (StoredXmlText::hasAcceptableStructureAndCounts (written));
+}
+
 // Plug-in data within its bounds is kept whole; larger plug-in data keeps its own properties, in
 // stored order, as far as the bounds go, and nothing below it.
 TEST_F (ProjectTest, PluginDataIsKeptWholeWithinItsBoundsAndOtherwiseItsPropertiesAsFarAsTheyGo)
 {
     constexpr auto bounds = ConvPluginMainFunctionalityAndData::maxPluginData;
 
+    // Properties p0, p1, ... whose values are their numbers, or the given value.
     const auto pluginDataText = [] (std::uint64_t properties, std::uint64_t children, const std::string& child,
-                                    const std::string& lastChild = {})
+                                    const std::string& lastChild = {}, const std::string& value = {})
     {
         std::string text = "<VelkorProject><PluginDataContainer><PluginData PresetSwitchAbs0=\"/p/0.PelmoraPreset\"";
         for (std::uint64_t i = 0; i < properties; ++i)
-            text += " p" + std::to_string (i) + "=\"" + std::to_string (i) + "\"";
+            text += " p" + std::to_string (i) + "='" + (value.empty() ? std::to_string (i) : value) + "'";
         text += ">";
         for (std::uint64_t i = 0; i < children; ++i)
             text += child;
@@ -884,6 +948,11 @@ TEST_F (ProjectTest, PluginDataIsKeptWholeWithinItsBoundsAndOtherwiseItsProperti
     for (int i = 0; i < 127; ++i)
         wideChild += " x" + std::to_string (i) + "=\"\"";
     wideChild += "/>";
+
+    // 128 values that written cost exactly the bound for one value each (4,096 '"' written as
+    // "&quot;", and 8,192 letters: 4,096 references in 32,768 bytes) make the bound for references.
+    static_assert (ConvPluginMainFunctionalityAndData::maxPluginDataReferenceCost == 128 * StoredXmlText::maxAttributeReferenceCost);
+    const auto valueAtTheBound = std::string (4096, '"') + std::string (8192, 'a');
 
     struct Case
     {
@@ -903,6 +972,9 @@ TEST_F (ProjectTest, PluginDataIsKeptWholeWithinItsBoundsAndOtherwiseItsProperti
         { "names at the bound", pluginDataText (bounds.distinctNames - 3, 0, {}), (int) bounds.distinctNames - 2, 0 },
         { "one name more, in a child", pluginDataText (bounds.distinctNames - 3, 1, "<c/>"), (int) bounds.distinctNames - 2, 0 },
         { "one name more, in a property", pluginDataText (bounds.distinctNames - 2, 0, {}), (int) bounds.distinctNames - 2, 0 },
+        { "references at the bound", pluginDataText (128, 1, "<c/>", {}, valueAtTheBound), 129, 1 },
+        { "one reference more", pluginDataText (128, 1, "<c x='\"'/>", {}, valueAtTheBound), 129, 0 },
+        { "one reference more, in a property", pluginDataText (129, 1, "<c/>", {}, valueAtTheBound), 129, 0 },
     };
 
     project.setRestoreSettleTime (0);
@@ -926,5 +998,70 @@ TEST_F (ProjectTest, PluginDataIsKeptWholeWithinItsBoundsAndOtherwiseItsProperti
         juce::ValueTree again ("PluginData");
         ASSERT_TRUE (other.readState (written.toRawUTF8(), (int) written.getNumBytesAsUTF8(), again, {}));
         EXPECT_TRUE (again.isEquivalentTo (pluginData));
+    }
+}
+
+// A restore takes each list (the pool's items, the mapping's entries) once, however many elements
+// stand before it among its siblings: restoring a list behind them costs the restoring thread
+// about what it costs with the same elements after the list. Looked up again for each entry, the
+// list behind 2^17 elements cost tens of times as much.
+TEST_F (ProjectTest, RestoringAListCostsNoMoreWithManyElementsBeforeIt)
+{
+    constexpr int junk = 1 << 17;
+    std::string elements;
+    for (int i = 0; i < junk; ++i)
+        elements += "<j/>";
+
+    struct Case
+    {
+        const char* what;
+        std::string parent, list, entry;
+        std::function<int (ConvPluginMainFunctionalityAndData&)> count;
+    };
+
+    const Case cases[] = {
+        { "the pool's items", "audioPool", "AudioPoolItemList", "<AudioPoolItem uniqueID=\"1\"/>",
+          [] (ConvPluginMainFunctionalityAndData& p) { return p.getAudioPool().getNumItems(); } },
+        { "the mapping's entries", "impulseChannelMapping", "KeyMappingList", "<TriggerAction/>",
+          [] (ConvPluginMainFunctionalityAndData& p) { return p.getTriggerMapping().getNumActions(); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        std::string list = "<" + c.list + ">";
+        for (int i = 0; i < 4096; ++i)
+            list += c.entry;
+        list += "</" + c.list + ">";
+
+        const auto projectTree = [&c] (const std::string& content)
+        {
+            const auto xml = juce::parseXML ("<VelkorProject><" + c.parent + ">" + content + "</" + c.parent + "></VelkorProject>");
+            return xml != nullptr ? juce::ValueTree::fromXml (*xml) : juce::ValueTree();
+        };
+
+        const auto before = projectTree (elements + list), after = projectTree (list + elements);
+        ASSERT_TRUE (before.isValid() && after.isValid());
+
+        const auto restoreSeconds = [this, &c] (const juce::ValueTree& tree)
+        {
+            const auto started = PelmoraTest::threadCpuSeconds();
+            project.restoreFromTree (tree);
+            const auto seconds = PelmoraTest::threadCpuSeconds() - started;
+            EXPECT_EQ (c.count (project), 4096);
+            return seconds;
+        };
+
+        // The least of a few restores of each, so that a busy machine's odd slow one counts for
+        // nothing.
+        auto behind = restoreSeconds (before), ahead = restoreSeconds (after);
+
+        for (int i = 0; i < 3 && behind > 3 * ahead; ++i)
+        {
+            behind = std::min (behind, restoreSeconds (before));
+            ahead = std::min (ahead, restoreSeconds (after));
+        }
+
+        EXPECT_LE (behind, 3 * ahead) << "seconds of this thread's processor time behind the elements and ahead of them";
     }
 }

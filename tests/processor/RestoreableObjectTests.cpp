@@ -91,6 +91,8 @@ struct Parent : RestoreableObject
     bool restoredMain = false;
     int restores = 0;
 
+    using RestoreableObject::getListTree;
+    using RestoreableObject::getNumChildrenOf;
     using RestoreableObject::restoreChildAt;
     using RestoreableObject::storeChild;
 };
@@ -223,6 +225,17 @@ TEST (RestoreableObjectChildren, MissingChildrenKeepDefaultsAndDuplicatesAreIgno
     p.restoreChildAt ("List", -1, untouched);
     p.restoreChildAt ("Nothing", 0, untouched);
     EXPECT_EQ (untouched.restores, 0);
+
+    // The same with the list taken once.
+    const auto list = p.getListTree ("List");
+    EXPECT_EQ (Parent::getNumChildrenOf (list), 1);
+    EXPECT_EQ (Parent::getNumChildrenOf (p.getListTree ("Nothing")), 0);
+    Parent::restoreChildAt (list, 1, untouched);
+    Parent::restoreChildAt (list, -1, untouched);
+    Parent::restoreChildAt (p.getListTree ("Nothing"), 0, untouched);
+    EXPECT_EQ (untouched.restores, 0);
+    Parent::restoreChildAt (list, 0, untouched);
+    EXPECT_EQ (untouched.name, "only");
 
     // A second child stored under a used name is not added.
     Parent twice;

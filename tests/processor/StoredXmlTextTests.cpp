@@ -257,15 +257,16 @@ TEST (StoredXmlText, BoundsWhatTheReferencesInAttributeValuesCostTheReader)
         EXPECT_EQ (accepts (c.text), c.accepted);
     }
 
-    // The whole text may cost two values (an item's two paths) at the bound for each of 4,096
-    // items, and no more (a text that reaches it is at least 190 MB long, so the costs stand in
-    // for it here). 4,096 items whose two paths are 4,095 bytes of '"' are within it.
+    // The whole text may cost three values (an item's two paths and an entry's description) at
+    // the bound for each of 4,096 items and entries, and 2^35 for the plug-in data, and no more (a
+    // text that reaches it is at least 280 MB long, so the costs stand in for it here). 4,096
+    // items whose two paths are 4,095 bytes of '"' take about half of it.
     using Cost = QxLib::XmlReferenceCost::Cost;
     constexpr auto attributeBound = StoredXmlText::maxAttributeReferenceCost;
     constexpr auto textBound = StoredXmlText::maxReferenceCost;
-    static_assert (textBound == std::uint64_t (1) << 40);
+    static_assert (textBound == 3 * 4096 * attributeBound + (std::uint64_t (1) << 35));
     constexpr std::uint64_t quotePath = 4095 * (4095 * 6);
-    static_assert (quotePath <= attributeBound && 2 * 4096 * quotePath <= textBound);
+    static_assert (quotePath <= attributeBound && 2 * 4096 * quotePath <= textBound / 2);
 
     EXPECT_TRUE (StoredXmlText::isWithinReferenceBounds (Cost { attributeBound, textBound }));
     EXPECT_FALSE (StoredXmlText::isWithinReferenceBounds (Cost { attributeBound, textBound + 1 }));

@@ -90,4 +90,16 @@ TEST (XmlReferenceCost, CountsEachValueAlsoAsTheWriterWritesItBack)
         EXPECT_LE (read.largestAttribute, cost.largestAttribute);
         EXPECT_LE (read.total, cost.total);
     }
+
+    // A value held in a tree (its characters, not markup) costs once written what its raw
+    // characters cost written back.
+    for (const std::string value : { "", "plain text, 1.5", "\"ab", "<>", "\xc3\xa9\xe2\x82\xac\xf0\x9f\x8e\xb5", "a\nb" })
+    {
+        SCOPED_TRACE (value);
+        const auto text = "<a x='" + value + "'/>";
+        EXPECT_EQ (QxLib::XmlReferenceCost::ofWrittenValue (value.data(), value.size()),
+                   QxLib::XmlReferenceCost::ofReadAndWrittenBack (text.data(), text.size()).largestAttribute);
+    }
+
+    EXPECT_EQ (QxLib::XmlReferenceCost::ofWrittenValue ("&&", 2), 2u * 10u);
 }
