@@ -3,6 +3,7 @@
 #include "audiopool/AudioPoolMemoryInfo.h"
 #include "platform/StoredPaths.h"
 #include "processor/NumberText.h"
+#include "processor/StoredXmlText.h"
 
 namespace QxLib
 {
@@ -81,7 +82,15 @@ void AudioPoolItem::updateRelativePath (const juce::String& projectFolder)
     if (! StoredPaths::isAbsolute (projectFolder) || ! StoredPaths::isAbsolute (fileNameAbsolute))
         return;
 
-    fileNameRelative = juce::File (fileNameAbsolute).getRelativePathFrom (juce::File (projectFolder));
+    const auto relative = juce::File (fileNameAbsolute).getRelativePathFrom (juce::File (projectFolder));
+
+    // The relative path is longer than the stored absolute one by the folder's "../" steps. Where
+    // that would take it past what the stored-text gate lets one value cost the reader (only a
+    // restored path far longer than any this system names comes near), the next restore would
+    // refuse the project: the relative path the item already has is kept.
+    if (XmlReferenceCost::ofWrittenValue (relative.toRawUTF8(), relative.getNumBytesAsUTF8())
+        <= StoredXmlText::maxAttributeReferenceCost)
+        fileNameRelative = relative;
 }
 
 void AudioPoolItem::applyCacheLevel()

@@ -5,6 +5,7 @@
 #include "audiopool/AudioPoolMemoryInfo.h"
 #include "audiopool/AudioPoolPlayItem.h"
 #include "audiopool/TriggerActionMapping.h"
+#include "processor/StoredXmlText.h"
 #include "support/HangGuard.h"
 #include "support/TimeLimits.h"
 
@@ -242,6 +243,35 @@ TEST_F (AudioPoolTest, ItemNamesAndRelativePaths)
     pool.relocateItem (5, "/elsewhere/Room.wav");
     EXPECT_EQ (pool.getItemById (5)->getFileNameAbsolute(), "/elsewhere/Room.wav");
     EXPECT_EQ (pool.getItemById (5)->getFileNameRelative(), "");
+}
+
+TEST_F (AudioPoolTest, ARelativePathIsMadeOnlyWhereItsTextPassesTheGateAgain)
+{
+    // ">" is written as "&gt;": a value of n of them costs the reader 4 n^2, and the "../" steps
+    // to the root add to that.
+    const auto absoluteOf = [] (int numQuotes) { return "/" + juce::String::repeatedString (">", numQuotes) + "abc"; };
+
+    struct Case { int numQuotes; bool madeAnew; };
+    const Case cases[] = {
+        { 4096, true },
+        { 5792, false }, // as read within the bound for one value; with "../../../" past it
+    };
+
+    for (const auto& c : cases)
+    {
+        AudioPool pool (&info);
+        const auto escaped = juce::String::repeatedString ("&gt;", c.numQuotes);
+        restore (pool, "", { "uniqueID=\"1\" fileNameAbsolute=\"/" + escaped + "abc\" fileNameRelative=\"kept.wav\"" });
+        ASSERT_EQ (pool.getItemById (1)->getFileNameAbsolute(), absoluteOf (c.numQuotes));
+
+        pool.updateRelativePaths ("/home/user/presets");
+        const auto relative = pool.getItemById (1)->getFileNameRelative();
+        const auto expected = c.madeAnew ? "../../.." + absoluteOf (c.numQuotes) : juce::String ("kept.wav");
+        EXPECT_TRUE (relative == expected) << c.numQuotes << ": " << relative.substring (0, 40);
+
+        const auto text = pool.toXmlString();
+        EXPECT_TRUE (QxLib::StoredXmlText::isWithinReferenceBounds (text.toRawUTF8(), text.getNumBytesAsUTF8())) << c.numQuotes;
+    }
 }
 
 TEST_F (AudioPoolTest, RelocationOpensTheNewFileOnlyWhenNotReady)
