@@ -50,7 +50,13 @@
 #    declares; a block of another size is now refused, its outputs cleared through buffers of the
 #    size it declares when that is 32 or 64 bits, and nothing touched otherwise;
 #  - a block longer than the maximum block size overflowed the buffer mapper's scratch buffer;
-#    blocks are now processed in pieces of at most that size.
+#    blocks are now processed in pieces of at most that size;
+#  - the host's channel name was read up to a zero that a host's attribute list leaves out when
+#    the name fills the buffer it is given (the SDK's own does so for a name of 128 UTF-16 units
+#    or more), so it was read past that buffer; the buffer is now zeroed and the host is given
+#    one unit less.
+# The patch file's header names every place where the wrapper takes text from the host or gives
+# it text, and why each other one is left as it is.
 #
 # vst2-wrapper.patch mends, in the VST2 wrapper:
 #  - effSetSampleRate after effMainsChanged (1) was only stored for the next resume; the plug-in
@@ -73,8 +79,18 @@
 #    the temporary channels; blocks are now processed in pieces of at most the block size, and
 #    the temporary channels are made when the processor is prepared, not in a process call;
 #  - effSetProcessPrecision accepted 64-bit processing from a plug-in that does not offer it (and
-#    went on in 32 bits); it now answers 0 for a precision the plug-in does not offer.
+#    went on in 32 bits); it now answers 0 for a precision the plug-in does not offer;
+#  - effString2Parameter, the text a user typed into the host's own parameter field, in the
+#    host's encoding, became a String sized by decoding it as UTF-8 that took its bytes as they
+#    are: a text that is not UTF-8 overflowed the heap, and a long one crashed the host. Such a
+#    text is now refused (the strict check of directory-names.patch): the dispatcher answers 0
+#    and the parameter keeps its value;
+#  - the vendor-specific parameter text (effVendorSpecific with effGetParamDisplay) was copied
+#    out with as many bytes as it has characters, so a preset named in Cyrillic reached the host
+#    cut inside a letter and without its zero; its UTF-8 bytes and the zero are now copied.
 # Pieces are allocation-free; each sees the MIDI events and the play head from its own start.
+# The patch file's header names every place where the wrapper takes text from the host or gives
+# it text, and why each other one is left as it is.
 #
 # file-list-names.patch mends, in the GUI module's file lists (the tree and list views of a
 # folder): each entry's path was made with File::getChildFile, which reads a name that starts
@@ -92,7 +108,8 @@
 # its raw bytes copied past that string's end, a heap overflow as long as the rest of the name.
 # Such an entry is now skipped and the listing goes on; the file stays on disk, never listed.
 # The strict check (isStrictUTF8) is defined in juce_core.cpp, before it includes the module's
-# other sources, so that every one of them can use it.
+# other sources, so that every one of them can use it; it is not static, so that the VST2 wrapper
+# can declare it and check a host's parameter text with the same check.
 #
 # system-names.patch mends the same overflow wherever else the core module made a String from
 # bytes that the system hands over: the environment (HOME, TMPDIR, USER, http_proxy and every

@@ -860,3 +860,75 @@ TEST_F (Vst2WrapperAbi, BlocksOfFourTimesTheBlockSizeWithSharedOrMissingOutputsE
         EXPECT_LE (WrapperRenders::maxDifference (rendered, expected), 1e-6);
     }
 }
+
+//==============================================================================
+// Texts that cross the dispatcher: what a host's generic parameter field hands over, and what the
+// host reads back of parameter 0 ("Preset Switch"), whose value picks a slot: a tenth per slot.
+namespace
+{
+using SetParameter = void (*) (void* effect, std::int32_t index, float value);
+using GetParameter = float (*) (void* effect, std::int32_t index);
+
+/** What effVendorSpecific answers to effGetParamDisplay once the text is in the host's buffer. */
+constexpr std::intptr_t vendorTextAnswer = 0xbeef;
+}
+
+TEST_F (Vst2WrapperAbi, ParameterTextThatIsNotUtf8IsRefusedAndTheValueKept)
+{
+    const auto setParameter = read<SetParameter> (effect, Published::AEffect_setParameter);
+    const auto getParameter = read<GetParameter> (effect, Published::AEffect_getParameter);
+
+    // The host hands over the text in its own encoding: "7 àààà" in Latin-1 made a String that
+    // the bytes overflowed. A refused text answers 0 and leaves the value that no text gives.
+    const auto latin1 = [] (size_t n) { return "7 \xe0\xe0\xe0\xe0" + std::string (n, 'A'); };
+    const auto utf8 = [] (size_t n) { return "7 \xc3\xa0\xc3\xa0\xc3\xa0\xc3\xa0" + std::string (n, 'A'); };
+
+    struct Case { const char* name; std::string text; std::intptr_t expected; float value; };
+    const Case cases[] = {
+        { "Latin-1, 10 letters after", latin1 (10), 0, 0.3f },
+        { "Latin-1, 1,000 letters after", latin1 (1000), 0, 0.3f },
+        { "UTF-8, 10 letters after", utf8 (10), 1, 0.7f },
+        { "UTF-8, 1,000 letters after", utf8 (1000), 1, 0.7f },
+        { "a number", "0.5", 1, 0.05f },
+    };
+
+    for (const auto& c : cases)
+    {
+        setParameter (effect, 0, 0.3f);
+        auto text = c.text;
+        EXPECT_EQ (dispatch (Published::effString2Parameter, 0, 0, text.data()), c.expected) << c.name;
+        EXPECT_FLOAT_EQ (getParameter (effect, 0), c.value) << c.name;
+    }
+
+    // Back to no slot: a slot above 0 starts a preset load.
+    setParameter (effect, 0, 0.0f);
+}
+
+TEST_F (Vst2WrapperAbi, VendorSpecificParameterTextReachesTheHostWholeWithItsZero)
+{
+    // A fresh instance, so that the slots' files named here stay out of the other rows' states.
+    Vst2Instance instance (library);
+    ASSERT_TRUE (instance.loaded());
+    instance.setProject ("<VelkorProject>\r\n  <parameters dry=\"0\" wet=\"-oo\"/>\r\n  <PluginDataContainer>"
+                         "<PluginData PresetSwitchAbs0=\"/missing/\xd0\x9f\xd1\x80\xd0\xb5\xd1\x81\xd0\xb5\xd1\x82.PelmoraPreset\""
+                         " PresetSwitchAbs1=\"/missing/Hall.PelmoraPreset\"/></PluginDataContainer>\r\n</VelkorProject>\r\n");
+
+    // The query names the value itself (the parameter is not set): the host's text for it. The
+    // buffer is filled beforehand, so a text cut short or without its zero reads differently.
+    struct Case { const char* name; float value; std::string text; };
+    const Case cases[] = {
+        { "slot 1, a Cyrillic name", 0.1f, "1: \xd0\x9f\xd1\x80\xd0\xb5\xd1\x81\xd0\xb5\xd1\x82" }, // "1: Пресет"
+        { "slot 2", 0.2f, "2: Hall" },
+        { "no slot", 0.0f, "" },
+    };
+
+    for (const auto& c : cases)
+    {
+        std::array<char, 256> buffer;
+        buffer.fill ('#');
+        EXPECT_EQ (instance.dispatch (Published::effVendorSpecific, Published::effGetParamDisplay, 0, buffer.data(), c.value),
+                   vendorTextAnswer)
+            << c.name;
+        EXPECT_EQ (std::string (buffer.data(), c.text.size() + 1), c.text + '\0') << c.name;
+    }
+}

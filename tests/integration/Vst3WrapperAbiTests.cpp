@@ -8,8 +8,12 @@
 
 #include <pluginterfaces/base/ibstream.h>
 #include <pluginterfaces/base/ipluginbase.h>
+#include <pluginterfaces/vst/ivstattributes.h>
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
+#include <pluginterfaces/vst/ivstchannelcontextinfo.h>
 #include <pluginterfaces/vst/ivstcomponent.h>
+#include <pluginterfaces/vst/ivsteditcontroller.h>
+#include <pluginterfaces/vst/ivstmessage.h>
 #include <pluginterfaces/vst/vstspeaker.h>
 
 #include <gtest/gtest.h>
@@ -863,4 +867,103 @@ TEST_F (Vst3WrapperAbi, BlocksLongerThanTheMaximumEqualBlocksOfTheMaximum)
         SCOPED_TRACE (std::to_string (frames) + "-frame blocks");
         EXPECT_LE (WrapperRenders::maxDifference (renderInBlocksOf (frames), expected), 1e-6);
     }
+}
+
+//==============================================================================
+// The host's channel (track) name, which the edit controller is told through IInfoListener.
+namespace
+{
+/** A host's attribute list holding a channel name. getString copies as the SDK's own host
+    classes do: the name and its zero, but no more than the size it is given, so a name that
+    fills the buffer arrives without a zero. */
+class ChannelNameList final : public Vst::IAttributeList
+{
+public:
+    explicit ChannelNameList (std::u16string nameToGive) : name (std::move (nameToGive)) {}
+
+    tresult PLUGIN_API queryInterface (const TUID iid, void** obj) override
+    {
+        if (sameIid (iid, FUnknown_iid) || sameIid (iid, Vst::IAttributeList_iid))
+        {
+            *obj = this;
+            return kResultOk;
+        }
+
+        *obj = nullptr;
+        return kNoInterface;
+    }
+
+    uint32 PLUGIN_API addRef() override { return 1; }
+    uint32 PLUGIN_API release() override { return 1; }
+
+    tresult PLUGIN_API setInt (AttrID, int64) override { return kResultFalse; }
+    tresult PLUGIN_API getInt (AttrID, int64&) override { return kResultFalse; }
+    tresult PLUGIN_API setFloat (AttrID, double) override { return kResultFalse; }
+    tresult PLUGIN_API getFloat (AttrID, double&) override { return kResultFalse; }
+    tresult PLUGIN_API setString (AttrID, const Vst::TChar*) override { return kResultFalse; }
+    tresult PLUGIN_API setBinary (AttrID, const void*, uint32) override { return kResultFalse; }
+    tresult PLUGIN_API getBinary (AttrID, const void*&, uint32&) override { return kResultFalse; }
+
+    tresult PLUGIN_API getString (AttrID id, Vst::TChar* string, uint32 sizeInBytes) override
+    {
+        if (std::strcmp (id, Vst::ChannelContext::kChannelNameKey) != 0)
+            return kResultFalse;
+
+        std::memcpy (string, name.c_str(), std::min ((name.size() + 1) * sizeof (Vst::TChar), (std::size_t) sizeInBytes));
+        return kResultTrue;
+    }
+
+private:
+    std::u16string name;
+};
+
+template <typename Interface>
+Interface* queryFrom (FUnknown* object, const TUID iid)
+{
+    void* result = nullptr;
+    return object != nullptr && object->queryInterface (iid, &result) == kResultOk ? static_cast<Interface*> (result) : nullptr;
+}
+}
+
+TEST_F (Vst3WrapperAbi, ChannelNameThatFillsTheHostsBufferIsReadWithinIt)
+{
+    // The edit controller, connected with the audio module as a host connects them.
+    Vst::IEditController* controller = nullptr;
+
+    for (int32 i = 0; i < factory->countClasses(); ++i)
+    {
+        PClassInfo info {};
+        void* object = nullptr;
+
+        if (factory->getClassInfo (i, &info) == kResultOk && std::strcmp (info.category, kVstComponentControllerClass) == 0
+            && factory->createInstance (info.cid, Vst::IEditController_iid, &object) == kResultOk)
+            controller = static_cast<Vst::IEditController*> (object);
+    }
+
+    ASSERT_NE (controller, nullptr) << "no edit controller class";
+    ASSERT_EQ (controller->initialize (nullptr), kResultOk);
+    auto* componentPoint = queryFrom<Vst::IConnectionPoint> (component, Vst::IConnectionPoint_iid);
+    auto* controllerPoint = queryFrom<Vst::IConnectionPoint> (controller, Vst::IConnectionPoint_iid);
+    auto* listener = queryFrom<Vst::ChannelContext::IInfoListener> (controller, Vst::ChannelContext::IInfoListener_iid);
+    ASSERT_NE (componentPoint, nullptr);
+    ASSERT_NE (controllerPoint, nullptr);
+    ASSERT_NE (listener, nullptr);
+    controllerPoint->connect (componentPoint);
+    componentPoint->connect (controllerPoint);
+
+    // Names up to 127 units end with their zero in the 128 units the controller asks for; longer
+    // ones fill them without it. A read past them shows under AddressSanitizer.
+    for (const auto length : { 10, 127, 128, 1000 })
+    {
+        ChannelNameList list (std::u16string ((std::size_t) length, u'\u0416'));   // "ЖЖЖ..."
+        EXPECT_EQ (listener->setChannelContextInfos (&list), kResultTrue) << length << " units";
+    }
+
+    controllerPoint->disconnect (componentPoint);
+    componentPoint->disconnect (controllerPoint);
+    listener->release();
+    controllerPoint->release();
+    componentPoint->release();
+    controller->terminate();
+    controller->release();
 }
