@@ -4,11 +4,13 @@
 #include "editor/TestEditor.h"
 #include "gui/DefaultLookAndFeel.h"
 #include "gui/FlatLookAndFeel.h"
+#include "gui/NestedTimerAutoStop.h"
 #include "gui/SharedDefaultLookAndFeel.h"
 #include "processor/GuiIdentifiers.h"
 #include "support/Display.h"
 #include "support/MessageLoop.h"
 
+#include <optional>
 #include <typeinfo>
 
 using namespace PelmoraTest;
@@ -361,17 +363,22 @@ TEST (EditorBaseBetaNotice, BetaVersionsGetTheNoticeThreeSecondsAfterOpening)
     beta.version = "0.9";
     closedEarly.version = "0.9";
 
-    // The framework may call a timer up to its thread's pass (100 ms) early, so the clock is the
-    // order of timers: one made before the editors, a millisecond shorter, calls back before their
-    // three seconds are up; one of three seconds made after them calls back after.
-    const TimerMark justBeforeTheNotices (2999);
+    // The framework may call a timer up to a pass of its thread (100 ms) early, so the clock is the
+    // order of timers, which the framework calls in the order they fall due: one made before the
+    // editors, a millisecond shorter, calls back before their three seconds are up (on a busy
+    // machine perhaps in the same pass of the message loop, so it looks when it calls back); one
+    // of three seconds made after them calls back after.
+    QxLib::NestedTimerAutoStop justBeforeTheNotices;
+    std::optional<bool> noNoticeJustBefore;
+    justBeforeTheNotices.callback = [&] { noNoticeJustBefore = beta.getMessagesForUser().isEmpty(); };
+    justBeforeTheNotices.startTimer (2999);
+
     TestEditor betaEditor (beta), releaseEditor (release);
     std::make_unique<TestEditor> (closedEarly).reset();
     const TimerMark afterTheNotices (3000);
 
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return justBeforeTheNotices.hasCalledBack(); }));
-    EXPECT_TRUE (beta.getMessagesForUser().isEmpty()) << "not before 3 s";
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return afterTheNotices.hasCalledBack(); }));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return noNoticeJustBefore.has_value() && afterTheNotices.hasCalledBack(); }));
+    EXPECT_TRUE (*noNoticeJustBefore) << "not before 3 s";
     EXPECT_EQ (beta.getMessagesForUser(),
                juce::StringArray ({ "This is a Beta-Version.", "Please send your feedback to:",
                                     QxLib::QXAudioProcessorEditor::supportEmailAddress }));

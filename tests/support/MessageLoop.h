@@ -37,7 +37,7 @@ bool deliverPendingMessages();
 /** A timer that calls back once, the period after it was made. The framework calls due timers in
     the order they fall due, so a mark calls back only after each timer that was running when the
     mark was made, with the mark's period or a shorter one, has called back, however late a busy
-    machine runs them; and before each timer started after it with a longer period. */
+    machine runs them. */
 class TimerMark
 {
 public:
