@@ -95,7 +95,7 @@ protected:
     /** The list tree listName; invalid when it does not exist. Finding it searches the state
         tree's children, which a restored text may make many: a restore of a list's entries takes
         the list once and each entry from it with the overloads below. */
-    juce::ValueTree getListTree (const juce::Identifier& listName) const;
+    virtual juce::ValueTree getListTree (const juce::Identifier& listName) const;
 
     /** Children of the list tree; 0 when it is invalid. */
     static int getNumChildrenOf (const juce::ValueTree& list);

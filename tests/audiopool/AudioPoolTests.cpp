@@ -9,6 +9,8 @@
 #include "support/HangGuard.h"
 #include "support/TimeLimits.h"
 
+#include <functional>
+
 using PelmoraTest::FixtureFormat;
 using QxLib::AudioPool;
 using QxLib::AudioPoolMemoryInfo;
@@ -271,6 +273,72 @@ TEST_F (AudioPoolTest, ARelativePathIsMadeOnlyWhereItsTextPassesTheGateAgain)
 
         const auto text = pool.toXmlString();
         EXPECT_TRUE (QxLib::StoredXmlText::isWithinReferenceBounds (text.toRawUTF8(), text.getNumBytesAsUTF8())) << c.numQuotes;
+    }
+}
+
+namespace
+{
+/** Adds up, over each lookup of a list, the children of the object's tree it searches among. */
+template <typename Restoreable>
+class CountingListLookups : public Restoreable
+{
+public:
+    using Restoreable::Restoreable;
+
+    juce::ValueTree getListTree (const juce::Identifier& listName) const override
+    {
+        searched += this->getStateTree().getNumChildren();
+        return Restoreable::getListTree (listName);
+    }
+
+    mutable int searched = 0;
+};
+} // namespace
+
+// A restore takes each list (the pool's items, the mapping's entries) once, however many elements
+// stand before it: looked up again for each entry, a list behind 2^17 elements cost 2^29
+// comparisons, tens of times the rest of the restore.
+TEST_F (AudioPoolTest, ARestoreSearchesForEachListOnceHoweverManyElementsStandBeforeIt)
+{
+    constexpr int junk = 1 << 17, entries = 4096;
+    const auto elements = juce::String::repeatedString ("<j/>", junk);
+
+    struct Restored { int searched, entries; };
+    const auto restorePool = [this] (const juce::String& content)
+    {
+        CountingListLookups<AudioPool> pool (&info);
+        EXPECT_TRUE (pool.restoreFromXml ("<AudioPool>" + content + "</AudioPool>"));
+        return Restored { pool.searched, pool.getNumItems() };
+    };
+    const auto restoreMapping = [] (const juce::String& content)
+    {
+        CountingListLookups<TriggerActionMapping> mapping (nullptr);
+        EXPECT_TRUE (mapping.restoreFromXml ("<TriggerActionMapping>" + content + "</TriggerActionMapping>"));
+        return Restored { mapping.searched, mapping.getNumActions() };
+    };
+
+    struct Case
+    {
+        const char* what;
+        std::function<Restored (const juce::String&)> restore;
+        juce::String list, entry;
+    };
+    const Case cases[] = {
+        { "the pool's items", restorePool, "AudioPoolItemList", "<AudioPoolItem uniqueID=\"1\"/>" },
+        { "the mapping's entries", restoreMapping, "KeyMappingList", "<TriggerAction/>" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto list = "<" + c.list + ">" + juce::String::repeatedString (c.entry, entries) + "</" + c.list + ">";
+
+        for (const auto& content : { elements + list, list + elements })
+        {
+            const auto restored = c.restore (content);
+            EXPECT_EQ (restored.entries, entries);
+            EXPECT_LE (restored.searched, junk + 1) << "children searched for the list: one search";
+        }
     }
 }
 

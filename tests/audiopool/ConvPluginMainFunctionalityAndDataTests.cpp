@@ -5,7 +5,6 @@
 #include "audiopool/ConvPluginMainFunctionalityAndData.h"
 #include "processor/XmlReferenceCost.h"
 #include "support/AllocationCounter.h"
-#include "support/ThreadCpuTime.h"
 
 #include <algorithm>
 #include <cmath>
@@ -998,70 +997,5 @@ TEST_F (ProjectTest, PluginDataIsKeptWholeWithinItsBoundsAndOtherwiseItsProperti
         juce::ValueTree again ("PluginData");
         ASSERT_TRUE (other.readState (written.toRawUTF8(), (int) written.getNumBytesAsUTF8(), again, {}));
         EXPECT_TRUE (again.isEquivalentTo (pluginData));
-    }
-}
-
-// A restore takes each list (the pool's items, the mapping's entries) once, however many elements
-// stand before it among its siblings: restoring a list behind them costs the restoring thread
-// about what it costs with the same elements after the list. Looked up again for each entry, the
-// list behind 2^17 elements cost tens of times as much.
-TEST_F (ProjectTest, RestoringAListCostsNoMoreWithManyElementsBeforeIt)
-{
-    constexpr int junk = 1 << 17;
-    std::string elements;
-    for (int i = 0; i < junk; ++i)
-        elements += "<j/>";
-
-    struct Case
-    {
-        const char* what;
-        std::string parent, list, entry;
-        std::function<int (ConvPluginMainFunctionalityAndData&)> count;
-    };
-
-    const Case cases[] = {
-        { "the pool's items", "audioPool", "AudioPoolItemList", "<AudioPoolItem uniqueID=\"1\"/>",
-          [] (ConvPluginMainFunctionalityAndData& p) { return p.getAudioPool().getNumItems(); } },
-        { "the mapping's entries", "impulseChannelMapping", "KeyMappingList", "<TriggerAction/>",
-          [] (ConvPluginMainFunctionalityAndData& p) { return p.getTriggerMapping().getNumActions(); } },
-    };
-
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.what);
-        std::string list = "<" + c.list + ">";
-        for (int i = 0; i < 4096; ++i)
-            list += c.entry;
-        list += "</" + c.list + ">";
-
-        const auto projectTree = [&c] (const std::string& content)
-        {
-            const auto xml = juce::parseXML ("<VelkorProject><" + c.parent + ">" + content + "</" + c.parent + "></VelkorProject>");
-            return xml != nullptr ? juce::ValueTree::fromXml (*xml) : juce::ValueTree();
-        };
-
-        const auto before = projectTree (elements + list), after = projectTree (list + elements);
-        ASSERT_TRUE (before.isValid() && after.isValid());
-
-        const auto restoreSeconds = [this, &c] (const juce::ValueTree& tree)
-        {
-            const auto started = PelmoraTest::threadCpuSeconds();
-            project.restoreFromTree (tree);
-            const auto seconds = PelmoraTest::threadCpuSeconds() - started;
-            EXPECT_EQ (c.count (project), 4096);
-            return seconds;
-        };
-
-        // The least of a few restores of each, so that a busy machine's odd slow one counts for
-        // nothing.
-        auto behind = restoreSeconds (before), ahead = restoreSeconds (after);
-
-        for (int i = 0; i < 3 && behind > 3 * ahead; ++i)
-        {
-            behind = std::min (behind, restoreSeconds (before));
-            ahead = std::min (ahead, restoreSeconds (after));
-        }
-
-        EXPECT_LE (behind, 3 * ahead) << "seconds of this thread's processor time behind the elements and ahead of them";
     }
 }
