@@ -1,7 +1,12 @@
 // Tests the graphics driver before an editor renders through OpenGL: a 1 x 1 child of the editor
 // becomes the target of the editor's OpenGL context, and when the driver has made the context it
-// checks that the entry points the editor's renderers need were loaded. The result goes to the
-// editor on the message thread, after the context has been detached from the checker again.
+// checks that the entry points the editor's renderers need were loaded. A driver that cannot make
+// the context at all (no GLX on the display, no loadable driver, a context the display refuses or
+// cannot make current) fails the test too. The result goes to the editor on the message thread,
+// after the context has been detached from the checker again.
+//
+// OpenGLContextFailureWatch tells when the driver could not make a context: the checker watches
+// the context under test with it, and the editor its own context once the test has passed.
 #pragma once
 
 #include <juce_opengl/juce_opengl.h>
@@ -11,6 +16,31 @@
 
 namespace QxLib
 {
+class OpenGLContextFailureWatch : private juce::Timer
+{
+public:
+    /** Calls onFailure once, on the message thread, if the driver could not make the context for
+        the component it is attached to. Message thread. */
+    OpenGLContextFailureWatch (const juce::OpenGLContext& context, std::function<void()> onFailure);
+    ~OpenGLContextFailureWatch() override;
+
+    /** Whether the driver could not make the context for the component it is attached to: the
+        framework then leaves the component's image in place but the context not attached.
+        Message thread. */
+    static bool couldNotBeMade (const juce::OpenGLContext&);
+
+    /** How often the watch looks. */
+    static constexpr int checkIntervalMs = 50;
+
+private:
+    void timerCallback() override;
+
+    const juce::OpenGLContext& context;
+    std::function<void()> onFailure;
+
+    JUCE_DECLARE_NON_COPYABLE (OpenGLContextFailureWatch)
+};
+
 class GLAvailabilityChecker : public juce::OpenGLRenderer,
                               public juce::Component
 {
@@ -18,7 +48,7 @@ public:
     using ResultCallback = std::function<void (bool usable)>;
 
     /** Becomes the context's renderer and attaches the context to this component; the result
-        arrives once the component is showing and the driver has created the context. */
+        arrives once the component is showing and the driver has made the context, or could not. */
     GLAvailabilityChecker (juce::OpenGLContext& context, ResultCallback resultCallback);
     ~GLAvailabilityChecker() override;
 
@@ -41,8 +71,13 @@ public:
     void openGLContextClosing() override {}
 
 private:
+    /** Detaches the context and hands the result over, once (message thread). */
+    void answer (bool usable);
+
     juce::OpenGLContext& context;
     ResultCallback callback;
+    bool answered = false;
+    OpenGLContextFailureWatch failureWatch;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GLAvailabilityChecker)
 };

@@ -11,6 +11,7 @@
 namespace QxLib
 {
 const char* const QXAudioProcessorEditor::supportEmailAddress = "support@orvane.example";
+const char* const QXAudioProcessorEditor::editorContextFailureText = "the driver could not make the editor's context";
 
 namespace
 {
@@ -182,6 +183,15 @@ void QXAudioProcessorEditor::driverTestFinished (bool usable)
         openGLContext.setRenderer (createOpenGLRenderer (openGLContext, std::move (onError)));
         openGLContext.attachTo (*this);
         openGLContext.setContinuousRepainting (true);
+
+        // The editor then draws in software again, with the reason in the graphics messages.
+        openGLFailureWatch = std::make_unique<OpenGLContextFailureWatch> (openGLContext, [this]
+        {
+            detachOpenGL();
+
+            if (processor != nullptr)
+                processor->addErrorMessage ("GL Error:" + juce::String (editorContextFailureText));
+        });
     }
     else if (processor != nullptr)
     {
@@ -200,6 +210,7 @@ void QXAudioProcessorEditor::detachOpenGL()
     if (openGLContext.getTargetComponent() == nullptr)
         return;
 
+    openGLFailureWatch.reset();
     openGLContext.detach();
     openGLContext.setRenderer (nullptr);
 

@@ -46,6 +46,7 @@
 namespace QxLib
 {
 class GLAvailabilityChecker;
+class OpenGLContextFailureWatch;
 class QXAudioProcessor;
 
 class QXAudioProcessorEditor : public juce::Component,
@@ -109,6 +110,10 @@ public:
     /** The address shown by the beta notice. */
     static const char* const supportEmailAddress;
 
+    /** Follows "GL Error:" when the driver passed the test but could not make the editor's own
+        context; the editor then draws in software. */
+    static const char* const editorContextFailureText;
+
 protected:
     juce::OpenGLContext& getOpenGLContext() noexcept { return openGLContext; }
 
@@ -122,6 +127,9 @@ private:
 
     juce::OpenGLContext openGLContext;
     std::unique_ptr<GLAvailabilityChecker> glAvailabilityChecker;
+    // While the editor draws through OpenGL: the driver passed the test, yet may still fail to
+    // make the editor's own context.
+    std::unique_ptr<OpenGLContextFailureWatch> openGLFailureWatch;
     ScopedChangeListener changeListener;
     ScopedSharedDefaultLookAndFeel sharedLookAndFeel;
     NonModalDialogContainer<juce::Component> dialogContainer;

@@ -19,7 +19,8 @@
 #  - The graphics module (juce_graphics) and the OpenGL module (juce_opengl), the same way: copied
 #    whole, their sources compiled from the copies. The graphics module is compiled by the
 #    shared-code library and the test host, the OpenGL module by the shared-code library alone.
-#    Their patch mends sources only.
+#    Their patches mend sources and one private header of the OpenGL module,
+#    native/juce_OpenGL_linux_X11.h, which only the module's source includes.
 # Every other module stays as installed: a module is copied only when a patch mends it.
 #
 # vst3-wrapper.patch mends, in the VST3 wrapper:
@@ -135,6 +136,23 @@
 # points; it now reads those from the bytes, so a driver whose text is not UTF-8 keeps its
 # version. The patch file's header names every other place in the modules our targets compile
 # where bytes from the system become a String, and why each is left as it is.
+#
+# opengl-contexts.patch mends, in the OpenGL module, how contexts are made, rendered and ended on
+# X11:
+#  - the framework renders every context of the process on one thread, and a frame that returned
+#    early after starting its context left that context current there; the message thread, which
+#    ends a context by making it current itself, then destroyed a context still current on the
+#    render thread and its window, and the render thread crashed in the driver as it switched to
+#    another context. Two editors drawing through OpenGL in one host did this within seconds. No
+#    return from a frame leaves its context current;
+#  - a display without a frame-buffer configuration (no GLX extension, no loadable driver) left the
+#    native context without one while it reported itself made, and the render thread read the
+#    missing configuration. Such a native context reports that it was not made, and so does one
+#    whose component has no peer or whose configuration has no visual;
+#  - a context the driver refuses, or makes but cannot make current, was tried again on every frame
+#    for as long as it stayed attached; it is marked failed, taken off the render thread by the
+#    message thread and left not attached, as a native context that could not be made is. The
+#    editor's driver test reads exactly that (OpenGLContextFailureWatch).
 
 set(PELMORA_JUCE_PATCHES
     "${CMAKE_CURRENT_LIST_DIR}/vst3-wrapper.patch"
@@ -143,7 +161,8 @@ set(PELMORA_JUCE_PATCHES
     "${CMAKE_CURRENT_LIST_DIR}/sub-folder-lists.patch"
     "${CMAKE_CURRENT_LIST_DIR}/directory-names.patch"
     "${CMAKE_CURRENT_LIST_DIR}/system-names.patch"
-    "${CMAKE_CURRENT_LIST_DIR}/graphics-system-names.patch")
+    "${CMAKE_CURRENT_LIST_DIR}/graphics-system-names.patch"
+    "${CMAKE_CURRENT_LIST_DIR}/opengl-contexts.patch")
 set(PELMORA_PATCHED_JUCE_DIR "${CMAKE_BINARY_DIR}/juce-patched")
 # The modules copied whole whose sources every target that compiles them takes from the copy.
 set(PELMORA_PATCHED_JUCE_MODULES juce_gui_basics juce_core juce_graphics juce_opengl)

@@ -10,8 +10,11 @@
 #include "support/Display.h"
 #include "support/MessageLoop.h"
 
+#include <algorithm>
+#include <numeric>
 #include <optional>
 #include <typeinfo>
+#include <vector>
 
 using namespace PelmoraTest;
 
@@ -247,6 +250,91 @@ TEST_F (EditorBase, ADriverWithoutARequiredEntryPointKeepsOpenGLOff)
     }
 
     QxLib::GLAvailabilityChecker::entryPointLookup = &QxLib::GLAvailabilityChecker::lookUpLoadedEntryPoint;
+}
+
+TEST_F (EditorBase, SeveralEditorsDrawThroughOpenGLAtOnceHoweverTheyOpenAndClose)
+{
+    PELMORA_REQUIRE_DISPLAY();
+    settings().setValue ("OpenGLEnabled", true);
+
+    // Every context of the process renders on the framework's one render thread, while each
+    // driver test and each close ends a context on the message thread: the editors open together
+    // (their driver tests overlapping) or one after another has drawn, and close in any order.
+    enum class Close { inOrder, reverse, interleaved };
+
+    struct Case
+    {
+        int editors;
+        bool staggered;
+        Close close;
+    };
+
+    const Case cases[] = {
+        { 2, false, Close::inOrder },
+        { 2, true, Close::reverse },
+        { 4, false, Close::interleaved },
+        { 4, true, Close::reverse },
+        { 4, false, Close::inOrder },
+    };
+
+    constexpr int cycles = 3;
+
+    for (const auto& c : cases)
+    {
+        std::vector<std::unique_ptr<EditorTestProcessor>> processors;
+
+        for (int i = 0; i < c.editors; ++i)
+        {
+            processors.push_back (std::make_unique<EditorTestProcessor> (properties.get()));
+            processors.back()->countingRenderer = true;
+        }
+
+        for (int cycle = 1; cycle <= cycles; ++cycle)
+        {
+            SCOPED_TRACE (testing::Message() << c.editors << " editors, " << (c.staggered ? "staggered" : "together")
+                                             << ", close " << (int) c.close << ", cycle " << cycle);
+            std::vector<std::unique_ptr<TestEditor>> editors;
+
+            const auto drawsThroughOpenGL = [] (TestEditor& editor)
+            {
+                const auto framesAtStart = editor.countingRenderer.frames.load();
+                return runMessageLoopUntil ([&]
+                {
+                    auto& context = editor.getOpenGLContext();
+                    return context.getTargetComponent() == &editor && context.isAttached()
+                           && editor.countingRenderer.frames.load() > framesAtStart + 1;
+                });
+            };
+
+            for (auto& processor : processors)
+            {
+                editors.push_back (openOnDesktop (*processor));
+
+                if (c.staggered)
+                    EXPECT_TRUE (drawsThroughOpenGL (*editors.back())) << "editor " << editors.size();
+            }
+
+            for (size_t i = 0; i < editors.size(); ++i)
+                EXPECT_TRUE (drawsThroughOpenGL (*editors[i])) << "editor " << i + 1;
+
+            std::vector<size_t> order (editors.size());
+            std::iota (order.begin(), order.end(), size_t { 0 });
+
+            if (c.close == Close::reverse)
+                std::reverse (order.begin(), order.end());
+            else if (c.close == Close::interleaved)
+                std::stable_partition (order.begin(), order.end(), [] (size_t i) { return i % 2 == 1; });
+
+            for (auto i : order)
+            {
+                editors[i].reset();
+                runMessageLoopPastTimersOf (20);
+            }
+        }
+
+        for (auto& processor : processors)
+            EXPECT_TRUE (processor->getGraphicsMessages().isEmpty()) << processor->getGraphicsMessages().joinIntoString ("; ");
+    }
 }
 
 TEST (EditorBaseLookAndFeel, EditorsShareOneFlatLookAndFeelAndTheLastCloseRestoresTheFrameworkDefault)

@@ -8,6 +8,7 @@
 #include "gui/PluginParameterAssociated.h"
 #include "support/EditorTestProcessor.h"
 
+#include <atomic>
 #include <functional>
 
 namespace PelmoraTest
@@ -28,6 +29,15 @@ struct FailingRenderer : juce::OpenGLRenderer
         if (onError)
             onError ("shader did not compile");
     }
+    void openGLContextClosing() override {}
+};
+
+/** A renderer that only counts the frames drawn through it. */
+struct CountingRenderer : juce::OpenGLRenderer
+{
+    std::atomic<int> frames { 0 };
+    void newOpenGLContextCreated() override {}
+    void renderOpenGL() override { ++frames; }
     void openGLContextClosing() override {}
 };
 
@@ -71,6 +81,9 @@ public:
 
     juce::OpenGLRenderer* createOpenGLRenderer (juce::OpenGLContext&, ErrorCallback errorCallback) override
     {
+        if (testProcessor != nullptr && testProcessor->countingRenderer)
+            return &countingRenderer;
+
         if (testProcessor == nullptr || ! testProcessor->failingRenderer)
             return nullptr;
 
@@ -110,6 +123,7 @@ public:
     juce::TextEditor field;
     ParameterControl control { 7 };
     FailingRenderer failingRenderer;
+    CountingRenderer countingRenderer;
     int layoutCalls = 0, paintCalls = 0, detachedCalls = 0;
     int driverTestStarts = 0;
     bool contextOnCheckerAtStart = false;

@@ -32,6 +32,9 @@ public:
     /** Makes the test editor's renderer report a drawing failure. */
     bool failingRenderer = false;
 
+    /** Gives the test editor a renderer that counts the frames it draws. */
+    bool countingRenderer = false;
+
     QxLib::PluginProperties* getApplicationProperties() override { return properties; }
     bool savesEditorSize() override { return savesSize; }
     QxLib::Settings* getPresetIndependentSettings() override { return &presetIndependentSettings; }
