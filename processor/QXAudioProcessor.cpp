@@ -7,6 +7,8 @@
 
 namespace QxLib
 {
+std::atomic<void (*) (const char*)> QXAudioProcessor::graphicsMessageHook { nullptr };
+
 namespace
 {
 std::atomic<int> processorDispatchFlag { 0 };
@@ -209,6 +211,9 @@ void QXAudioProcessor::addErrorMessage (const juce::String& text)
     }
 
     graphicsMessageBroadcaster.sendChangeMessage();
+
+    if (auto* hook = graphicsMessageHook.load())
+        hook (text.toRawUTF8());
 }
 
 juce::StringArray QXAudioProcessor::getGraphicsMessages() const
@@ -396,3 +401,8 @@ void QXAudioProcessor::advancePlayHead (int numSamples)
     lastHostPpq = hostPpq;
 }
 } // namespace QxLib
+
+extern "C" __attribute__ ((visibility ("default"))) void pelmoraSetGraphicsMessageHook (void (*hook) (const char* utf8Text))
+{
+    QxLib::QXAudioProcessor::setGraphicsMessageHook (hook);
+}

@@ -229,6 +229,12 @@ public:
         messages and tells the graphics-message broadcaster. Any thread. */
     void addErrorMessage (const juce::String& text);
     juce::StringArray getGraphicsMessages() const;
+
+    /** A hook for tests, null in use: when set, addErrorMessage calls it with the message's UTF-8
+        after adding it, on the calling thread and outside the message lock. Process-wide; the test
+        host sets it in a built plug-in through the exported pelmoraSetGraphicsMessageHook, since
+        the editor shows no graphics message itself. */
+    static void setGraphicsMessageHook (void (*hook) (const char* utf8Text)) noexcept { graphicsMessageHook = hook; }
     juce::ChangeBroadcaster& getGraphicsMessageBroadcaster() noexcept { return graphicsMessageBroadcaster; }
     juce::ChangeBroadcaster& getOpenGLSettingBroadcaster() noexcept { return openGLSettingBroadcaster; }
 
@@ -521,6 +527,7 @@ private:
     juce::StringArray userMessages;
     juce::ChangeBroadcaster graphicsMessageBroadcaster;
     juce::ChangeBroadcaster userMessageBroadcaster;
+    static std::atomic<void (*) (const char*)> graphicsMessageHook;
 
     std::unique_ptr<QueueControlThread> queueControlThread;
 
@@ -577,3 +584,7 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QXAudioProcessor)
 };
 } // namespace QxLib
+
+/** QXAudioProcessor::setGraphicsMessageHook under a name the plug-ins export, so that the test host
+    can print a built plug-in's graphics messages. */
+extern "C" __attribute__ ((visibility ("default"))) void pelmoraSetGraphicsMessageHook (void (*hook) (const char* utf8Text));
