@@ -29,70 +29,127 @@ public:
 private:
     std::unique_ptr<juce::AudioProcessorEditor> editor;
 };
-
-void pump (int milliseconds)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-
-    while (juce::Time::getMillisecondCounter() < end)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-}
 }
 
-EditorSnapshot::Result EditorSnapshot::capture (juce::AudioPluginInstance& instance, const juce::File& pngFile, int settleMs)
+EditorSnapshot::Shown::Shown (juce::AudioPluginInstance& instance)
 {
-    Result result;
-
     if (! instance.hasEditor())
     {
-        result.error = instance.getName() + " has no editor";
-        return result;
+        error = instance.getName() + " has no editor";
+        return;
     }
 
     auto* editor = instance.createEditorIfNeeded();
 
     if (editor == nullptr)
     {
-        result.error = instance.getName() + " did not create its editor";
-        return result;
+        error = instance.getName() + " did not create its editor";
+        return;
     }
 
-    std::vector<std::uint32_t> pixels;
+    window = std::make_unique<EditorWindow> (editor);
+}
+
+EditorSnapshot::Shown::~Shown() = default;
+
+juce::Rectangle<int> EditorSnapshot::Shown::getBounds() const
+{
+    return window != nullptr ? window->getBounds() : juce::Rectangle<int>();
+}
+
+void EditorSnapshot::Shown::showAt (juce::Point<int> topLeft)
+{
+    if (window == nullptr)
+        return;
+
+    window->setTopLeftPosition (topLeft);
+    window->addToDesktop (0);
+    window->setVisible (true);
+}
+
+juce::Rectangle<int> EditorSnapshot::Shown::getScreenArea() const
+{
+    if (window == nullptr)
+        return {};
+
+    const auto scale = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->scale;
+    return (window->getScreenBounds().toDouble() * scale).getSmallestIntegerContainer();
+}
+
+unsigned long EditorSnapshot::Shown::getNativeWindow() const
+{
+    auto* peer = window != nullptr ? window->getPeer() : nullptr;
+    return peer != nullptr ? (unsigned long) (juce::pointer_sized_uint) peer->getNativeHandle() : 0;
+}
+
+//==============================================================================
+void EditorSnapshot::pump (int milliseconds)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+
+    while (juce::Time::getMillisecondCounter() < end)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+}
+
+EditorSnapshot::Grab EditorSnapshot::grabWhenSettled (juce::Rectangle<int> area)
+{
+    // On a busy machine the editor may paint late: grab until the picture shows more than one
+    // colour and the same twice in a row, for at most maxSettleMs.
+    Grab grab;
+    std::vector<std::uint32_t> previous;
     std::string grabError;
+    const auto giveUp = juce::Time::getMillisecondCounter() + (juce::uint32) maxSettleMs;
+
+    for (;;)
+    {
+        if (! X11ScreenGrab::grab (area.getX(), area.getY(), area.getWidth(), area.getHeight(), grab.pixels, grabError))
+        {
+            grab.error = grabError;
+            return grab;
+        }
+
+        const auto& pixels = grab.pixels;
+        const auto oneColour = std::all_of (pixels.begin(), pixels.end(), [&pixels] (std::uint32_t p) { return p == pixels.front(); });
+        grab.settled = pixels == previous && ! oneColour;
+
+        if (grab.settled || juce::Time::getMillisecondCounter() >= giveUp)
+            break;
+
+        previous = pixels;
+        pump (100);
+    }
+
+    grab.distinctColours = (int) std::unordered_set<std::uint32_t> (grab.pixels.begin(), grab.pixels.end()).size();
+    return grab;
+}
+
+EditorSnapshot::Result EditorSnapshot::capture (juce::AudioPluginInstance& instance, const juce::File& pngFile, int settleMs,
+                                                const std::function<bool()>& shownUntil)
+{
+    Result result;
+    Grab grab;
 
     {
-        EditorWindow window (editor);
-        window.setTopLeftPosition (0, 0);
-        window.addToDesktop (0);
-        window.setVisible (true);
+        Shown shown (instance);
+
+        if (shown.getError().isNotEmpty())
+        {
+            result.error = shown.getError();
+            return result;
+        }
+
+        shown.showAt ({ 0, 0 });
         pump (settleMs);
 
-        const auto scale = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->scale;
-        result.area = (window.getScreenBounds().toDouble() * scale).getSmallestIntegerContainer();
-
-        // On a busy machine the editor may paint late: grab until the picture shows more than one
-        // colour and the same twice in a row, for at most maxSettleMs.
-        std::vector<std::uint32_t> previous;
         const auto giveUp = juce::Time::getMillisecondCounter() + (juce::uint32) maxSettleMs;
 
-        while (result.error.isEmpty() && ! result.settled)
-        {
-            if (! X11ScreenGrab::grab (result.area.getX(), result.area.getY(), result.area.getWidth(),
-                                       result.area.getHeight(), pixels, grabError))
-            {
-                result.error = grabError;
-                break;
-            }
-
-            const auto oneColour = std::all_of (pixels.begin(), pixels.end(), [&pixels] (std::uint32_t p) { return p == pixels.front(); });
-            result.settled = pixels == previous && ! oneColour;
-
-            if (result.settled || juce::Time::getMillisecondCounter() >= giveUp)
-                break;
-
-            previous = pixels;
+        while (shownUntil && ! shownUntil() && juce::Time::getMillisecondCounter() < giveUp)
             pump (100);
-        }
+
+        result.area = shown.getScreenArea();
+        grab = grabWhenSettled (result.area);
+        result.settled = grab.settled;
+        result.error = grab.error;
     }
 
     pump (50);
@@ -101,19 +158,12 @@ EditorSnapshot::Result EditorSnapshot::capture (juce::AudioPluginInstance& insta
         return result;
 
     juce::Image image (juce::Image::ARGB, result.area.getWidth(), result.area.getHeight(), false);
-    std::unordered_set<std::uint32_t> colours;
 
     for (int y = 0; y < image.getHeight(); ++y)
-    {
         for (int x = 0; x < image.getWidth(); ++x)
-        {
-            const auto argb = pixels[(size_t) y * (size_t) image.getWidth() + (size_t) x];
-            colours.insert (argb);
-            image.setPixelAt (x, y, juce::Colour (argb));
-        }
-    }
+            image.setPixelAt (x, y, juce::Colour (grab.pixels[(size_t) y * (size_t) image.getWidth() + (size_t) x]));
 
-    result.distinctColours = (int) colours.size();
+    result.distinctColours = grab.distinctColours;
 
     pngFile.deleteFile();
     juce::FileOutputStream stream (pngFile);

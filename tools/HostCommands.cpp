@@ -2,10 +2,13 @@
 #include "EditorSnapshot.h"
 #include "HostedPlugin.h"
 #include "PluginChunk.h"
+#include "PluginMessages.h"
 #include "RestoreHold.h"
 #include "WavFiles.h"
 #include "platform/CheckedFileWriter.h"
 
+#include <algorithm>
+#include <dlfcn.h>
 #include <iostream>
 #include <map>
 
@@ -29,8 +32,16 @@ const NumericOption numericOptions[] = {
     { "channels", 1.0, (double) maxChannels, 0.0 }, { "seconds", 0.001, 600.0, 1.0 },
     { "bits", 16.0, 32.0, 32.0 }, { "tolerance", 0.0, 2.0, 0.0 }, { "wait", 0.0, 60000.0, 1500.0 },
     { "cycles", 1.0, 100.0, 2.0 }, { "count", 2.0, 16.0, 2.0 }, { "hold-restore", 1.0, 10000.0, 0.0 },
-    { "hold-limit", 1.0, 600.0, 20.0 },
+    { "hold-limit", 1.0, 600.0, 20.0 }, { "stagger", 0.0, 60000.0, 0.0 }, { "hold", 0.0, 60000.0, 2000.0 },
 };
+
+// The options that take no value.
+const char* const flagOptions[] = { "messages", "restore" };
+
+bool isFlagOption (const juce::String& name)
+{
+    return std::any_of (std::begin (flagOptions), std::end (flagOptions), [&] (const char* flag) { return name == flag; });
+}
 
 const NumericOption* findNumericOption (const juce::String& name)
 {
@@ -41,8 +52,8 @@ const NumericOption* findNumericOption (const juce::String& name)
     return nullptr;
 }
 
-// Positional arguments and --options of one command. Options take exactly one value; only
-// --param may be given more than once. Numeric options are checked against their ranges here.
+// Positional arguments and --options of one command. Options take exactly one value, flags none;
+// only --param may be given more than once. Numeric options are checked against their ranges here.
 class Arguments
 {
 public:
@@ -62,6 +73,18 @@ public:
             {
                 error = "unknown option " + args[i];
                 return false;
+            }
+
+            if (isFlagOption (name))
+            {
+                if (options.count (name) != 0)
+                {
+                    error = "option " + args[i] + " given twice";
+                    return false;
+                }
+
+                options[name].add ("1");
+                continue;
             }
 
             if (i + 1 >= args.size())
@@ -657,10 +680,28 @@ int commandSnapshot (const Arguments& arguments, const RunSettings& settings)
     if (auto rc = load (arguments.positional[0], settings, loaded))
         return rc;
 
+    const auto untilMessage = arguments.get ("until-message");
+
+    if ((arguments.has ("messages") || untilMessage.isNotEmpty())
+        && ! PluginMessages::install (loaded.plugin->getModuleBinary()))
+    {
+        complain (loaded.instance->getName() + " has no graphics message hook");
+        return HostCommands::runFailed;
+    }
+
     loaded.instance->prepareToPlay (settings.sampleRate, settings.blockSize);
     const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (arguments.positional[1]);
-    const auto result = EditorSnapshot::capture (*loaded.instance, file, juce::roundToInt (wait));
+    std::function<bool()> shownUntil;
+
+    if (untilMessage.isNotEmpty())
+        shownUntil = [untilMessage] { return PluginMessages::seen (untilMessage); };
+
+    const auto result = EditorSnapshot::capture (*loaded.instance, file, juce::roundToInt (wait), shownUntil);
     loaded.instance->releaseResources();
+    PluginMessages::uninstall();
+
+    if (untilMessage.isNotEmpty() && ! PluginMessages::seen (untilMessage))
+        say ("no plug-in message \"" + untilMessage + "\" while the editor was shown");
 
     if (! result.saved)
     {
@@ -819,6 +860,210 @@ int commandInstances (const Arguments& arguments, const RunSettings& settings)
     return rc;
 }
 
+//==============================================================================
+// editors: the editors of several instances open at once, in cycles, as a host shows the plug-ins
+// of several tracks.
+
+/** The order in which the editors close: "in-order", "reverse" or "interleaved" (every other one
+    first: 1, 3, ..., then 2, 4, ...). Empty when the name is none of these. */
+std::vector<int> closingOrder (const juce::String& name, int count)
+{
+    std::vector<int> order;
+
+    if (name == "in-order" || name == "reverse" || name == "interleaved")
+    {
+        for (int i = 0; i < count; ++i)
+            order.push_back (i);
+
+        if (name == "reverse")
+            std::reverse (order.begin(), order.end());
+        else if (name == "interleaved")
+            std::stable_partition (order.begin(), order.end(), [] (int i) { return i % 2 == 0; });
+    }
+
+    return order;
+}
+
+/** Where the next window of this size goes: beside the last, or at the start of a new row below
+    where the screen's width is used up. */
+struct WindowRow
+{
+    juce::Rectangle<int> screen;
+    juce::Point<int> next;
+    int rowHeight = 0;
+
+    juce::Point<int> place (juce::Rectangle<int> window)
+    {
+        if (next.x > screen.getX() && next.x + window.getWidth() > screen.getRight())
+        {
+            next = { screen.getX(), next.y + rowHeight };
+            rowHeight = 0;
+        }
+
+        const auto topLeft = next;
+        next.x += window.getWidth();
+        rowHeight = juce::jmax (rowHeight, window.getHeight());
+        return topLeft;
+    }
+};
+
+/** The driver stand-in of the integration tests, when it is preloaded: whether a context still
+    alive has drawn into a window larger than 1 x 1 inside a top-level window. */
+using DrewInto = int (*) (unsigned long topLevelWindow);
+
+/** How long the editors command waits at most for a preloaded driver stand-in to see every
+    editor's context draw. */
+constexpr int maxDrawWaitMs = 30000;
+
+int commandEditors (const Arguments& arguments, const RunSettings& settings)
+{
+    const auto count = (int) arguments.number ("count");
+    const auto cycles = (int) arguments.number ("cycles");
+    const auto stagger = juce::roundToInt (arguments.number ("stagger"));
+    const auto hold = juce::roundToInt (arguments.number ("hold"));
+    const auto order = closingOrder (arguments.has ("close") ? arguments.get ("close") : juce::String ("in-order"), count);
+
+    if (order.empty())
+    {
+        complain ("--close must be in-order, reverse or interleaved");
+        return HostCommands::usageError;
+    }
+
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+    {
+        complain ("no X display (DISPLAY is not set); run under xvfb-run to open editors");
+        return HostCommands::skipped;
+    }
+
+    HostedPlugin plugin (juce::File::getCurrentWorkingDirectory().getChildFile (arguments.positional[0]));
+
+    if (! plugin.scan())
+    {
+        complain (plugin.getError());
+        return HostCommands::loadFailed;
+    }
+
+    std::vector<std::unique_ptr<juce::AudioPluginInstance>> instances;
+
+    for (int i = 0; i < count; ++i)
+    {
+        instances.push_back (plugin.createInstance (settings.sampleRate, settings.blockSize));
+
+        if (instances.back() == nullptr)
+        {
+            complain (plugin.getError());
+            return HostCommands::loadFailed;
+        }
+
+        instances.back()->prepareToPlay (settings.sampleRate, settings.blockSize);
+    }
+
+    if (arguments.has ("messages") && ! PluginMessages::install (plugin.getModuleBinary()))
+    {
+        complain (instances.front()->getName() + " has no graphics message hook");
+        return HostCommands::runFailed;
+    }
+
+    // --restore: each instance gets its own state back while its editor is open, as when a host
+    // reloads a project.
+    std::vector<juce::MemoryBlock> states;
+
+    if (arguments.has ("restore"))
+        for (auto& instance : instances)
+            states.push_back (HostedPlugin::getState (*instance));
+
+    const auto drewInto = reinterpret_cast<DrewInto> (dlsym (RTLD_DEFAULT, "pelmoraDriverStandInDrewInto"));
+    auto rc = (int) HostCommands::ok;
+
+    for (int cycle = 1; cycle <= cycles && rc == HostCommands::ok; ++cycle)
+    {
+        const auto prefix = "cycle " + juce::String (cycle);
+        say (prefix + ": opening " + juce::String (count) + " editors");
+
+        std::vector<std::unique_ptr<EditorSnapshot::Shown>> shown;
+        WindowRow row { juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea, {}, 0 };
+        row.next = row.screen.getTopLeft();
+
+        for (int i = 0; i < count; ++i)
+        {
+            if (i > 0)
+                EditorSnapshot::pump (stagger);
+
+            shown.push_back (std::make_unique<EditorSnapshot::Shown> (*instances[(size_t) i]));
+
+            if (shown.back()->getError().isNotEmpty())
+            {
+                complain (shown.back()->getError());
+                return HostCommands::runFailed;
+            }
+
+            shown.back()->showAt (row.place (shown.back()->getBounds()));
+        }
+
+        if (states.empty())
+        {
+            EditorSnapshot::pump (hold);
+        }
+        else
+        {
+            EditorSnapshot::pump (hold / 2);
+
+            for (size_t i = 0; i < instances.size(); ++i)
+                HostedPlugin::setState (*instances[i], states[i]);
+
+            EditorSnapshot::pump (hold - hold / 2);
+        }
+
+        // With the tests' driver stand-in preloaded, each editor's context is given time to draw.
+        if (drewInto != nullptr)
+        {
+            const auto allDrew = [&]
+            {
+                return std::all_of (shown.begin(), shown.end(), [&] (const auto& s) { return drewInto (s->getNativeWindow()) != 0; });
+            };
+            const auto giveUp = juce::Time::getMillisecondCounter() + (juce::uint32) maxDrawWaitMs;
+
+            while (! allDrew() && juce::Time::getMillisecondCounter() < giveUp)
+                EditorSnapshot::pump (100);
+        }
+
+        for (size_t i = 0; i < shown.size(); ++i)
+        {
+            const auto area = shown[i]->getScreenArea();
+            const auto grab = EditorSnapshot::grabWhenSettled (area);
+
+            if (grab.error.isNotEmpty())
+            {
+                complain (prefix + " editor " + juce::String ((int) i + 1) + ": " + grab.error);
+                rc = HostCommands::runFailed;
+                break;
+            }
+
+            say (prefix + " editor " + juce::String ((int) i + 1) + ": window 0x"
+                 + juce::String::toHexString ((juce::int64) shown[i]->getNativeWindow()) + ", "
+                 + juce::String (area.getWidth()) + "x" + juce::String (area.getHeight()) + " at "
+                 + juce::String (area.getX()) + "," + juce::String (area.getY()) + ", colours: "
+                 + juce::String (grab.distinctColours) + ", settled: " + (grab.settled ? "yes" : "no"));
+        }
+
+        for (auto i : order)
+        {
+            shown[(size_t) i].reset();
+            EditorSnapshot::pump (50);
+        }
+
+        EditorSnapshot::pump (300);
+        say (prefix + ": closed");
+    }
+
+    PluginMessages::uninstall();
+
+    for (auto& instance : instances)
+        instance->releaseResources();
+
+    return rc;
+}
+
 struct Command
 {
     const char* name;
@@ -836,9 +1081,10 @@ const Command commands[] = {
     { "get-state", 2, 2, "param rate block project" },
     { "set-state", 2, 2, "save rate block" },
     { "layout",   -2, 1, "rate block" },
-    { "snapshot",  2, 2, "wait rate block" },
+    { "snapshot",  2, 2, "wait rate block messages until-message" },
     { "reload",    1, 1, "cycles channels block rate project" },
     { "instances", 1, 1, "count channels block rate seconds project" },
+    { "editors",   1, 1, "count cycles stagger hold close restore messages rate block" },
 };
 
 const char* const pathOptions[] = { "input", "state", "project", "save" };
@@ -901,9 +1147,21 @@ juce::String HostCommands::usage()
            "  layout PLUGIN IN/OUT...     say for each channel layout (e.g. 16/16) whether the plug-in accepts it\n"
            "  snapshot PLUGIN OUT.png     open the editor on the X display and save a picture of it once it has settled\n"
            "                              (shows the same twice in a row, 100 ms apart; at least --wait MS, default 1500)\n"
+           "      --messages              for Pelmora: print each graphics message (\"plug-in message: TEXT\"); also\n"
+           "                              for editors\n"
+           "      --until-message TEXT    also keep the editor shown until a graphics message holding TEXT came (at\n"
+           "                              most 20 s more)\n"
            "  reload PLUGIN               load, run and unload the plug-in's module --cycles N times (default 2)\n"
            "  instances PLUGIN            run --count N instances (default 2) side by side on different signals and\n"
            "                              check that each gives what a lone instance gives\n"
+           "  editors PLUGIN              open the editors of --count N instances (default 2) at once, side by side,\n"
+           "                              --cycles C times (default 2): each cycle opens them --stagger MS apart\n"
+           "                              (default 0), shows them --hold MS (default 2000), prints each one's window\n"
+           "                              and the colours a grab of it holds once settled, then closes them\n"
+           "      --close ORDER           in-order (default), reverse, or interleaved (1, 3, ..., then 2, 4, ...)\n"
+           "      --restore               restore each instance's own state halfway through the hold\n"
+           "                              With the tests' driver stand-in preloaded, each cycle also waits (at most\n"
+           "                              30 s) until it has seen a context draw in every editor's window.\n"
            "\n"
            "PLUGIN is a VST3 bundle (.vst3) or a VST2 shared object (.so). Every command that loads a plug-in\n"
            "also takes --rate HZ and --block N. Arguments must be UTF-8; a relative path is taken from the\n"
@@ -977,5 +1235,6 @@ int HostCommands::run (const juce::StringArray& args)
     if (name == "layout")     return commandLayout (arguments, settings);
     if (name == "snapshot")   return commandSnapshot (arguments, settings);
     if (name == "reload")     return commandReload (arguments, settings);
+    if (name == "editors")    return commandEditors (arguments, settings);
     return commandInstances (arguments, settings);
 }

@@ -1,6 +1,7 @@
 // The commands of the PelmoraHost test host (info, render, generate, compare, get-state,
-// set-state, layout, snapshot, reload, instances): parses a command line, runs one command on
-// the message thread and returns the process exit code. Results go to stdout, problems to stderr.
+// set-state, layout, snapshot, reload, instances, editors): parses a command line, runs one
+// command on the message thread and returns the process exit code. Results go to stdout,
+// problems to stderr.
 #pragma once
 
 #include <juce_core/juce_core.h>

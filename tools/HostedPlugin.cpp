@@ -1,5 +1,7 @@
 #include "HostedPlugin.h"
 
+#include <dlfcn.h>
+
 HostedPlugin::HostedPlugin (const juce::File& pluginFile)
     : file (pluginFile)
 {
@@ -64,6 +66,19 @@ bool HostedPlugin::isModuleLoaded() const
             return true;
 
     return false;
+}
+
+void* HostedPlugin::findLoadedExport (const juce::File& moduleBinary, const char* name)
+{
+    // The module is loaded already: this only finds it (and drops the reference taken here).
+    auto* module = dlopen (moduleBinary.getFullPathName().toRawUTF8(), RTLD_LAZY | RTLD_NOLOAD);
+
+    if (module == nullptr)
+        return nullptr;
+
+    auto* symbol = dlsym (module, name);
+    dlclose (module);
+    return symbol;
 }
 
 void HostedPlugin::releaseCachedModules()

@@ -28,6 +28,10 @@ public:
     /** True when the module binary is mapped into this process. */
     bool isModuleLoaded() const;
 
+    /** A symbol that a module binary mapped into this process exports (a test hook), or nullptr
+        when the module is not loaded or exports no such symbol. */
+    static void* findLoadedExport (const juce::File& moduleBinary, const char* name);
+
     /** Lets the framework close the VST3 modules it keeps open (it unloads VST2 modules with their
         last instance by itself). Only valid while no instance and no editor exists. */
     static void releaseCachedModules();

@@ -11,6 +11,7 @@ target_sources(PelmoraHost PRIVATE
     HostCommands.cpp
     HostedPlugin.cpp
     PluginChunk.cpp
+    PluginMessages.cpp
     RestoreHold.cpp
     WavFiles.cpp
     EditorSnapshot.cpp

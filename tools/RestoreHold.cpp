@@ -1,8 +1,8 @@
 #include "RestoreHold.h"
+#include "HostedPlugin.h"
 
 #include <chrono>
 #include <condition_variable>
-#include <dlfcn.h>
 #include <mutex>
 
 namespace
@@ -48,14 +48,7 @@ void holdRestore()
 
 bool RestoreHold::install (const juce::File& moduleBinary, double giveUpSeconds)
 {
-    // The module is loaded already: this only finds it (and drops the reference taken here).
-    auto* module = dlopen (moduleBinary.getFullPathName().toRawUTF8(), RTLD_LAZY | RTLD_NOLOAD);
-
-    if (module == nullptr)
-        return false;
-
-    auto setHook = reinterpret_cast<SetHook> (dlsym (module, "pelmoraSetRestoreHook"));
-    dlclose (module);
+    auto setHook = reinterpret_cast<SetHook> (HostedPlugin::findLoadedExport (moduleBinary, "pelmoraSetRestoreHook"));
 
     if (setHook == nullptr)
         return false;
