@@ -32,13 +32,23 @@ std::string homePrefix (const std::string& home)
     return "env HOME=" + quote (home) + " XDG_CONFIG_HOME=" + quote (home + "/.config") + " ";
 }
 
-const std::string privateDisplayPrefix = "xvfb-run -a -s '-screen 0 1280x1024x24' ";
+/** xvfb-run picks a free display (-a), and another when the server it started finds that one
+    taken meanwhile, so hosts run side by side each on a display of its own. */
+std::string displayPrefix (const std::string& serverArguments)
+{
+    return "xvfb-run -a -s " + quote (serverArguments) + " ";
+}
 
 std::string fromEnvironmentOr (const char* name, const char* fallback)
 {
     const char* value = std::getenv (name);
     return value != nullptr && *value != 0 ? value : fallback;
 }
+}
+
+std::string HostRunner::privateDisplayArguments()
+{
+    return "-screen 0 1280x1024x24";
 }
 
 const PluginFormat pluginFormats[2] = { { "VST3", HostRunner::vst3Bundle }, { "VST2", HostRunner::vst2Library } };
@@ -65,14 +75,22 @@ HostRun HostRunner::runInFolder (const std::string& folder, const std::string& h
 
 HostRun HostRunner::runOnPrivateDisplay (const std::vector<std::string>& args)
 {
-    return runCommandLine (privateDisplayPrefix, args);
+    return runCommandLine (displayPrefix (privateDisplayArguments()), args);
 }
 
 HostRun HostRunner::runOnPrivateDisplayWith (const std::string& home,
                                              const std::vector<std::pair<std::string, std::string>>& variables,
                                              const std::vector<std::string>& args)
 {
-    auto prefix = privateDisplayPrefix + homePrefix (home);
+    return runOnDisplayWith (privateDisplayArguments(), home, variables, args);
+}
+
+HostRun HostRunner::runOnDisplayWith (const std::string& serverArguments, const std::string& home,
+                                      const std::vector<std::pair<std::string, std::string>>& variables,
+                                      const std::vector<std::string>& args)
+{
+    // The variables go to the host alone, not to the X server.
+    auto prefix = displayPrefix (serverArguments) + homePrefix (home);
 
     for (const auto& [name, value] : variables)
         prefix += name + "=" + quote (value) + " ";

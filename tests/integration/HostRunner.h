@@ -44,6 +44,15 @@ struct HostRunner
                                             const std::vector<std::pair<std::string, std::string>>& variables,
                                             const std::vector<std::string>& args);
 
+    /** Runs PelmoraHost as runOnPrivateDisplayWith does, on a virtual X display started with
+        these server arguments (for example "-screen 0 1280x1024x24 -extension GLX"). */
+    static HostRun runOnDisplayWith (const std::string& serverArguments, const std::string& home,
+                                     const std::vector<std::pair<std::string, std::string>>& variables,
+                                     const std::vector<std::string>& args);
+
+    /** The server arguments of the private display. */
+    static std::string privateDisplayArguments();
+
     /** True when xvfb-run can be found. */
     static bool canStartPrivateDisplay();
 
