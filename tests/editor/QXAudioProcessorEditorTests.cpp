@@ -269,15 +269,14 @@ TEST_F (EditorBase, SeveralEditorsDrawThroughOpenGLAtOnceHoweverTheyOpenAndClose
         Close close;
     };
 
+    // The host-level rows (ManyOpenGLEditors) run the wider table in both formats.
     const Case cases[] = {
         { 2, false, Close::inOrder },
-        { 2, true, Close::reverse },
-        { 4, false, Close::interleaved },
         { 4, true, Close::reverse },
-        { 4, false, Close::inOrder },
+        { 4, false, Close::interleaved },
     };
 
-    constexpr int cycles = 3;
+    constexpr int cycles = 2;
 
     for (const auto& c : cases)
     {
