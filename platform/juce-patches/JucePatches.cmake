@@ -54,7 +54,15 @@
 #  - the host's channel name was read up to a zero that a host's attribute list leaves out when
 #    the name fills the buffer it is given (the SDK's own does so for a name of 128 UTF-16 units
 #    or more), so it was read past that buffer; the buffer is now zeroed and the host is given
-#    one unit less.
+#    one unit less;
+#  - the edit controller answered a peer's "TextMessage" with the SDK's notify, which reads the
+#    text past its 256-unit buffer when the text fills it (the SDK's source is compiled from the
+#    installed module). The controller has a notify of its own that keeps the buffer's last unit
+#    for the zero and passes every other message on;
+#  - until it had a controller, the component took any message's integer "JuceVST3EditController"
+#    as the address of an edit controller and called it. It now takes only the address of a
+#    controller that this module made and has not destroyed; and a message without an attribute
+#    list is answered without reading one, on either side.
 # The patch file's header names every place where the wrapper takes text from the host or gives
 # it text, and why each other one is left as it is.
 #
