@@ -56,7 +56,11 @@ public:
     float getDefaultValue() const override { return 0.0f; }
     juce::String getName (int maximumLength) const override { return juce::String ("Preset Switch").substring (0, maximumLength); }
     juce::String getLabel() const override { return {}; }
-    juce::String getText (float value, int) const override { return processor.getPresetSwitchText (getSlotForValue (value)); }
+    juce::String getText (float value, int maximumLength) const override
+    {
+        // The name comes from a state, so it may be of any length: cut after whole characters.
+        return processor.getPresetSwitchText (getSlotForValue (value)).substring (0, maximumLength);
+    }
     float getValueForText (const juce::String& text) const override
     {
         // A text that is no finite number ("nan", "inf") selects no slot.

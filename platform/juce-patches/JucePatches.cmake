@@ -55,7 +55,15 @@
 #  - the host's channel name was read up to a zero that a host's attribute list leaves out when
 #    the name fills the buffer it is given (the SDK's own does so for a name of 128 UTF-16 units
 #    or more), so it was read past that buffer; the buffer is now zeroed and the host is given
-#    one unit less.
+#    one unit less;
+#  - the edit controller answered a peer's "TextMessage" with the SDK's notify, which reads the
+#    text past its 256-unit buffer when the text fills it (the SDK's source is compiled from the
+#    installed module). The controller has a notify of its own that keeps the buffer's last unit
+#    for the zero and passes every other message on;
+#  - until it had a controller, the component took any message's integer "JuceVST3EditController"
+#    as the address of an edit controller and called it. It now takes only the address of a
+#    controller that this module made and has not destroyed; and a message without an attribute
+#    list is answered without reading one, on either side.
 # The patch file's header names every place where the wrapper takes text from the host or gives
 # it text, and why each other one is left as it is.
 #
@@ -85,10 +93,19 @@
 #    host's encoding, became a String sized by decoding it as UTF-8 that took its bytes as they
 #    are: a text that is not UTF-8 overflowed the heap, and a long one crashed the host. Such a
 #    text is now refused (the strict check of directory-names.patch): the dispatcher answers 0
-#    and the parameter keeps its value;
+#    and the parameter keeps its value. No text asks whether the plug-in takes typed values: the
+#    dispatcher answers 1 and the parameter keeps its value;
 #  - the vendor-specific parameter text (effVendorSpecific with effGetParamDisplay) was copied
 #    out with as many bytes as it has characters, so a preset named in Cyrillic reached the host
-#    cut inside a letter and without its zero; its UTF-8 bytes and the zero are now copied.
+#    cut inside a letter and without its zero, and with no bound, so a slot's file name of any
+#    length from a restored state was written past the host's buffer. The text is now cut after
+#    a whole character with its zero within 256 bytes;
+#  - a null ptr crashed the host at effCanDo, effGetInputProperties, effGetOutputProperties, and
+#    where the wrapper writes an address for the host: effEditGetRect, effGetChunk and
+#    effGetSpeakerArrangement (value or ptr). Each now answers 0;
+#  - a pin's short label, whose field holds 8 characters, reached the host cut to another pin's
+#    ("Output 10" as "Output 1"); a label too long for it is now shortened to the bus name's first
+#    three letters and the channel's number ("Out 10").
 # Pieces are allocation-free; each sees the MIDI events and the play head from its own start.
 # The patch file's header names every place where the wrapper takes text from the host or gives
 # it text, and why each other one is left as it is.

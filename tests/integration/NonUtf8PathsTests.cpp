@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -137,15 +139,16 @@ void removeThrowawayFolder (const fs::path& folder)
     fs::remove_all (folder, ignored);
 }
 
-/** A fresh, empty throwaway folder for the running test, one that no earlier call gave: such a
-    straggler writes into its own case's folder, never into a later case's. */
+/** A fresh, empty throwaway folder for the running test, one that no earlier call gave, in this
+    process or another (mkdtemp makes a folder of a name that does not exist yet): a straggler
+    writes into its own case's folder, never into a later case's, also across runs one after
+    another. */
 fs::path throwawayFolder()
 {
-    static int calls = 0;
-    const fs::path folder = HostRunner::scratchFile ("throwaway-" + std::to_string (++calls));
-    removeThrowawayFolder (folder);
-    fs::create_directories (folder);
-    return folder;
+    auto pattern = HostRunner::scratchFile ("throwaway-XXXXXX");
+    const auto* made = ::mkdtemp (pattern.data());
+    EXPECT_NE (made, nullptr) << pattern << ": " << std::strerror (errno);
+    return made != nullptr ? fs::path (made) : fs::path (pattern);
 }
 
 class NonUtf8PathsAbiTest : public PluginFormatTest

@@ -19,7 +19,9 @@
 #include <cstring>
 #include <dlfcn.h>
 #include <functional>
+#include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
 #include <type_traits>
@@ -237,6 +239,78 @@ TEST_F (Vst2WrapperAbi, PinsAndSpeakerArrangementsUseThePublishedLayout)
     ASSERT_EQ (setArrangement (makeArrangement (Published::kSpeakerArrUserDefined, 16, Published::kSpeakerM),
                                makeArrangement (Published::kSpeakerArrUserDefined, 16, Published::kSpeakerM)),
                1);
+}
+
+TEST_F (Vst2WrapperAbi, PinLabelsFitTheirFieldsAndStayDistinct)
+{
+    // The short label's field holds 8 characters; the framework writes its zero in the reserved
+    // byte after it when a label fills it.
+    const auto shortLabelOf = [] (const std::vector<char>& pin)
+    {
+        return std::string (pin.data() + Published::VstPinProperties_shortLabel,
+                            strnlen (pin.data() + Published::VstPinProperties_shortLabel, (size_t) Published::kVstMaxShortLabelLen + 1));
+    };
+
+    struct Case { std::int32_t opcode, index; const char* label; const char* shortLabel; };
+    const Case cases[] = {
+        { Published::effGetInputProperties, 0, "Input 1", "Input 1" },
+        { Published::effGetInputProperties, 9, "Input 10", "Input 10" },
+        { Published::effGetInputProperties, 15, "Input 16", "Input 16" },
+        { Published::effGetOutputProperties, 0, "Output 1", "Output 1" },
+        { Published::effGetOutputProperties, 8, "Output 9", "Output 9" },
+        { Published::effGetOutputProperties, 9, "Output 10", "Out 10" },
+        { Published::effGetOutputProperties, 15, "Output 16", "Out 16" },
+    };
+
+    for (const auto& c : cases)
+    {
+        std::vector<char> pin (Published::sizeofVstPinProperties, '#');
+        ASSERT_EQ (dispatch (c.opcode, c.index, 0, pin.data()), 1) << c.label;
+        EXPECT_EQ (std::string (pin.data() + Published::VstPinProperties_label), c.label);
+        EXPECT_EQ (shortLabelOf (pin), c.shortLabel) << c.label;
+        EXPECT_EQ (pin[Published::VstPinProperties_shortLabel + std::strlen (c.shortLabel)], '\0') << c.label;
+    }
+
+    // Each of the 32 short labels ends within its field and the byte after, and names one pin.
+    std::set<std::string> shortLabels;
+
+    for (const auto opcode : { Published::effGetInputProperties, Published::effGetOutputProperties })
+    {
+        for (std::int32_t index = 0; index < 16; ++index)
+        {
+            std::vector<char> pin (Published::sizeofVstPinProperties, '#');
+            ASSERT_EQ (dispatch (opcode, index, 0, pin.data()), 1);
+            const auto shortLabel = shortLabelOf (pin);
+            EXPECT_LE (shortLabel.size(), (size_t) Published::kVstMaxShortLabelLen) << opcode << " " << index;
+            shortLabels.insert (shortLabel);
+        }
+    }
+
+    EXPECT_EQ (shortLabels.size(), 32u);
+}
+
+// Where the host hands over an address to read from or write to, a null one is answered 0 and
+// never used.
+TEST_F (Vst2WrapperAbi, NullPointersAreAnswered0)
+{
+    void* address = nullptr;
+
+    struct Case { const char* name; std::int32_t opcode; std::intptr_t value; void* ptr; };
+    const Case cases[] = {
+        { "effCanDo", Published::effCanDo, 0, nullptr },
+        { "effGetInputProperties", Published::effGetInputProperties, 0, nullptr },
+        { "effGetOutputProperties", Published::effGetOutputProperties, 0, nullptr },
+        { "effEditGetRect", Published::effEditGetRect, 0, nullptr },
+        { "effGetChunk", Published::effGetChunk, 0, nullptr },
+        { "effGetSpeakerArrangement, no output's address", Published::effGetSpeakerArrangement,
+          reinterpret_cast<std::intptr_t> (&address), nullptr },
+        { "effGetSpeakerArrangement, no input's address", Published::effGetSpeakerArrangement, 0, &address },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (dispatch (c.opcode, 0, c.value, c.ptr), 0) << c.name << " (" << c.opcode << ")";
+
+    EXPECT_EQ (address, nullptr);
 }
 
 namespace
@@ -883,8 +957,10 @@ TEST_F (Vst2WrapperAbi, ParameterTextThatIsNotUtf8IsRefusedAndTheValueKept)
     const auto latin1 = [] (size_t n) { return "7 \xe0\xe0\xe0\xe0" + std::string (n, 'A'); };
     const auto utf8 = [] (size_t n) { return "7 \xc3\xa0\xc3\xa0\xc3\xa0\xc3\xa0" + std::string (n, 'A'); };
 
-    struct Case { const char* name; std::string text; std::intptr_t expected; float value; };
+    // No text asks whether typed values are taken: they are, and the value is kept.
+    struct Case { const char* name; std::optional<std::string> text; std::intptr_t expected; float value; };
     const Case cases[] = {
+        { "no text", std::nullopt, 1, 0.3f },
         { "Latin-1, 10 letters after", latin1 (10), 0, 0.3f },
         { "Latin-1, 1,000 letters after", latin1 (1000), 0, 0.3f },
         { "UTF-8, 10 letters after", utf8 (10), 1, 0.7f },
@@ -896,7 +972,7 @@ TEST_F (Vst2WrapperAbi, ParameterTextThatIsNotUtf8IsRefusedAndTheValueKept)
     {
         setParameter (effect, 0, 0.3f);
         auto text = c.text;
-        EXPECT_EQ (dispatch (Published::effString2Parameter, 0, 0, text.data()), c.expected) << c.name;
+        EXPECT_EQ (dispatch (Published::effString2Parameter, 0, 0, text.has_value() ? text->data() : nullptr), c.expected) << c.name;
         EXPECT_FLOAT_EQ (getParameter (effect, 0), c.value) << c.name;
     }
 
@@ -906,29 +982,46 @@ TEST_F (Vst2WrapperAbi, ParameterTextThatIsNotUtf8IsRefusedAndTheValueKept)
 
 TEST_F (Vst2WrapperAbi, VendorSpecificParameterTextReachesTheHostWholeWithItsZero)
 {
-    // A fresh instance, so that the slots' files named here stay out of the other rows' states.
-    Vst2Instance instance (library);
-    ASSERT_TRUE (instance.loaded());
-    instance.setProject ("<VelkorProject>\r\n  <parameters dry=\"0\" wet=\"-oo\"/>\r\n  <PluginDataContainer>"
-                         "<PluginData PresetSwitchAbs0=\"/missing/\xd0\x9f\xd1\x80\xd0\xb5\xd1\x81\xd0\xb5\xd1\x82.PelmoraPreset\""
-                         " PresetSwitchAbs1=\"/missing/Hall.PelmoraPreset\"/></PluginDataContainer>\r\n</VelkorProject>\r\n");
+    const std::string preset = "\xd0\x9f\xd1\x80\xd0\xb5\xd1\x81\xd0\xb5\xd1\x82"; // "Пресет"
+    const auto letters = [] (size_t n)
+    {
+        std::string text;
+
+        for (size_t i = 0; i < n; ++i)
+            text += "\xd0\x96"; // "Ж"
+
+        return text;
+    };
 
     // The query names the value itself (the parameter is not set): the host's text for it. The
-    // buffer is filled beforehand, so a text cut short or without its zero reads differently.
-    struct Case { const char* name; float value; std::string text; };
+    // extension names no size: the text is cut after a whole character with its zero within 256
+    // bytes. The buffer and the bytes after it are filled beforehand, so a text cut short, without
+    // its zero or written past the 256 bytes reads differently.
+    struct Case { const char* name; std::string slot1; float value; std::string text; };
     const Case cases[] = {
-        { "slot 1, a Cyrillic name", 0.1f, "1: \xd0\x9f\xd1\x80\xd0\xb5\xd1\x81\xd0\xb5\xd1\x82" }, // "1: Пресет"
-        { "slot 2", 0.2f, "2: Hall" },
-        { "no slot", 0.0f, "" },
+        { "slot 1, a Cyrillic name", preset, 0.1f, "1: " + preset },
+        { "slot 1, a name of 1,000 Cyrillic letters", letters (1000), 0.1f, "1: " + letters (126) },
+        { "slot 2", preset, 0.2f, "2: Hall" },
+        { "no slot", preset, 0.0f, "" },
     };
 
     for (const auto& c : cases)
     {
-        std::array<char, 256> buffer;
-        buffer.fill ('#');
+        // A fresh instance each, since an instance keeps the slots' files that a state first named,
+        // and so that they stay out of the other rows' states.
+        Vst2Instance instance (library);
+        ASSERT_TRUE (instance.loaded());
+        instance.setProject ("<VelkorProject>\r\n  <parameters dry=\"0\" wet=\"-oo\"/>\r\n  <PluginDataContainer>"
+                             "<PluginData PresetSwitchAbs0=\"/missing/" + c.slot1 + ".PelmoraPreset\""
+                             " PresetSwitchAbs1=\"/missing/Hall.PelmoraPreset\"/></PluginDataContainer>\r\n</VelkorProject>\r\n");
+
+        constexpr size_t hostBuffer = 256, guard = 4096;
+        std::vector<char> buffer (hostBuffer + guard, '#');
         EXPECT_EQ (instance.dispatch (Published::effVendorSpecific, Published::effGetParamDisplay, 0, buffer.data(), c.value),
                    vendorTextAnswer)
             << c.name;
-        EXPECT_EQ (std::string (buffer.data(), c.text.size() + 1), c.text + '\0') << c.name;
+        EXPECT_EQ (std::string (buffer.data(), std::min (c.text.size() + 1, buffer.size())), c.text + '\0') << c.name;
+        EXPECT_EQ (std::count (buffer.begin() + (std::ptrdiff_t) hostBuffer, buffer.end(), '#'), (std::ptrdiff_t) guard)
+            << c.name << ": written past the host's " << hostBuffer << " bytes";
     }
 }

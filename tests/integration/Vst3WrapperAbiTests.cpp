@@ -13,6 +13,7 @@
 #include <pluginterfaces/vst/ivstchannelcontextinfo.h>
 #include <pluginterfaces/vst/ivstcomponent.h>
 #include <pluginterfaces/vst/ivsteditcontroller.h>
+#include <pluginterfaces/vst/ivsthostapplication.h>
 #include <pluginterfaces/vst/ivstmessage.h>
 #include <pluginterfaces/vst/vstspeaker.h>
 
@@ -25,6 +26,8 @@
 #include <cstring>
 #include <dlfcn.h>
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
@@ -870,16 +873,19 @@ TEST_F (Vst3WrapperAbi, BlocksLongerThanTheMaximumEqualBlocksOfTheMaximum)
 }
 
 //==============================================================================
-// The host's channel (track) name, which the edit controller is told through IInfoListener.
+// Texts and messages from a peer: the host's channel (track) name, which the edit controller is
+// told through IInfoListener, and the messages that the host's connection points pass between the
+// audio module and the edit controller.
 namespace
 {
-/** A host's attribute list holding a channel name. getString copies as the SDK's own host
-    classes do: the name and its zero, but no more than the size it is given, so a name that
-    fills the buffer arrives without a zero. */
-class ChannelNameList final : public Vst::IAttributeList
+/** A host's attribute list. getString copies as the SDK's own host classes do: the text and its
+    zero, but no more than the size it is given, so a text that fills the buffer arrives without a
+    zero. Keeps the size that getString was last asked for. */
+class HostAttributeList final : public Vst::IAttributeList
 {
 public:
-    explicit ChannelNameList (std::u16string nameToGive) : name (std::move (nameToGive)) {}
+    HostAttributeList() = default;
+    HostAttributeList (const std::string& id, std::u16string text) { strings[id] = std::move (text); }
 
     tresult PLUGIN_API queryInterface (const TUID iid, void** obj) override
     {
@@ -896,25 +902,161 @@ public:
     uint32 PLUGIN_API addRef() override { return 1; }
     uint32 PLUGIN_API release() override { return 1; }
 
-    tresult PLUGIN_API setInt (AttrID, int64) override { return kResultFalse; }
-    tresult PLUGIN_API getInt (AttrID, int64&) override { return kResultFalse; }
-    tresult PLUGIN_API setFloat (AttrID, double) override { return kResultFalse; }
-    tresult PLUGIN_API getFloat (AttrID, double&) override { return kResultFalse; }
-    tresult PLUGIN_API setString (AttrID, const Vst::TChar*) override { return kResultFalse; }
-    tresult PLUGIN_API setBinary (AttrID, const void*, uint32) override { return kResultFalse; }
-    tresult PLUGIN_API getBinary (AttrID, const void*&, uint32&) override { return kResultFalse; }
-
-    tresult PLUGIN_API getString (AttrID id, Vst::TChar* string, uint32 sizeInBytes) override
+    tresult PLUGIN_API setInt (AttrID id, int64 value) override
     {
-        if (std::strcmp (id, Vst::ChannelContext::kChannelNameKey) != 0)
-            return kResultFalse;
-
-        std::memcpy (string, name.c_str(), std::min ((name.size() + 1) * sizeof (Vst::TChar), (std::size_t) sizeInBytes));
+        ints[id] = value;
         return kResultTrue;
     }
 
+    tresult PLUGIN_API getInt (AttrID id, int64& value) override
+    {
+        const auto found = ints.find (id);
+
+        if (found == ints.end())
+            return kResultFalse;
+
+        value = found->second;
+        return kResultTrue;
+    }
+
+    tresult PLUGIN_API setFloat (AttrID, double) override { return kResultFalse; }
+    tresult PLUGIN_API getFloat (AttrID, double&) override { return kResultFalse; }
+    tresult PLUGIN_API setBinary (AttrID, const void*, uint32) override { return kResultFalse; }
+    tresult PLUGIN_API getBinary (AttrID, const void*&, uint32&) override { return kResultFalse; }
+
+    tresult PLUGIN_API setString (AttrID id, const Vst::TChar* string) override
+    {
+        strings[id] = std::u16string (reinterpret_cast<const char16_t*> (string));
+        return kResultTrue;
+    }
+
+    tresult PLUGIN_API getString (AttrID id, Vst::TChar* string, uint32 sizeInBytes) override
+    {
+        sizeAsked = sizeInBytes;
+        const auto found = strings.find (id);
+
+        if (found == strings.end())
+            return kResultFalse;
+
+        const auto& text = found->second;
+        std::memcpy (string, text.c_str(), std::min ((text.size() + 1) * sizeof (Vst::TChar), (std::size_t) sizeInBytes));
+        return kResultTrue;
+    }
+
+    std::optional<uint32> sizeAsked;
+
 private:
-    std::u16string name;
+    std::map<std::string, int64> ints;
+    std::map<std::string, std::u16string> strings;
+};
+
+/** A host's message: an id and an attribute list, which may be missing. */
+class HostMessage final : public Vst::IMessage
+{
+public:
+    HostMessage (std::string messageId, Vst::IAttributeList* list) : id (std::move (messageId)), attributes (list) {}
+
+    tresult PLUGIN_API queryInterface (const TUID iid, void** obj) override
+    {
+        if (sameIid (iid, FUnknown_iid) || sameIid (iid, Vst::IMessage_iid))
+        {
+            *obj = this;
+            return kResultOk;
+        }
+
+        *obj = nullptr;
+        return kNoInterface;
+    }
+
+    uint32 PLUGIN_API addRef() override { return 1; }
+    uint32 PLUGIN_API release() override { return 1; }
+
+    FIDString PLUGIN_API getMessageID() override { return id.c_str(); }
+    void PLUGIN_API setMessageID (FIDString newId) override { id = newId != nullptr ? newId : ""; }
+    Vst::IAttributeList* PLUGIN_API getAttributes() override { return attributes; }
+
+private:
+    std::string id;
+    Vst::IAttributeList* attributes;
+};
+
+/** The host's side that makes messages for the plug-in; it keeps each one it makes. */
+class HostApplication final : public Vst::IHostApplication
+{
+public:
+    tresult PLUGIN_API queryInterface (const TUID iid, void** obj) override
+    {
+        if (sameIid (iid, FUnknown_iid) || sameIid (iid, Vst::IHostApplication_iid))
+        {
+            *obj = this;
+            return kResultOk;
+        }
+
+        *obj = nullptr;
+        return kNoInterface;
+    }
+
+    uint32 PLUGIN_API addRef() override { return 1; }
+    uint32 PLUGIN_API release() override { return 1; }
+
+    tresult PLUGIN_API getName (Vst::String128 name) override
+    {
+        const std::u16string text = u"Test host";
+        std::memcpy (name, text.c_str(), (text.size() + 1) * sizeof (Vst::TChar));
+        return kResultOk;
+    }
+
+    tresult PLUGIN_API createInstance (TUID cid, TUID iid, void** obj) override
+    {
+        if (! sameIid (cid, Vst::IMessage_iid) || ! sameIid (iid, Vst::IMessage_iid))
+        {
+            *obj = nullptr;
+            return kResultFalse;
+        }
+
+        auto& made = messages.emplace_back (std::make_unique<Made>());
+        *obj = static_cast<Vst::IMessage*> (&made->message);
+        return kResultOk;
+    }
+
+private:
+    struct Made
+    {
+        HostAttributeList attributes;
+        HostMessage message { "", &attributes };
+    };
+
+    std::vector<std::unique_ptr<Made>> messages;
+};
+
+/** A host's connection point between the two sides: each side connects to one, and what it
+    sends reaches the other side. */
+class HostConnection final : public Vst::IConnectionPoint
+{
+public:
+    explicit HostConnection (Vst::IConnectionPoint& otherSide) : target (otherSide) {}
+
+    tresult PLUGIN_API queryInterface (const TUID iid, void** obj) override
+    {
+        if (sameIid (iid, FUnknown_iid) || sameIid (iid, Vst::IConnectionPoint_iid))
+        {
+            *obj = this;
+            return kResultOk;
+        }
+
+        *obj = nullptr;
+        return kNoInterface;
+    }
+
+    uint32 PLUGIN_API addRef() override { return 1; }
+    uint32 PLUGIN_API release() override { return 1; }
+
+    tresult PLUGIN_API connect (IConnectionPoint*) override { return kResultOk; }
+    tresult PLUGIN_API disconnect (IConnectionPoint*) override { return kResultOk; }
+    tresult PLUGIN_API notify (Vst::IMessage* message) override { return target.notify (message); }
+
+private:
+    Vst::IConnectionPoint& target;
 };
 
 template <typename Interface>
@@ -923,25 +1065,33 @@ Interface* queryFrom (FUnknown* object, const TUID iid)
     void* result = nullptr;
     return object != nullptr && object->queryInterface (iid, &result) == kResultOk ? static_cast<Interface*> (result) : nullptr;
 }
+
+/** A new edit controller of the module, initialised with the host's context. */
+Vst::IEditController* makeController (IPluginFactory& factory, FUnknown* context)
+{
+    for (int32 i = 0; i < factory.countClasses(); ++i)
+    {
+        PClassInfo info {};
+        void* object = nullptr;
+
+        if (factory.getClassInfo (i, &info) == kResultOk && std::strcmp (info.category, kVstComponentControllerClass) == 0
+            && factory.createInstance (info.cid, Vst::IEditController_iid, &object) == kResultOk)
+        {
+            auto* controller = static_cast<Vst::IEditController*> (object);
+            controller->initialize (context);
+            return controller;
+        }
+    }
+
+    return nullptr;
+}
 }
 
 TEST_F (Vst3WrapperAbi, ChannelNameThatFillsTheHostsBufferIsReadWithinIt)
 {
     // The edit controller, connected with the audio module as a host connects them.
-    Vst::IEditController* controller = nullptr;
-
-    for (int32 i = 0; i < factory->countClasses(); ++i)
-    {
-        PClassInfo info {};
-        void* object = nullptr;
-
-        if (factory->getClassInfo (i, &info) == kResultOk && std::strcmp (info.category, kVstComponentControllerClass) == 0
-            && factory->createInstance (info.cid, Vst::IEditController_iid, &object) == kResultOk)
-            controller = static_cast<Vst::IEditController*> (object);
-    }
-
+    auto* controller = makeController (*factory, nullptr);
     ASSERT_NE (controller, nullptr) << "no edit controller class";
-    ASSERT_EQ (controller->initialize (nullptr), kResultOk);
     auto* componentPoint = queryFrom<Vst::IConnectionPoint> (component, Vst::IConnectionPoint_iid);
     auto* controllerPoint = queryFrom<Vst::IConnectionPoint> (controller, Vst::IConnectionPoint_iid);
     auto* listener = queryFrom<Vst::ChannelContext::IInfoListener> (controller, Vst::ChannelContext::IInfoListener_iid);
@@ -952,16 +1102,74 @@ TEST_F (Vst3WrapperAbi, ChannelNameThatFillsTheHostsBufferIsReadWithinIt)
     componentPoint->connect (controllerPoint);
 
     // Names up to 127 units end with their zero in the 128 units the controller asks for; longer
-    // ones fill them without it. A read past them shows under AddressSanitizer.
+    // ones fill them without it, and the controller's last unit holds its zero. A read past them
+    // shows under AddressSanitizer.
     for (const auto length : { 10, 127, 128, 1000 })
     {
-        ChannelNameList list (std::u16string ((std::size_t) length, u'\u0416'));   // "ЖЖЖ..."
+        HostAttributeList list (Vst::ChannelContext::kChannelNameKey, std::u16string ((std::size_t) length, u'\u0416'));   // "ЖЖЖ..."
         EXPECT_EQ (listener->setChannelContextInfos (&list), kResultTrue) << length << " units";
+        EXPECT_EQ (list.sizeAsked.value_or (0), 127 * sizeof (Vst::TChar)) << length << " units";
     }
 
     controllerPoint->disconnect (componentPoint);
     componentPoint->disconnect (controllerPoint);
     listener->release();
+    controllerPoint->release();
+    componentPoint->release();
+    controller->terminate();
+    controller->release();
+}
+
+TEST_F (Vst3WrapperAbi, PeerMessagesAreReadWithinTheirBuffersAndOnlyOurControllerIsTaken)
+{
+    HostApplication host;
+    auto* controller = makeController (*factory, &host);
+    ASSERT_NE (controller, nullptr) << "no edit controller class";
+    auto* componentPoint = queryFrom<Vst::IConnectionPoint> (component, Vst::IConnectionPoint_iid);
+    auto* controllerPoint = queryFrom<Vst::IConnectionPoint> (controller, Vst::IConnectionPoint_iid);
+    ASSERT_NE (componentPoint, nullptr);
+    ASSERT_NE (controllerPoint, nullptr);
+
+    // A "TextMessage" whose text fills the buffer it is given arrives without its zero: the
+    // controller asks for less than its 256-unit buffer, or not at all.
+    for (const auto length : { 10, 255, 256, 1000 })
+    {
+        HostAttributeList list ("Text", std::u16string ((std::size_t) length, u'\u0416'));
+        HostMessage message ("TextMessage", &list);
+        controllerPoint->notify (&message);
+        EXPECT_LE (list.sizeAsked.value_or (0), 255 * sizeof (Vst::TChar)) << length << " units";
+    }
+
+    // A message without an attribute list, to either side; then, to the audio module before it
+    // knows its controller, an integer "JuceVST3EditController" that names no controller of the
+    // module (here a block of zeros), which is not taken for one.
+    for (const auto* id : { "TextMessage", "JuceVST3EditController", "SomethingElse" })
+    {
+        HostMessage message (id, nullptr);
+        EXPECT_EQ (componentPoint->notify (&message), kResultTrue) << id;
+        EXPECT_NE (controllerPoint->notify (&message), kResultOk) << id;
+    }
+
+    std::vector<std::uint64_t> zeros (64, 0);
+    HostAttributeList notAController;
+    notAController.setInt ("JuceVST3EditController", (int64) reinterpret_cast<std::intptr_t> (zeros.data()));
+    HostMessage message ("JuceVST3EditController", &notAController);
+    EXPECT_EQ (componentPoint->notify (&message), kResultTrue);
+    EXPECT_EQ (zeros, std::vector<std::uint64_t> (64, 0));
+
+    // Connected through the host's own connection points, the controller finds the audio module
+    // through the integer it sends: it then has the module's parameters.
+    EXPECT_EQ (controller->getParameterCount(), 0);
+    HostConnection toComponent (*componentPoint), toController (*controllerPoint);
+    componentPoint->connect (&toController);
+    controllerPoint->connect (&toComponent);
+    ASSERT_GT (controller->getParameterCount(), 0);
+    Vst::ParameterInfo info {};
+    ASSERT_EQ (controller->getParameterInfo (0, info), kResultOk);
+    EXPECT_EQ (std::u16string (reinterpret_cast<const char16_t*> (info.title)), u"Preset Switch");
+
+    controllerPoint->disconnect (&toComponent);
+    componentPoint->disconnect (&toController);
     controllerPoint->release();
     componentPoint->release();
     controller->terminate();

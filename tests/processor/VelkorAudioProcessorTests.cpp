@@ -264,6 +264,28 @@ TEST (VelkorAudioProcessor, PresetSwitchSlotsAndText)
 
     EXPECT_EQ (parameter->getText (0.0f, 100), "");
 
+    // A name from a state may be of any length: the text ends after as many whole characters as
+    // the caller asks for.
+    const auto cyrillic = "\xd0\x9f\xd1\x80\xd0\xb5\xd1\x81\xd0\xb5\xd1\x82"; // "Пресет"
+    p.setPresetSwitchPath (2, juce::String::fromUTF8 ("/x/") + juce::String::fromUTF8 (cyrillic) + ".PelmoraPreset");
+
+    struct LengthCase
+    {
+        int maximumLength;
+        std::string text;
+    };
+
+    const LengthCase lengthCases[] = {
+        { 100, std::string ("3: ") + cyrillic },
+        { 9, std::string ("3: ") + cyrillic },
+        { 5, "3: \xd0\x9f\xd1\x80" },
+        { 2, "3:" },
+        { 0, "" },
+    };
+
+    for (const auto& c : lengthCases)
+        EXPECT_EQ (parameter->getText (0.3f, c.maximumLength).toStdString(), c.text) << c.maximumLength;
+
     // Texts a host asks to convert: slot numbers; an exponent the framework's parser cannot
     // gather, and a text that reads as no finite number, select no slot.
     EXPECT_FLOAT_EQ (parameter->getValueForText ("3"), 0.3f);
