@@ -315,9 +315,13 @@ private:
     {
         const auto quote = *input;
         ++input;
+        const char stops[] = { (char) quote, '&', 0 };
 
         while (! refused)
         {
+            // The quote and "&" are ASCII, and no byte of a longer UTF-8 sequence is, so the run
+            // before the next of them is passed bytewise: values make most of a large text.
+            input = juce::CharPointer_UTF8 (input.getAddress() + std::strcspn (input.getAddress(), stops));
             const auto c = *input;
 
             if (c == 0)
