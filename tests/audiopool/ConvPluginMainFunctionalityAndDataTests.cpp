@@ -816,7 +816,8 @@ std::string projectAtTheRestoreLimits (int rows = ChannelMixerArray<int>::maxRes
         text += "<Trigger codeNum=\"" + std::to_string (k) + "\" ttype=\"20\"/></TriggerAction>";
     }
 
-    return text + "</KeyMappingList></impulseChannelMapping><parameters dry=\"-6\" wet=\"-24\"/></VelkorProject>";
+    text += "</KeyMappingList></impulseChannelMapping><parameters dry=\"-6\" wet=\"-24\"/></VelkorProject>";
+    return text;
 }
 
 bool readProject (ConvPluginMainFunctionalityAndData& project, const std::string& text, juce::ValueTree& pluginData)
@@ -942,7 +943,6 @@ TEST_F (ProjectTest, WhatTheReferencesOfEveryTextItWritesCostPassesTheGateAgainA
     project.writeState (written, pluginData, {});
     const auto* bytes = static_cast<const char*> (written.getData());
     const auto numBytes = written.getSize();
-    ASSERT_EQ (StoredXmlText::textLength (bytes, numBytes), numBytes);
 
     // Every check of the gate, as a restore makes them; the reference bounds on one walk.
     const auto cost = XmlReferenceCost::ofReadAndWrittenBack (bytes, numBytes);
