@@ -84,6 +84,12 @@ Core::Core (QXAudioProcessor* owner, int numberOfBands, int firstIndex,
 
 Core::~Core()
 {
+    // A job queued for this Core (the order control's) may wait longer than the Core lives, and
+    // the owner's job thread stops only in the processor base's destructor, after the product's
+    // members: once retracted, no job reads this Core.
+    if (processor != nullptr)
+        processor->retractJobsNaming (this);
+
     // Nothing may ask this Core for a kernel while it goes. The members then go in reverse order
     // of declaration: the backups, the FIR configurations, the parameter list, the bands, the
     // mid/side state, the FIR processor (its thread stopped, its kernels deleted), the kernel

@@ -42,11 +42,13 @@ public:
     };
 
     /** Sets a band's host parameter from a plain slot value, notifying the host, once the audio
-        has run samplesToWait samples further. */
+        has run samplesToWait samples further. It names its Core, whose destructor retracts it,
+        so a job still queued when the Core goes does nothing. */
     class SetParameterAsOriginalValueNotifyingHostJob : public QXAudioProcessor::Job
     {
     public:
         void perform() override;
+        const void* getNamedObject() const noexcept override { return core; }
 
         QXAudioProcessor* processor = nullptr;
         juce::int32 parameterIndex = 0;

@@ -81,6 +81,20 @@ public:
         return r < items.size() ? items.getUnchecked (r) : T {};
     }
 
+    /** Calls visit (item) for every queued item, oldest first, without taking any. Reading side
+        only: the caller keeps the other readers out; a writer may push meanwhile, and what it
+        pushes after the walk began may be left out. */
+    template <typename Visitor>
+    void forEachQueued (Visitor&& visit) const
+    {
+        const typename ReadLock::ScopedLockType sl (readLock);
+        const auto r = readIndex.load (std::memory_order_relaxed);
+        const auto w = writeIndex.load (std::memory_order_acquire);
+
+        for (int i = r, n = numReady (r, w); n > 0 && i < items.size(); --n, i = next (i))
+            visit (items.getUnchecked (i));
+    }
+
     /** Items queued now. */
     int getNumReady() const noexcept
     {

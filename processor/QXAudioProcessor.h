@@ -50,14 +50,24 @@ class QXAudioProcessor : public juce::AudioProcessor,
 public:
     //==============================================================================
     /** A change that must take effect at an exact sample position: the audio callback performs it
-        once samplesToWait samples have been processed since it reached the front of the queue. */
+        once samplesToWait samples have been processed since it reached the front of the queue.
+        A job that uses an object the processor does not own (a member of the product) names it
+        in getNamedObject; that object's destructor calls retractJobsNaming, and the job is then
+        deleted in its turn without being performed. */
     class Job
     {
     public:
         virtual ~Job() = default;
         virtual void perform() = 0;
 
+        /** The object besides this processor that perform uses, or null. */
+        virtual const void* getNamedObject() const noexcept { return nullptr; }
+
         int samplesToWait = 0;
+
+    private:
+        friend class QXAudioProcessor;
+        std::atomic<bool> retracted { false };
     };
 
     /** Sets a new target of the processor's output fade level. Instances come from a pool of 5,
@@ -163,6 +173,12 @@ public:
     /** Performs and deletes every queued job now, under the callback lock. The job the audio
         thread already holds waits for its sample position. */
     void performPendingJobs();
+
+    /** Every job queued so far, and the one the audio thread holds, that names object
+        (Job::getNamedObject) will not be performed. Takes the callback lock, under which the
+        audio callback and performPendingJobs perform jobs, so no job uses the object once this
+        returns. The named object's destructor calls it. Not on the audio thread. */
+    void retractJobsNaming (const void* object);
 
     /** Queues a fade of the output to targetGain over rampSeconds, starting delaySeconds after
         the audio reaches the job. */

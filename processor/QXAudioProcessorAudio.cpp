@@ -121,7 +121,9 @@ void QXAudioProcessor::processBlockOfPrecision (juce::AudioBuffer<T>& buffer, ju
 
         if (currentJob->samplesToWait <= 0)
         {
-            currentJob->perform();
+            if (! currentJob->retracted.load())
+                currentJob->perform();
+
             currentJob.reset (jobQueue.pop());
         }
     }

@@ -39,9 +39,29 @@ void QXAudioProcessor::performPendingJobs()
 
     while (auto* job = jobQueue.pop())
     {
-        job->perform();
+        if (! job->retracted.load())
+            job->perform();
+
         delete job;
     }
+}
+
+void QXAudioProcessor::retractJobsNaming (const void* object)
+{
+    if (object == nullptr)
+        return;
+
+    const auto retract = [object] (Job* job)
+    {
+        if (job != nullptr && job->getNamedObject() == object)
+            job->retracted.store (true);
+    };
+
+    // The audio callback (the framework's wrappers hold this lock around it) and
+    // performPendingJobs are the queue's readers; they perform under this lock.
+    const juce::ScopedLock sl (getCallbackLock());
+    retract (currentJob.get());
+    jobQueue.forEachQueued (retract);
 }
 
 void QXAudioProcessor::queueFade (float delaySeconds, float rampSeconds, float targetGain)

@@ -35,6 +35,45 @@ juce::XmlElement::TextFormat RestoreableObject::getXmlTextFormat()
     return format;
 }
 
+namespace
+{
+/** The framework's memory stream grows its block by at most 1 MB at a time, and where realloc
+    cannot grow a block in place (the sanitizers' allocators, other platforms' heaps) each growth
+    copies everything written so far: a project of hundreds of megabytes cost gigabytes of copies.
+    This one makes room at least twice as large as before whenever it runs out. */
+class DoublingMemoryOutputStream : public juce::MemoryOutputStream
+{
+public:
+    using juce::MemoryOutputStream::MemoryOutputStream;
+
+    bool write (const void* data, size_t numBytes) override
+    {
+        makeRoomFor (numBytes);
+        return juce::MemoryOutputStream::write (data, numBytes);
+    }
+
+    bool writeRepeatedByte (juce::uint8 byte, size_t numBytes) override
+    {
+        makeRoomFor (numBytes);
+        return juce::MemoryOutputStream::writeRepeatedByte (byte, numBytes);
+    }
+
+private:
+    void makeRoomFor (size_t numBytes)
+    {
+        const auto needed = (size_t) getPosition() + numBytes;
+
+        if (needed > room)
+        {
+            room = juce::jmax (needed, 2 * room, (size_t) 4096);
+            preallocate (room);
+        }
+    }
+
+    size_t room = 0;
+};
+} // namespace
+
 std::unique_ptr<juce::OutputStream> RestoreableObject::writeXml (juce::MemoryBlock* destination)
 {
     const auto tree = createStateTree (getTypeName());
@@ -46,9 +85,9 @@ std::unique_ptr<juce::OutputStream> RestoreableObject::writeXml (juce::MemoryBlo
     std::unique_ptr<juce::MemoryOutputStream> stream;
 
     if (destination != nullptr)
-        stream = std::make_unique<juce::MemoryOutputStream> (*destination, false);
+        stream = std::make_unique<DoublingMemoryOutputStream> (*destination, false);
     else
-        stream = std::make_unique<juce::MemoryOutputStream> ((size_t) 256);
+        stream = std::make_unique<DoublingMemoryOutputStream> ((size_t) 256);
 
     xml->writeTo (*stream, getXmlTextFormat());
     return stream;

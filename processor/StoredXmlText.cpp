@@ -56,8 +56,23 @@ int wellFormedReferenceLength (Chars p, juce::juce_wchar& character)
         char character;
     };
 
-    for (const auto& named : { Named { "amp;", '&' }, Named { "quot;", '"' }, Named { "apos;", '\'' },
-                               Named { "lt;", '<' }, Named { "gt;", '>' } })
+    static constexpr Named names[] { { "amp;", '&' }, { "quot;", '"' }, { "apos;", '\'' }, { "lt;", '<' }, { "gt;", '>' } };
+
+    // The names as the writer writes them, bytewise first: a text of escaped values holds millions
+    // of them, and the parser's comparison below converts the case of every character. No name
+    // matches another's start ignoring case, so a name written exactly is the one the parser takes.
+    for (const auto& named : names)
+    {
+        const auto length = std::strlen (named.name);
+
+        if (std::strncmp (p.getAddress(), named.name, length) == 0)
+        {
+            character = named.character;
+            return 1 + (int) length;
+        }
+    }
+
+    for (const auto& named : names)
     {
         const auto length = (int) std::strlen (named.name);
 
@@ -315,9 +330,13 @@ private:
     {
         const auto quote = *input;
         ++input;
+        const char stops[] = { (char) quote, '&', 0 };
 
         while (! refused)
         {
+            // The quote and "&" are ASCII, and no byte of a longer UTF-8 sequence is, so the run
+            // before the next of them is passed bytewise: values make most of a large text.
+            input = juce::CharPointer_UTF8 (input.getAddress() + std::strcspn (input.getAddress(), stops));
             const auto c = *input;
 
             if (c == 0)

@@ -756,8 +756,9 @@ namespace
 /** A project at every restore limit: the pool's most items (with files that are not there), the
     mapping's most entries, and rows in each routing matrix and in each entry's gains and
     metronome mix, by default the most. With a value, both paths of every item and the description
-    of every entry are that value. */
-std::string projectAtTheRestoreLimits (int rows = ChannelMixerArray<int>::maxRestoredRows, const std::string& value = {})
+    of every entry are that value. With plug-in data, its element comes first in the project. */
+std::string projectAtTheRestoreLimits (int rows = ChannelMixerArray<int>::maxRestoredRows, const std::string& value = {},
+                                       const std::string& pluginData = {})
 {
     const auto mixerArray = [rows] (const std::string& name)
     {
@@ -767,13 +768,38 @@ std::string projectAtTheRestoreLimits (int rows = ChannelMixerArray<int>::maxRes
         return text + "/>";
     };
 
-    std::string text = "<VelkorProject colorRotater=\"1\"><audioPool uniqueIdCounter=\""
-                       + std::to_string (AudioPool::maxRestoredItems) + "\"><AudioPoolItemList>";
+    const auto description = value.empty() ? std::string() : " textDesc=\"" + value + "\"";
+    const auto action = "<Action codeNum=\"1\" atype=\"1\"" + description + ">" + mixerArray ("ChannelMixerArray") + "<metronome on=\"1\">"
+                        + mixerArray ("mixConfig") + "</metronome></Action>";
+
+    // Appended piece by piece into room made once: the text is tens of megabytes.
+    std::string text;
+    text.reserve (pluginData.size() + (size_t) AudioPool::maxRestoredItems * (2 * value.size() + 100)
+                  + (size_t) TriggerActionMapping::maxRestoredEntries * (action.size() + 100) + 8 * mixerArray ("matrix").size() + 1000);
+
+    text += "<VelkorProject colorRotater=\"1\">";
+    text += pluginData;
+    text += "<audioPool uniqueIdCounter=\"" + std::to_string (AudioPool::maxRestoredItems) + "\"><AudioPoolItemList>";
 
     for (int id = 1; id <= AudioPool::maxRestoredItems; ++id)
-        text += "<AudioPoolItem " + (value.empty() ? "fileNameAbsolute=\"/missing/" + std::to_string (id) + ".wav\""
-                                                   : "fileNameAbsolute=\"" + value + "\" fileNameRelative=\"" + value + "\"")
-              + " uniqueID=\"" + std::to_string (id) + "\"/>";
+    {
+        text += "<AudioPoolItem ";
+
+        if (value.empty())
+        {
+            text += "fileNameAbsolute=\"/missing/" + std::to_string (id) + ".wav\"";
+        }
+        else
+        {
+            text += "fileNameAbsolute=\"";
+            text += value;
+            text += "\" fileNameRelative=\"";
+            text += value;
+            text += "\"";
+        }
+
+        text += " uniqueID=\"" + std::to_string (id) + "\"/>";
+    }
 
     text += "</AudioPoolItemList></audioPool><convArray>";
 
@@ -782,14 +808,16 @@ std::string projectAtTheRestoreLimits (int rows = ChannelMixerArray<int>::maxRes
         text += mixerArray (name);
 
     text += "</convArray><impulseChannelMapping><KeyMappingList>";
-    const auto description = value.empty() ? std::string() : " textDesc=\"" + value + "\"";
-    const auto action = "<Action codeNum=\"1\" atype=\"1\"" + description + ">" + mixerArray ("ChannelMixerArray") + "<metronome on=\"1\">"
-                        + mixerArray ("mixConfig") + "</metronome></Action>";
 
     for (int k = 0; k < TriggerActionMapping::maxRestoredEntries; ++k)
-        text += "<TriggerAction>" + action + "<Trigger codeNum=\"" + std::to_string (k) + "\" ttype=\"20\"/></TriggerAction>";
+    {
+        text += "<TriggerAction>";
+        text += action;
+        text += "<Trigger codeNum=\"" + std::to_string (k) + "\" ttype=\"20\"/></TriggerAction>";
+    }
 
-    return text + "</KeyMappingList></impulseChannelMapping><parameters dry=\"-6\" wet=\"-24\"/></VelkorProject>";
+    text += "</KeyMappingList></impulseChannelMapping><parameters dry=\"-6\" wet=\"-24\"/></VelkorProject>";
+    return text;
 }
 
 bool readProject (ConvPluginMainFunctionalityAndData& project, const std::string& text, juce::ValueTree& pluginData)
@@ -877,7 +905,9 @@ std::string pathAtTheValueBound()
 // project at every restore limit whose values kept as read (both paths of each item, each entry's
 // description) are at the bound for one value each, restored with plug-in data over its own
 // bound for references, and given the processor's ten paths at the bound, writes a text the gate
-// accepts. Its plug-in data keeps its properties as far as its bound goes.
+// accepts. Its plug-in data keeps its properties as far as its bound goes. A value at the bound
+// is written in over 23 kB, so the written text has hundreds of megabytes: the project and its
+// plug-in data come in one restore, and each check walks the written text once.
 TEST_F (ProjectTest, WhatTheReferencesOfEveryTextItWritesCostPassesTheGateAgainAtEveryRestoreLimit)
 {
     const auto value = pathAtTheValueBound();
@@ -886,19 +916,18 @@ TEST_F (ProjectTest, WhatTheReferencesOfEveryTextItWritesCostPassesTheGateAgainA
     ASSERT_LE (valueCost, valueBound);
     ASSERT_EQ (valueBound - valueCost, 5504u);
 
+    // 200 such values in the plug-in data, far within the count bounds.
+    std::string heavy = "<PluginDataContainer><PluginData PresetSwitchAbs0=\"/p/heavy.PelmoraPreset\"";
+    for (int i = 0; i < 200; ++i)
+        heavy += " v" + std::to_string (i) + "=\"" + value + "\"";
+    heavy += "><c/></PluginData></PluginDataContainer>";
+
     project.setRestoreSettleTime (0);
     juce::ValueTree pluginData ("PluginData");
-    ASSERT_TRUE (readProject (project, projectAtTheRestoreLimits (0, value), pluginData));
+    ASSERT_TRUE (readProject (project, projectAtTheRestoreLimits (0, value, heavy), pluginData));
     ASSERT_EQ (project.getAudioPool().getNumItems(), AudioPool::maxRestoredItems);
     ASSERT_EQ (project.getTriggerMapping().getNumActions(), TriggerActionMapping::maxRestoredEntries);
 
-    // 200 such values, far within the count bounds; the project keeps its own content.
-    std::string heavy = "<VelkorProject><PluginDataContainer><PluginData PresetSwitchAbs0=\"/p/heavy.PelmoraPreset\"";
-    for (int i = 0; i < 200; ++i)
-        heavy += " v" + std::to_string (i) + "=\"" + value + "\"";
-    heavy += "><c/></PluginData></PluginDataContainer></VelkorProject>";
-
-    ASSERT_TRUE (readProject (project, heavy, pluginData));
     constexpr auto keptValues = ConvPluginMainFunctionalityAndData::maxPluginDataReferenceCost / valueBound;
     EXPECT_EQ (pluginData.getNumProperties(), 1 + (int) keptValues);
     EXPECT_EQ (pluginData.getNumChildren(), 0);
@@ -910,16 +939,19 @@ TEST_F (ProjectTest, WhatTheReferencesOfEveryTextItWritesCostPassesTheGateAgainA
     for (std::uint64_t k = 0; k < ConvPluginMainFunctionalityAndData::processorPluginDataValues; ++k)
         pluginData.setProperty ("PresetSwitchAbs" + juce::String (k), juce::String (value), nullptr);
 
-    const auto written = writtenProject (project, pluginData);
-    const auto* bytes = written.toRawUTF8();
-    const auto numBytes = written.getNumBytesAsUTF8();
+    juce::MemoryBlock written;
+    project.writeState (written, pluginData, {});
+    const auto* bytes = static_cast<const char*> (written.getData());
+    const auto numBytes = written.getSize();
+
+    // Every check of the gate, as a restore makes them; the reference bounds on one walk.
     const auto cost = XmlReferenceCost::ofReadAndWrittenBack (bytes, numBytes);
     EXPECT_GT (cost.total, StoredXmlText::pathValuesPerItem * AudioPool::maxRestoredItems * valueBound) << "more than the paths";
     EXPECT_LE (cost.total, StoredXmlText::maxReferenceCost);
     EXPECT_LE (cost.largestAttribute, valueBound);
+    EXPECT_TRUE (StoredXmlText::isWithinReferenceBounds (cost));
     EXPECT_TRUE (StoredXmlText::isValidUtf8 (bytes, numBytes));
-    EXPECT_TRUE (StoredXmlText::isWithinReferenceBounds (bytes, numBytes));
-    EXPECT_TRUE (StoredXmlText::hasAcceptableStructureAndCounts (written));
+    EXPECT_TRUE (StoredXmlText::hasAcceptableStructureAndCounts (written.toString()));
 }
 
 // Plug-in data within its bounds is kept whole; larger plug-in data keeps its own properties, in

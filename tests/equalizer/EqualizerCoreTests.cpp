@@ -454,6 +454,93 @@ TEST (EqualizerCoreJobs, OrderJobTakesEffectAfterItsWaitInTheAudio)
     EXPECT_FLOAT_EQ (owner.core->getBandParameter (0, 7), 1.0f / 49.0f);
 }
 
+// The order control's job waits 0.05 s of audio, and a product's members, the Core among them, go
+// before the processor base stops its job thread: a job still queued then must not read the Core,
+// whichever way it is reached.
+TEST (EqualizerCoreJobs, OrderJobQueuedWhenTheCoreGoesDoesNothing)
+{
+    enum class Reached
+    {
+        byTheJobThread,
+        byPerformingTheQueue,
+        byTheAudioCallbackHoldingIt
+    };
+
+    struct Case
+    {
+        const char* what;
+        Reached how;
+    };
+
+    const Case cases[] = {
+        { "the job thread, the audio having stopped", Reached::byTheJobThread },
+        { "a caller that performs the queue", Reached::byPerformingTheQueue },
+        { "the audio callback, which took the job before the Core went", Reached::byTheAudioCallbackHoldingIt },
+    };
+
+    const auto runSamples = [] (EqualizerOwner& owner, int n)
+    {
+        juce::MidiBuffer midi;
+        juce::AudioBuffer<float> buffer (2, block);
+
+        for (int done = 0; done < n; done += block)
+        {
+            buffer.clear();
+            owner.processBlock (buffer, midi);
+        }
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        EqualizerOwner owner (1);
+        owner.setRateAndBufferSizeDetails (rate, block);
+        owner.prepareToPlay (rate, block);
+        auto* order = owner.bandParameter (0, 7);
+
+        auto* job = new Core::SetParameterAsOriginalValueNotifyingHostJob();
+        job->processor = &owner;
+        job->core = owner.core.get();
+        job->parameterIndex = owner.core->getParameterIndex (0, 7);
+        job->value = 12.0f;
+        job->samplesToWait = (int) (rate * 0.05);
+        owner.addJob (job);
+
+        if (c.how == Reached::byTheAudioCallbackHoldingIt)
+        {
+            runSamples (owner, block);
+            ASSERT_EQ (owner.getNumQueuedJobs(), 0) << "the audio callback holds the job";
+        }
+
+        // As the product's destructor takes its members apart. Should the job thread have
+        // performed the job before, this value, set afterwards, still shows a later perform.
+        owner.core.reset();
+        const float afterTheCore = QxLib::Equalizer::orderToNormalised (6.0);
+        order->setValueNotifyingHost (afterTheCore);
+
+        switch (c.how)
+        {
+            case Reached::byTheJobThread:
+                ASSERT_TRUE (waitUntil ([&owner] { return owner.getNumQueuedJobs() == 0; })) << "the job thread never took the job";
+                {
+                    // It performs under this lock.
+                    const juce::ScopedLock sl (owner.getCallbackLock());
+                }
+                break;
+            case Reached::byPerformingTheQueue:
+                owner.performPendingJobs();
+                break;
+            case Reached::byTheAudioCallbackHoldingIt:
+                owner.suspendProcessing (true); // the product's hook would use the Core
+                runSamples (owner, (int) (rate * 0.05));
+                break;
+        }
+
+        EXPECT_EQ (order->getValue(), afterTheCore);
+        EXPECT_EQ (owner.getNumQueuedJobs(), 0);
+    }
+}
+
 //==================================================================================================
 TEST (EqualizerCoreConcurrency, PreparingHoldsNoBandLockWhileWaitingForTheCallbackLock)
 {
