@@ -45,16 +45,15 @@ using ModuleEntryFunction = bool (*) (void*);
 
 bool sameIid (const TUID a, const TUID b) { return std::memcmp (a, b, sizeof (TUID)) == 0; }
 
-/** A host's memory stream for getState and setState. */
-class MemoryStream final : public IBStream
+/** A host's object of one interface, owned by the test: it answers for that interface and for
+    FUnknown, and is never counted. */
+template <typename Interface, const TUID& interfaceIid>
+class HostObject : public Interface
 {
 public:
-    MemoryStream() = default;
-    explicit MemoryStream (std::vector<char> bytes) : data (std::move (bytes)) {}
-
     tresult PLUGIN_API queryInterface (const TUID iid, void** obj) override
     {
-        if (sameIid (iid, FUnknown_iid) || sameIid (iid, IBStream_iid))
+        if (sameIid (iid, FUnknown_iid) || sameIid (iid, interfaceIid))
         {
             *obj = this;
             return kResultOk;
@@ -66,6 +65,14 @@ public:
 
     uint32 PLUGIN_API addRef() override { return 1; }
     uint32 PLUGIN_API release() override { return 1; }
+};
+
+/** A host's memory stream for getState and setState. */
+class MemoryStream final : public HostObject<IBStream, IBStream_iid>
+{
+public:
+    MemoryStream() = default;
+    explicit MemoryStream (std::vector<char> bytes) : data (std::move (bytes)) {}
 
     tresult PLUGIN_API read (void* buffer, int32 numBytes, int32* numBytesRead) override
     {
@@ -881,26 +888,11 @@ namespace
 /** A host's attribute list. getString copies as the SDK's own host classes do: the text and its
     zero, but no more than the size it is given, so a text that fills the buffer arrives without a
     zero. Keeps the size that getString was last asked for. */
-class HostAttributeList final : public Vst::IAttributeList
+class HostAttributeList final : public HostObject<Vst::IAttributeList, Vst::IAttributeList_iid>
 {
 public:
     HostAttributeList() = default;
     HostAttributeList (const std::string& id, std::u16string text) { strings[id] = std::move (text); }
-
-    tresult PLUGIN_API queryInterface (const TUID iid, void** obj) override
-    {
-        if (sameIid (iid, FUnknown_iid) || sameIid (iid, Vst::IAttributeList_iid))
-        {
-            *obj = this;
-            return kResultOk;
-        }
-
-        *obj = nullptr;
-        return kNoInterface;
-    }
-
-    uint32 PLUGIN_API addRef() override { return 1; }
-    uint32 PLUGIN_API release() override { return 1; }
 
     tresult PLUGIN_API setInt (AttrID id, int64 value) override
     {
@@ -951,25 +943,10 @@ private:
 };
 
 /** A host's message: an id and an attribute list, which may be missing. */
-class HostMessage final : public Vst::IMessage
+class HostMessage final : public HostObject<Vst::IMessage, Vst::IMessage_iid>
 {
 public:
     HostMessage (std::string messageId, Vst::IAttributeList* list) : id (std::move (messageId)), attributes (list) {}
-
-    tresult PLUGIN_API queryInterface (const TUID iid, void** obj) override
-    {
-        if (sameIid (iid, FUnknown_iid) || sameIid (iid, Vst::IMessage_iid))
-        {
-            *obj = this;
-            return kResultOk;
-        }
-
-        *obj = nullptr;
-        return kNoInterface;
-    }
-
-    uint32 PLUGIN_API addRef() override { return 1; }
-    uint32 PLUGIN_API release() override { return 1; }
 
     FIDString PLUGIN_API getMessageID() override { return id.c_str(); }
     void PLUGIN_API setMessageID (FIDString newId) override { id = newId != nullptr ? newId : ""; }
@@ -981,24 +958,9 @@ private:
 };
 
 /** The host's side that makes messages for the plug-in; it keeps each one it makes. */
-class HostApplication final : public Vst::IHostApplication
+class HostApplication final : public HostObject<Vst::IHostApplication, Vst::IHostApplication_iid>
 {
 public:
-    tresult PLUGIN_API queryInterface (const TUID iid, void** obj) override
-    {
-        if (sameIid (iid, FUnknown_iid) || sameIid (iid, Vst::IHostApplication_iid))
-        {
-            *obj = this;
-            return kResultOk;
-        }
-
-        *obj = nullptr;
-        return kNoInterface;
-    }
-
-    uint32 PLUGIN_API addRef() override { return 1; }
-    uint32 PLUGIN_API release() override { return 1; }
-
     tresult PLUGIN_API getName (Vst::String128 name) override
     {
         const std::u16string text = u"Test host";
@@ -1031,25 +993,10 @@ private:
 
 /** A host's connection point between the two sides: each side connects to one, and what it
     sends reaches the other side. */
-class HostConnection final : public Vst::IConnectionPoint
+class HostConnection final : public HostObject<Vst::IConnectionPoint, Vst::IConnectionPoint_iid>
 {
 public:
     explicit HostConnection (Vst::IConnectionPoint& otherSide) : target (otherSide) {}
-
-    tresult PLUGIN_API queryInterface (const TUID iid, void** obj) override
-    {
-        if (sameIid (iid, FUnknown_iid) || sameIid (iid, Vst::IConnectionPoint_iid))
-        {
-            *obj = this;
-            return kResultOk;
-        }
-
-        *obj = nullptr;
-        return kNoInterface;
-    }
-
-    uint32 PLUGIN_API addRef() override { return 1; }
-    uint32 PLUGIN_API release() override { return 1; }
 
     tresult PLUGIN_API connect (IConnectionPoint*) override { return kResultOk; }
     tresult PLUGIN_API disconnect (IConnectionPoint*) override { return kResultOk; }
